@@ -1,0 +1,2 @@
+// Kornpc01: edition 1.0.
+int main() { return 0; }

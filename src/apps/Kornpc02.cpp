@@ -1,0 +1,2 @@
+// Kornpc02: edition 2.0.
+int main() { return 0; }

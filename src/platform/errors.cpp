@@ -1,0 +1,86 @@
+// errno mapping and the trap runner.
+#include "platform/errors.h"
+
+#include <cerrno>
+
+namespace platform {
+
+int errorNumberFor(int e, bool pathMissing) {
+  switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return err::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EWOULDBLOCK:
+    case ETXTBSY:
+      return err::PermissionDenied;
+    case ENOENT:
+      return pathMissing ? err::PathNotFound : err::FileNotFound;
+    case ENOTDIR:
+    case ELOOP:
+      return err::PathNotFound;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return err::BadFilename;
+    case EBADF:
+      return err::BadFileNameOrNumber;
+    case EEXIST:
+      return err::FileAlreadyExists;
+    case EISDIR:
+    case ENOTEMPTY:
+      return err::PathFileAccessError;
+    case EXDEV:
+      return err::RenameAcrossDisks;
+    case EMFILE:
+    case ENFILE:
+      return err::TooManyFiles;
+    case ENOMEM:
+      return err::OutOfMemory;
+    case ETIMEDOUT:
+    case EBUSY:
+      return err::DeviceTimeout;
+    case ENXIO:
+    case ENODEV:
+      return err::DeviceUnavailable;
+    case EPIPE:
+    case ECONNRESET:
+      return err::DeviceFault;
+    case ENOMEDIUM:
+      return err::DiskNotReady;
+    case EMEDIUMTYPE:
+      return err::DiskMediaError;
+    case EIO:
+    default:
+      return err::DeviceIoError;
+  }
+}
+
+Recovery StartupTrap::handle(int errorNumber, int errorLine) {
+  throw StartupFailure{errorNumber, errorLine};
+}
+
+Trap::Trap(ErrorTrap* initial) : trap_(initial ? initial : &startup_) {}
+
+void Trap::obey(Recovery r) {
+  if (r == Recovery::Abandon) throw AbandonAction{};
+  if (r == Recovery::End) throw EndProgram{};
+}
+
+void Trap::run(const std::function<int()>& op, std::source_location where) {
+  for (;;) {
+    int number = op();
+    if (number == 0) return;
+    Recovery r = trap_->handle(number, static_cast<int>(where.line()));
+    if (r == Recovery::Retry) continue;
+    obey(r);
+  }
+}
+
+void Trap::raise(int errorNumber, std::source_location where) {
+  obey(trap_->handle(errorNumber, static_cast<int>(where.line())));
+}
+
+}  // namespace platform

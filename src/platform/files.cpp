@@ -1,0 +1,250 @@
+// Trapped file operations over the raw FileSystem.
+#include "platform/files.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string parentOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+DriveMap drivesFromEnvironment() {
+  DriveMap map;
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    std::string var = std::string("KORVA_DRIVE_") + c;
+    if (const char* v = std::getenv(var.c_str()); v && *v) map[c] = v;
+  }
+  return map;
+}
+
+Files::Files(FileSystem& fs, Trap& trap, DriveMap drives)
+    : fs_(fs), trap_(trap), drives_(std::move(drives)) {}
+
+int Files::resolve(const std::string& name, std::string& path) const {
+  if (name.empty()) return err::BadFilename;
+  std::string rest = name;
+  std::string dir;
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+    auto it = drives_.find(letter);
+    if (it == drives_.end()) return err::DiskNotReady;
+    dir = it->second;
+    rest = rest.substr(2);
+    while (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rest.erase(0, 1);
+  }
+  std::replace(rest.begin(), rest.end(), '\\', '/');
+  std::string full = dir.empty() ? rest : dir + "/" + rest;
+  // Match the last component without regard to letter case when the exact name is absent.
+  std::string parent = parentOf(full);
+  std::string base = full.substr(full.rfind('/') == std::string::npos ? 0 : full.rfind('/') + 1);
+  if (base.empty()) return err::BadFilename;
+  path = full;
+  if (fs_.kind(full) >= 0) return 0;
+  std::vector<std::string> names;
+  if (fs_.listDir(parent, names) == 0) {
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) {
+      if (sameIgnoringCase(n, base)) {
+        path = (full.find('/') == std::string::npos) ? n : parent + "/" + n;
+        return 0;
+      }
+    }
+  }
+  return 0;
+}
+
+bool Files::PRESENT(const std::string& name) const { return !find(name).empty(); }
+
+std::string Files::find(const std::string& name) const {
+  std::string path;
+  if (resolve(name, path) != 0) return "";
+  return fs_.kind(path) == 0 ? path : "";
+}
+
+std::string Files::readAll(const std::string& name) {
+  std::string data;
+  trap_.run([&] {
+    data.clear();
+    std::string path;
+    if (int e = resolve(name, path)) return e;
+    int fd = fs_.open(path, O_RDONLY, 0);
+    if (fd < 0) return errorNumberFor(-fd, fs_.kind(parentOf(path)) < 0);
+    char buf[65536];
+    for (off_t off = 0;;) {
+      long n = fs_.pread(fd, buf, sizeof buf, off);
+      if (n == -EINTR) continue;
+      if (n < 0) {
+        fs_.close(fd);
+        return errorNumberFor(static_cast<int>(-n));
+      }
+      if (n == 0) break;
+      data.append(buf, static_cast<size_t>(n));
+      off += n;
+    }
+    fs_.close(fd);
+    return 0;
+  });
+  return data;
+}
+
+void Files::remove(const std::string& name) {
+  trap_.run([&] {
+    std::string path;
+    if (int e = resolve(name, path)) return e;
+    int r = fs_.unlink(path);
+    return r < 0 ? errorNumberFor(-r, fs_.kind(parentOf(path)) < 0) : 0;
+  });
+}
+
+void Files::rename(const std::string& from, const std::string& to) {
+  trap_.run([&] {
+    std::string a, b;
+    if (int e = resolve(from, a)) return e;
+    if (int e = resolve(to, b)) return e;
+    int r = fs_.rename(a, b);
+    return r < 0 ? errorNumberFor(-r, fs_.kind(parentOf(a)) < 0) : 0;
+  });
+}
+
+void Files::createIfAbsent(const std::string& name) {
+  trap_.run([&] {
+    std::string path;
+    if (int e = resolve(name, path)) return e;
+    int fd = fs_.open(path, O_WRONLY | O_CREAT, 0644);
+    if (fd < 0) return errorNumberFor(-fd, fs_.kind(parentOf(path)) < 0);
+    fs_.close(fd);
+    return 0;
+  });
+}
+
+void Files::syncDirectoryOf(const std::string& name) {
+  trap_.run([&] {
+    std::string path;
+    if (int e = resolve(name, path)) return e;
+    int fd = fs_.open(parentOf(path), O_RDONLY | O_DIRECTORY, 0);
+    if (fd < 0) return errorNumberFor(-fd, true);
+    int r = fs_.fsync(fd);
+    fs_.close(fd);
+    return (r < 0 && r != -EINVAL) ? errorNumberFor(-r) : 0;
+  });
+}
+
+void Files::closeAll() {
+  while (!open_.empty()) (*open_.begin())->closeNow();
+}
+
+RandomFile::RandomFile(Files& files, const std::string& name, int recordLength, Lock lock)
+    : files_(files), recordLength_(recordLength) {
+  files_.trap().run([&] {
+    if (int e = files_.resolve(name, path_)) return e;
+    int fd = files_.fs().open(path_, O_RDWR | O_CREAT, 0644);
+    if (fd < 0) return errorNumberFor(-fd, files_.fs().kind(parentOf(path_)) < 0);
+    if (lock != Lock::None) {
+      int r = files_.fs().lock(fd, lock == Lock::Exclusive);
+      if (r < 0) {
+        files_.fs().close(fd);
+        return errorNumberFor(-r);
+      }
+    }
+    fd_ = fd;
+    return 0;
+  });
+  files_.add(this);
+}
+
+RandomFile::~RandomFile() { close(); }
+
+void RandomFile::close() {
+  if (fd_ >= 0) {
+    files_.fs().close(fd_);
+    fd_ = -1;
+  }
+  files_.drop(this);
+}
+
+long long RandomFile::length() {
+  long long len = 0;
+  files_.trap().run([&] {
+    if (fd_ < 0) return err::BadFileNameOrNumber;
+    len = files_.fs().size(fd_);
+    return len < 0 ? errorNumberFor(static_cast<int>(-len)) : 0;
+  });
+  return len;
+}
+
+int RandomFile::recordCount() {
+  return static_cast<int>(std::lround(static_cast<double>(length()) / recordLength_));
+}
+
+std::string RandomFile::readAt(long long offset, size_t size) {
+  std::string data;
+  files_.trap().run([&] {
+    if (fd_ < 0) return err::BadFileNameOrNumber;
+    data.assign(size, '\0');
+    size_t got = 0;
+    while (got < size) {
+      long n = files_.fs().pread(fd_, data.data() + got, size - got, offset + got);
+      if (n == -EINTR) continue;
+      if (n < 0) return errorNumberFor(static_cast<int>(-n));
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    return 0;
+  });
+  return data;
+}
+
+std::string RandomFile::readRecord(int n) {
+  if (n < 1) files_.trap().raise(err::BadRecordNumber);
+  return readAt(static_cast<long long>(n - 1) * recordLength_, recordLength_);
+}
+
+void RandomFile::writeRecord(int n, std::string_view bytes) {
+  if (n < 1) files_.trap().raise(err::BadRecordNumber);
+  std::string block(bytes.substr(0, recordLength_));
+  block.resize(recordLength_, '\0');
+  const long long offset = static_cast<long long>(n - 1) * recordLength_;
+  files_.trap().run([&] {
+    if (fd_ < 0) return err::BadFileNameOrNumber;
+    size_t put = 0;
+    while (put < block.size()) {
+      long w = files_.fs().pwrite(fd_, block.data() + put, block.size() - put, offset + put);
+      if (w == -EINTR) continue;
+      if (w < 0) return errorNumberFor(static_cast<int>(-w));
+      if (w == 0) return err::DiskFull;
+      put += static_cast<size_t>(w);
+    }
+    return 0;
+  });
+}
+
+void RandomFile::sync() {
+  files_.trap().run([&] {
+    if (fd_ < 0) return err::BadFileNameOrNumber;
+    int r = files_.fs().fsync(fd_);
+    return r < 0 ? errorNumberFor(-r) : 0;
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// The program's file service: names as the program spells them ("Korva.cfg", "D:\Kornpc02.dat")
+// turned into host paths, random-access files of fixed-length records, and a registry of
+// everything open so that "close all files" is one call. Every failure is handed to the trap.
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/errors.h"
+#include "platform/filesystem.h"
+
+namespace platform {
+
+// Something that holds an operating-system resource open (a file, the printer).
+class OpenResource {
+ public:
+  virtual ~OpenResource() = default;
+  virtual void closeNow() = 0;
+};
+
+// Drive letters of data paths map to host directories; a letter without a mapping is a drive
+// that is not ready.
+using DriveMap = std::map<char, std::string>;
+// KORVA_DRIVE_A .. KORVA_DRIVE_Z from the environment.
+DriveMap drivesFromEnvironment();
+
+class Files {
+ public:
+  Files(FileSystem& fs, Trap& trap, DriveMap drives = {});
+
+  FileSystem& fs() { return fs_; }
+  Trap& trap() { return trap_; }
+
+  // Host path for a program file name, or 0 with path set; otherwise the error number. An
+  // existing file whose name differs only in letter case is used; a new file keeps the spelling.
+  int resolve(const std::string& name, std::string& path) const;
+
+  // True when a file of that name exists; never reaches the trap.
+  bool PRESENT(const std::string& name) const;
+  // Directory search: the host path of the existing file, or "" when there is none.
+  std::string find(const std::string& name) const;
+
+  // Trapped whole-file operations.
+  std::string readAll(const std::string& name);
+  void remove(const std::string& name);
+  void rename(const std::string& from, const std::string& to);
+  void createIfAbsent(const std::string& name);
+  // Flushes the directory holding the file, so a rename in it survives a crash.
+  void syncDirectoryOf(const std::string& name);
+
+  void add(OpenResource* r) { open_.insert(r); }
+  void drop(OpenResource* r) { open_.erase(r); }
+  size_t openCount() const { return open_.size(); }
+  void closeAll();
+
+ private:
+  FileSystem& fs_;
+  Trap& trap_;
+  DriveMap drives_;
+  std::set<OpenResource*> open_;
+};
+
+// A random-access file of fixed-length records, numbered from 1. Opened for reading and
+// writing and created when absent; registered while open; closed by its destructor.
+class RandomFile : public OpenResource {
+ public:
+  enum class Lock { None, Shared, Exclusive };
+  RandomFile(Files& files, const std::string& name, int recordLength, Lock lock = Lock::None);
+  ~RandomFile() override;
+  RandomFile(const RandomFile&) = delete;
+  RandomFile& operator=(const RandomFile&) = delete;
+
+  int recordLength() const { return recordLength_; }
+  long long length();
+  // Length / record length rounded to the nearest whole number.
+  int recordCount();
+  // Record n; bytes past the end of the file read as zero bytes.
+  std::string readRecord(int n);
+  // Reads `size` bytes at a byte offset; bytes past the end read as zero bytes.
+  std::string readAt(long long offset, size_t size);
+  // Writes record n (bytes cut or zero-filled to the record length).
+  void writeRecord(int n, std::string_view bytes);
+  void sync();
+  void close();
+  void closeNow() override { close(); }
+  const std::string& path() const { return path_; }
+
+ private:
+  Files& files_;
+  std::string path_;
+  int recordLength_;
+  int fd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// Raw operating-system file calls. Results follow the system's convention (>= 0 success,
+// -errno failure). Everything the program does with files passes through one FileSystem, so
+// tests can put a fault-injecting one in its place.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual int open(const std::string& path, int flags, int mode);
+  virtual int close(int fd);
+  virtual long pread(int fd, void* buf, size_t n, off_t offset);
+  virtual long pwrite(int fd, const void* buf, size_t n, off_t offset);
+  virtual long long size(int fd);
+  virtual int truncate(int fd, off_t length);
+  virtual int fsync(int fd);
+  virtual int rename(const std::string& from, const std::string& to);
+  virtual int unlink(const std::string& path);
+  // Non-blocking advisory lock; -EWOULDBLOCK when another process holds it.
+  virtual int lock(int fd, bool exclusive);
+  virtual int unlock(int fd);
+  virtual int listDir(const std::string& dir, std::vector<std::string>& names);
+  // 1 directory, 0 other file, -errno when absent or unreadable.
+  virtual int kind(const std::string& path);
+  virtual int mkstemp(std::string& pathTemplate);
+};
+
+// The real file system.
+FileSystem& realFileSystem();
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// Shared test helpers: screen snapshots (text and colours) and temporary folders.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/headless_terminal.h"
+
+namespace testing_support {
+
+// The 25 rows of the screen as UTF-8 text.
+std::vector<std::string> screenText(const console::Console& con);
+// One row as UTF-8 text (1-based).
+std::string rowText(const console::Console& con, int row);
+// `len` cells of a row from `col` as UTF-8 text (1-based).
+std::string textAt(const console::Console& con, int row, int col, int len);
+// The 25 rows of attribute bytes, two hex digits per cell.
+std::vector<std::string> screenAttributes(const console::Console& con);
+
+// Compares the screen with tests/golden/<name>.txt (text rows, a "--" line, attribute rows).
+// With KORVA_UPDATE_GOLDEN=1 in the environment the file is (re)written instead.
+// Returns "" when equal, otherwise a report with the actual screen ready to paste.
+std::string compareWithGolden(const console::Console& con, const std::string& name);
+
+// A fresh empty directory, removed when the object goes away.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Changes the current directory for the lifetime of the object.
+class ChangeDir {
+ public:
+  explicit ChangeDir(const std::filesystem::path& to);
+  ~ChangeDir();
+
+ private:
+  std::filesystem::path old_;
+};
+
+// A headless console with a key script given in key notation.
+struct HeadlessConsole {
+  platform::HeadlessTerminal terminal;
+  console::Console con{terminal};
+  void keys(const std::string& notation);
+};
+
+}  // namespace testing_support
