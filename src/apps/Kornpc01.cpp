@@ -1,2 +1,4 @@
 // Kornpc01: edition 1.0.
-int main() { return 0; }
+int main() {
+  return 0;
+}

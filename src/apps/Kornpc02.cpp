@@ -1,2 +1,4 @@
 // Kornpc02: edition 2.0.
-int main() { return 0; }
+int main() {
+  return 0;
+}

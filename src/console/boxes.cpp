@@ -17,7 +17,9 @@ std::string repeat(const std::string& s, int n) {
   return out;
 }
 
-int areaIndex(int buffer) { return buffer == 1 ? 1 : buffer == 2 ? 2 : 3; }
+int areaIndex(int buffer) {
+  return buffer == 1 ? 1 : buffer == 2 ? 2 : 3;
+}
 
 void saveTo(Console& con, std::vector<Cell>& area, int top, int left, int bottom, int right) {
   area.clear();

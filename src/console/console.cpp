@@ -69,7 +69,9 @@ void Console::PrintLine(std::string_view text) {
   pastEnd_ = false;
 }
 
-unsigned char Console::ScreenChar(int row, int col) const { return cell(row, col).ch; }
+unsigned char Console::ScreenChar(int row, int col) const {
+  return cell(row, col).ch;
+}
 
 Cell Console::cell(int row, int col) const {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return Cell{' ', 0x07};
@@ -112,7 +114,9 @@ std::string Console::PollKey() {
   return k;
 }
 
-void Console::WaitKey() { fetch(true); }
+void Console::WaitKey() {
+  fetch(true);
+}
 
 char Console::ReadKey() {
   fetch(true);
@@ -121,6 +125,8 @@ char Console::ReadKey() {
   return k.empty() ? '\0' : k[0];
 }
 
-void Console::Beep() { terminal_.beep(); }
+void Console::Beep() {
+  terminal_.beep();
+}
 
 }  // namespace console

@@ -30,7 +30,9 @@ struct ColorSet {
 // Attribute byte from two colour numbers: background masked with 7, foreground with 15, and
 // foregrounds 16..31 blinking (bit 7).
 unsigned char makeAttribute(int foreground, int background);
-inline unsigned char accentAttribute(const ColorSet& c) { return makeAttribute(c.accent, c.back); }
+inline unsigned char accentAttribute(const ColorSet& c) {
+  return makeAttribute(c.accent, c.back);
+}
 inline unsigned char highlightAttribute(const ColorSet& c) {
   return makeAttribute(c.popupText, c.popupBack);
 }

@@ -23,7 +23,9 @@ void appendUtf8(std::string& out, char32_t cp);
 
 namespace literals {
 // "╔═╗"_cp: a UTF-8 literal as code page 437 bytes.
-inline std::string operator""_cp(const char* s, size_t n) { return fromUtf8({s, n}); }
+inline std::string operator""_cp(const char* s, size_t n) {
+  return fromUtf8({s, n});
+}
 }  // namespace literals
 
 }  // namespace cp437

@@ -11,11 +11,11 @@ namespace keys {
 namespace {
 
 const std::pair<std::string_view, const std::string*> kNamed[] = {
-    {"Home", &KeyHome}, {"End", &KeyEnd},     {"PgUp", &KeyPgUp},     {"PgDn", &KeyPgDn},
-    {"Left", &KeyLeft}, {"Right", &KeyRight}, {"Up", &KeyUp},         {"Down", &KeyDown},
-    {"BS", &KeyBackspace}, {"Enter", &KeyEnter}, {"Esc", &KeyEsc},    {"Space", &KeySpace},
-    {"F1", &KeyF1},     {"F2", &KeyF2},       {"F3", &KeyF3},         {"F4", &KeyF4},
-    {"Ins", &KeyInsert}, {"Del", &KeyDelete}, {"Tab", &KeyTab},       {"C-y", &KeyCtrlY},
+    {"Home", &KeyHome},    {"End", &KeyEnd},     {"PgUp", &KeyPgUp}, {"PgDn", &KeyPgDn},
+    {"Left", &KeyLeft},    {"Right", &KeyRight}, {"Up", &KeyUp},     {"Down", &KeyDown},
+    {"BS", &KeyBackspace}, {"Enter", &KeyEnter}, {"Esc", &KeyEsc},   {"Space", &KeySpace},
+    {"F1", &KeyF1},        {"F2", &KeyF2},       {"F3", &KeyF3},     {"F4", &KeyF4},
+    {"Ins", &KeyInsert},   {"Del", &KeyDelete},  {"Tab", &KeyTab},   {"C-y", &KeyCtrlY},
     {"A-h", &KeyAltH}};
 
 }  // namespace
@@ -56,9 +56,12 @@ std::vector<std::string> parse(std::string_view text) {
     }
     size_t len = 1;
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
+    if (c >= 0xF0)
+      len = 4;
+    else if (c >= 0xE0)
+      len = 3;
+    else if (c >= 0xC0)
+      len = 2;
     out.push_back(cp437::fromUtf8(text.substr(i, len)));
     i += len;
   }

@@ -7,7 +7,9 @@
 
 namespace keys {
 
-inline std::string extended(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+inline std::string extended(int scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
 
 inline const std::string KeyHome = extended(71);
 inline const std::string KeyEnd = extended(79);

@@ -12,20 +12,20 @@
 namespace editions {
 
 struct Edition {
-  std::string_view version;        // "2.0" / "1.0"
-  std::string_view menuTitle;      // row 23 of the main menu
+  std::string_view version;                   // "2.0" / "1.0"
+  std::string_view menuTitle;                 // row 23 of the main menu
   std::vector<std::string_view> menuEntries;  // rows 6.. of the main menu
-  std::string_view menuLetters;    // "A,B,...,O" for Enter on the pointed entry
-  char lastLetter;                 // highest accepted menu letter
-  char retrieveLetter;             // the retrieve/delete entry
-  std::string_view dataFile;       // "Kornpc02.dat"
-  std::string_view tempFile;       // "Kornpc02.tmp"
-  std::string_view backupFile;     // previous data file kept by compaction
-  std::string_view helpFile;       // "KORVA02.HL"
-  std::string_view printFormName;  // "Korva02"
-  std::string_view programName;    // reported on the error analysis screen
-  bool fixedMessageBox;            // pop-ups with FixedMessageBox / RestoreBlock
-  bool trapBeforeConfiguration;    // start-up installs the error trap before reading Korva.cfg
+  std::string_view menuLetters;               // "A,B,...,O" for Enter on the pointed entry
+  char lastLetter;                            // highest accepted menu letter
+  char retrieveLetter;                        // the retrieve/delete entry
+  std::string_view dataFile;                  // "Kornpc02.dat"
+  std::string_view tempFile;                  // "Kornpc02.tmp"
+  std::string_view backupFile;                // previous data file kept by compaction
+  std::string_view helpFile;                  // "KORVA02.HL"
+  std::string_view printFormName;             // "Korva02"
+  std::string_view programName;               // reported on the error analysis screen
+  bool fixedMessageBox;                       // pop-ups with FixedMessageBox / RestoreBlock
+  bool trapBeforeConfiguration;  // start-up installs the error trap before reading Korva.cfg
   const RecordLayout& layout;
 
   int menuFirstRow() const { return 6; }

@@ -22,23 +22,22 @@ const Edition kEdition20{
     false,
     kLayout20};
 
-const Edition kEdition10{
-    "1.0",
-    "Korvantis NPC Generator 1.0",
-    {"A. Cop", "B. Corporate", "C. Fixer", "D. Jock", "E. Media", "F. Netrunner", "G. Nomad",
-     "H. Pirate", "I. Private Eye", "J. Punk", "K. Rocker", "L. Solo", "M. Techie",
-     "N. Retrieve/Delete Stored NPC"},
-    "A,B,C,D,E,F,G,H,I,J,K,L,M,N",
-    'N',
-    'N',
-    "Kornpc01.dat",
-    "Kornpc01.tmp",
-    "Kornpc01.bak",
-    "KORVA01.HL",
-    "Korva01",
-    "Kornpc01.exe",
-    true,
-    true,
-    kLayout10};
+const Edition kEdition10{"1.0",
+                         "Korvantis NPC Generator 1.0",
+                         {"A. Cop", "B. Corporate", "C. Fixer", "D. Jock", "E. Media",
+                          "F. Netrunner", "G. Nomad", "H. Pirate", "I. Private Eye", "J. Punk",
+                          "K. Rocker", "L. Solo", "M. Techie", "N. Retrieve/Delete Stored NPC"},
+                         "A,B,C,D,E,F,G,H,I,J,K,L,M,N",
+                         'N',
+                         'N',
+                         "Kornpc01.dat",
+                         "Kornpc01.tmp",
+                         "Kornpc01.bak",
+                         "KORVA01.HL",
+                         "Korva01",
+                         "Kornpc01.exe",
+                         true,
+                         true,
+                         kLayout10};
 
 }  // namespace editions

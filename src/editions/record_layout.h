@@ -16,7 +16,7 @@ struct FieldPosition {
 
 struct RecordLayout {
   int recordLength;
-  int lastField;  // 80 (edition 1.0: 67)
+  int lastField;                          // 80 (edition 1.0: 67)
   std::array<FieldPosition, 101> fields;  // 1..100
   int width(int field) const { return field >= 1 && field <= 100 ? fields[field].width : 0; }
 };

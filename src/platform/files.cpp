@@ -74,7 +74,9 @@ int Files::resolve(const std::string& name, std::string& path) const {
   return 0;
 }
 
-bool Files::PRESENT(const std::string& name) const { return !find(name).empty(); }
+bool Files::PRESENT(const std::string& name) const {
+  return !find(name).empty();
+}
 
 std::string Files::find(const std::string& name) const {
   std::string path;
@@ -173,7 +175,9 @@ RandomFile::RandomFile(Files& files, const std::string& name, int recordLength, 
   files_.add(this);
 }
 
-RandomFile::~RandomFile() { close(); }
+RandomFile::~RandomFile() {
+  close();
+}
 
 void RandomFile::close() {
   if (fd_ >= 0) {

@@ -12,13 +12,17 @@
 
 namespace platform {
 namespace {
-int result(long r) { return r < 0 ? -errno : static_cast<int>(r); }
+int result(long r) {
+  return r < 0 ? -errno : static_cast<int>(r);
+}
 }  // namespace
 
 int FileSystem::open(const std::string& path, int flags, int mode) {
   return result(::open(path.c_str(), flags | O_CLOEXEC, mode));
 }
-int FileSystem::close(int fd) { return result(::close(fd)); }
+int FileSystem::close(int fd) {
+  return result(::close(fd));
+}
 long FileSystem::pread(int fd, void* buf, size_t n, off_t offset) {
   long r = ::pread(fd, buf, n, offset);
   return r < 0 ? -errno : r;
@@ -32,16 +36,24 @@ long long FileSystem::size(int fd) {
   if (::fstat(fd, &st) != 0) return -errno;
   return st.st_size;
 }
-int FileSystem::truncate(int fd, off_t length) { return result(::ftruncate(fd, length)); }
-int FileSystem::fsync(int fd) { return result(::fsync(fd)); }
+int FileSystem::truncate(int fd, off_t length) {
+  return result(::ftruncate(fd, length));
+}
+int FileSystem::fsync(int fd) {
+  return result(::fsync(fd));
+}
 int FileSystem::rename(const std::string& from, const std::string& to) {
   return result(::rename(from.c_str(), to.c_str()));
 }
-int FileSystem::unlink(const std::string& path) { return result(::unlink(path.c_str())); }
+int FileSystem::unlink(const std::string& path) {
+  return result(::unlink(path.c_str()));
+}
 int FileSystem::lock(int fd, bool exclusive) {
   return result(::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB));
 }
-int FileSystem::unlock(int fd) { return result(::flock(fd, LOCK_UN)); }
+int FileSystem::unlock(int fd) {
+  return result(::flock(fd, LOCK_UN));
+}
 int FileSystem::listDir(const std::string& dir, std::vector<std::string>& names) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return -errno;

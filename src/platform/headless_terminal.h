@@ -32,7 +32,9 @@ class HeadlessTerminal : public Terminal {
   }
   void beep() override { ++beeps; }
 
-  void push(const std::vector<std::string>& keys) { script.insert(script.end(), keys.begin(), keys.end()); }
+  void push(const std::vector<std::string>& keys) {
+    script.insert(script.end(), keys.begin(), keys.end());
+  }
 
   std::deque<std::string> script;
   Frame last;

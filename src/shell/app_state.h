@@ -15,10 +15,10 @@ namespace shell {
 
 // The configuration values held for the run.
 struct Settings {
-  std::string dataPath;                    // "" or a drive letter followed by ":\"
+  std::string dataPath;                      // "" or a drive letter followed by ":\"
   std::array<std::string, 11> printerCodes;  // 1..10, seven characters each once configured
-  std::string printerGraphics;             // "Y": the printer draws the line characters itself
-  std::string printerDoubleStrike;         // "Y": every line is printed twice
+  std::string printerGraphics;               // "Y": the printer draws the line characters itself
+  std::string printerDoubleStrike;           // "Y": every line is printed twice
 };
 
 struct AppState;
@@ -30,8 +30,8 @@ struct Dialogues {
   std::function<void(AppState&)> save;             // saveDialogue
   std::function<bool(AppState&)> deleteFromSheet;  // true when the record was deleted
   std::function<void(AppState&)> printFromSheet;
-  std::function<void(AppState&)> retrieve;         // retrieveDialogue
-  std::function<void(AppState&)> printNpc;         // PrintNpc on the working record
+  std::function<void(AppState&)> retrieve;  // retrieveDialogue
+  std::function<void(AppState&)> printNpc;  // PrintNpc on the working record
 };
 
 struct AppState {

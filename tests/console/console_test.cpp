@@ -138,7 +138,7 @@ TEST(MessageBox, BufferNumbersShareAreas) {
   MessageLines one{}, other{};
   one[1] = "one";
   other[1] = "two";
-  MessageBox(h.con, 7, one, 1, colors, 1, 1);   // 7 is treated as 1
+  MessageBox(h.con, 7, one, 1, colors, 1, 1);  // 7 is treated as 1
   MessageBox(h.con, 4, other, 1, colors, 5, 5);
   SaveRegion(h.con, 5, 20, 20, 20, 20);  // 5 shares the area of 3 and 4: overwrites it
   MessageBox(h.con, 1, one, 0, colors, 1, 1);

@@ -84,6 +84,8 @@ ChangeDir::~ChangeDir() {
   std::filesystem::current_path(old_, ec);
 }
 
-void HeadlessConsole::keys(const std::string& notation) { terminal.push(keys::parse(notation)); }
+void HeadlessConsole::keys(const std::string& notation) {
+  terminal.push(keys::parse(notation));
+}
 
 }  // namespace testing_support

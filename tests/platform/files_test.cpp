@@ -1,0 +1,133 @@
+// The file service: name resolution, records, and faults handed to the trap.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/faulty_filesystem.h"
+#include "support/test_support.h"
+
+using namespace platform;
+using testing_support::FaultyFileSystem;
+using testing_support::TempDir;
+
+namespace {
+
+// Records every error it is handed and answers from a script (then Abandon).
+struct ScriptedTrap : ErrorTrap {
+  std::vector<Recovery> answers;
+  std::vector<int> seen;
+  Recovery handle(int number, int) override {
+    seen.push_back(number);
+    if (answers.empty()) return Recovery::Abandon;
+    Recovery r = answers.front();
+    answers.erase(answers.begin());
+    return r;
+  }
+};
+
+struct Fixture {
+  TempDir dir;
+  FaultyFileSystem fs;
+  FixedClock clock;
+  Platform plat{fs, clock, {{'D', dir.path().string()}}};
+  ScriptedTrap trap;
+  Fixture() { plat.trap.install(&trap); }
+};
+
+}  // namespace
+
+TEST(ErrorNumbers, FromErrno) {
+  struct Case {
+    int e;
+    bool pathMissing;
+    int want;
+  } cases[] = {{ENOSPC, false, 61},      {EDQUOT, false, 61}, {EFBIG, false, 61},
+               {EACCES, false, 70},      {EPERM, false, 70},  {EROFS, false, 70},
+               {EWOULDBLOCK, false, 70}, {ENOENT, false, 53}, {ENOENT, true, 76},
+               {ENOTDIR, false, 76},     {EIO, false, 57},    {ENXIO, false, 68}};
+  for (auto c : cases) EXPECT_EQ(errorNumberFor(c.e, c.pathMissing), c.want) << c.e;
+}
+
+TEST(Files, DriveLettersAndLetterCase) {
+  Fixture f;
+  std::ofstream(f.dir.file("KORVA02.HL")) << "x";
+  std::string path;
+  ASSERT_EQ(f.plat.files.resolve("D:\\Korva02.hl", path), 0);
+  EXPECT_EQ(path, f.dir.file("KORVA02.HL"));
+  ASSERT_EQ(f.plat.files.resolve("D:\\New.dat", path), 0);
+  EXPECT_EQ(path, f.dir.file("New.dat"));
+  EXPECT_EQ(f.plat.files.resolve("E:\\Kornpc02.dat", path), err::DiskNotReady);
+  EXPECT_TRUE(f.plat.files.PRESENT("D:\\korva02.HL"));
+  EXPECT_FALSE(f.plat.files.PRESENT("E:\\korva02.HL"));
+  EXPECT_FALSE(f.plat.files.PRESENT(""));
+  EXPECT_FALSE(f.plat.files.PRESENT("D:\\"));
+}
+
+TEST(Files, RecordsRoundTripAndReadPastEndGivesZeros) {
+  Fixture f;
+  {
+    RandomFile file(f.plat.files, "D:\\r.dat", 4);
+    EXPECT_EQ(f.plat.files.openCount(), 1u);
+    file.writeRecord(2, "abcdef");
+    EXPECT_EQ(file.readRecord(2), "abcd");
+    EXPECT_EQ(file.readRecord(1), std::string(4, '\0'));
+    EXPECT_EQ(file.readRecord(3), std::string(4, '\0'));
+    EXPECT_EQ(file.recordCount(), 2);
+  }
+  EXPECT_EQ(f.plat.files.openCount(), 0u);
+}
+
+TEST(Files, RecordCountRoundsPartialRecords) {
+  Fixture f;
+  std::ofstream(f.dir.file("p.dat")) << std::string(10 + 6, 'x');
+  RandomFile file(f.plat.files, "D:\\p.dat", 10);
+  EXPECT_EQ(file.recordCount(), 2);
+}
+
+TEST(Files, RetryRepeatsTheFailedWriteOnce) {
+  Fixture f;
+  RandomFile file(f.plat.files, "D:\\r.dat", 4);
+  f.fs.fail("pwrite", {ENOSPC, 0, 1, ""});
+  f.trap.answers = {Recovery::Retry};
+  file.writeRecord(1, "wxyz");
+  EXPECT_EQ(f.trap.seen, std::vector<int>{61});
+  EXPECT_EQ(f.fs.calls("pwrite"), 2);
+  EXPECT_EQ(file.readRecord(1), "wxyz");
+  EXPECT_EQ(file.length(), 4);
+}
+
+TEST(Files, AbandonUnwindsAndCloseAllClosesEverything) {
+  Fixture f;
+  RandomFile a(f.plat.files, "D:\\a.dat", 4);
+  RandomFile b(f.plat.files, "D:\\b.dat", 4);
+  f.fs.fail("pread", {EIO, 0, -1, ""});
+  EXPECT_THROW(a.readRecord(1), AbandonAction);
+  EXPECT_EQ(f.trap.seen, std::vector<int>{57});
+  f.plat.files.closeAll();
+  EXPECT_EQ(f.plat.files.openCount(), 0u);
+}
+
+TEST(Files, MissingDirectoryIsPathNotFound) {
+  Fixture f;
+  EXPECT_THROW(f.plat.files.readAll("D:\\nowhere\\x.frm"), AbandonAction);
+  EXPECT_THROW(f.plat.files.readAll("D:\\x.frm"), AbandonAction);
+  EXPECT_EQ(f.trap.seen, (std::vector<int>{76, 53}));
+}
+
+TEST(Files, LockHeldElsewhereIsASharingConflict) {
+  Fixture f;
+  RandomFile first(f.plat.files, "D:\\l.dat", 4, RandomFile::Lock::Exclusive);
+  EXPECT_THROW(RandomFile(f.plat.files, "D:\\l.dat", 4, RandomFile::Lock::Exclusive),
+               AbandonAction);
+  EXPECT_EQ(f.trap.seen, std::vector<int>{70});
+  EXPECT_EQ(f.plat.files.openCount(), 1u);
+}
+
+TEST(Trap, StartupTrapEndsStartup) {
+  FixedClock clock;
+  Platform plat(realFileSystem(), clock);
+  EXPECT_THROW(plat.trap.raise(53), StartupFailure);
+}
