@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 
 namespace console {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 
 namespace keys {
 namespace {

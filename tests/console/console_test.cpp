@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/boxes.h"
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "console/keys.h"
 #include "console/strings.h"
 #include "support/test_support.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "console/keys.h"
 
 namespace testing_support {

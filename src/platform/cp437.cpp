@@ -1,5 +1,5 @@
 // Code page 437 <-> Unicode.
-#include "console/cp437.h"
+#include "platform/cp437.h"
 
 #include <algorithm>
 #include <array>
