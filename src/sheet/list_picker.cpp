@@ -1,0 +1,93 @@
+// The scrolling list picker.
+#include "sheet/list_picker.h"
+
+#include <algorithm>
+
+#include "console/boxes.h"
+#include "console/keys.h"
+#include "sheet/key_input.h"
+
+namespace sheet {
+namespace {
+
+struct PickerWindow {
+  console::Console& con;
+  const std::vector<std::string>& entries;
+  int top, left, width, visibleRows, lastIndex, listAttribute;
+  int firstShown = 0, lastShown = 0, painted = -1;
+
+  void paint() {
+    for (int i = firstShown; i <= lastShown; ++i) {
+      std::string line = entries[static_cast<size_t>(i)];
+      line.resize(static_cast<size_t>(width), ' ');
+      console::ZAP4(con, top + 1 + (i - firstShown), left + 1, line, listAttribute);
+    }
+    painted = firstShown;
+  }
+
+  // Scrolls just far enough that the selected entry is visible; returns its row.
+  int follow(int selected) {
+    if (lastShown < selected) lastShown = selected;
+    if (selected < firstShown) lastShown = visibleRows + selected - 1;
+    firstShown = std::max(lastShown - visibleRows + 1, 0);
+    lastShown = std::min(lastShown, lastIndex);
+    if (firstShown != painted) paint();
+    return top + selected - firstShown + 1;
+  }
+};
+
+}  // namespace
+
+int pickFromList(console::Console& con, const std::vector<std::string>& entries, int selection,
+                 int top, int left, int bottom, int listAttribute, int highlightAttribute) {
+  con.Locate(std::nullopt, std::nullopt, 0);
+  int count = 0;
+  int width = 0;
+  while (count < static_cast<int>(entries.size()) && !entries[static_cast<size_t>(count)].empty()) {
+    width = std::max(width, static_cast<int>(entries[static_cast<size_t>(count)].size()));
+    ++count;
+  }
+  const int lastIndex = count - 1;
+  const int visibleRows = bottom - top - 1;
+  const int right = left + width + 1;
+  console::SaveRegion(con, 1, top, left, bottom, right);
+  console::DoubleBox(con, top, left, bottom, right, listAttribute);
+
+  PickerWindow window{con, entries, top, left, width, visibleRows, lastIndex, listAttribute};
+  window.lastShown = std::min(visibleRows - 1, lastIndex);
+  window.paint();
+
+  int selected = selection;
+  int barRow = top + 1;
+  int result = kPickEsc;
+  for (bool first = true;; first = false) {
+    if (!first) {
+      const std::string key = nextKey(con);
+      if (key == keys::KeyEnter || key == keys::KeyEsc || key == keys::KeyF3 ||
+          key == keys::KeyF4) {
+        if (lastIndex < 0 || key == keys::KeyEsc)
+          result = kPickEsc;
+        else if (key == keys::KeyEnter)
+          result = selected;
+        else
+          result = key == keys::KeyF3 ? kPickDeleteBase - selected : kPickPrintBase + selected;
+        break;
+      }
+      if (key == keys::KeyUp) selected -= 1;
+      if (key == keys::KeyDown) selected += 1;
+      if (key == keys::KeyEnd) selected = lastIndex;
+      if (key == keys::KeyHome) selected = 0;
+      if (key == keys::KeyPgUp) selected -= visibleRows;
+      if (key == keys::KeyPgDn) selected += visibleRows;
+    }
+    if (selected < 0) selected = lastIndex;
+    if (selected > lastIndex) selected = 0;
+    console::PaintAttributes(con, barRow, left + 1, listAttribute, width, 0);
+    barRow = window.follow(selected);
+    console::PaintAttributes(con, barRow, left + 1, highlightAttribute, width, 0);
+  }
+  console::RestoreRegion(con, 1, top, left, bottom, right);
+  return result;
+}
+
+}  // namespace sheet
