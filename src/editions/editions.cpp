@@ -18,6 +18,7 @@ const Edition kEdition20{
     "KORVA02.HL",
     "Korva02",
     "Kornpc02.exe",
+    "          Processing occurring          ",
     false,
     false,
     kLayout20};
@@ -36,6 +37,7 @@ const Edition kEdition10{"1.0",
                          "KORVA01.HL",
                          "Korva01",
                          "Kornpc01.exe",
+                         "Processing occurring",
                          true,
                          true,
                          kLayout10};

@@ -21,13 +21,16 @@ class HeadlessTerminal : public Terminal {
     last = frame;
     ++frames;
   }
+  // Script keys arrive one at a time, each when the program waits for a key; keys in `ahead`
+  // are already in the buffer, so a poll sees them too.
   std::optional<std::string> readKey(bool wait) override {
-    if (script.empty()) {
+    auto& queue = !ahead.empty() ? ahead : script;
+    if (queue.empty() || (!wait && &queue == &script)) {
       if (wait) throw ScriptExhausted();
       return std::nullopt;
     }
-    std::string k = script.front();
-    script.pop_front();
+    std::string k = queue.front();
+    queue.pop_front();
     return k;
   }
   void beep() override { ++beeps; }
@@ -35,8 +38,12 @@ class HeadlessTerminal : public Terminal {
   void push(const std::vector<std::string>& keys) {
     script.insert(script.end(), keys.begin(), keys.end());
   }
+  void typeAhead(const std::vector<std::string>& keys) {
+    ahead.insert(ahead.end(), keys.begin(), keys.end());
+  }
 
   std::deque<std::string> script;
+  std::deque<std::string> ahead;
   Frame last;
   int frames = 0;
   int beeps = 0;

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cp437.h"
 #include "console/keys.h"
+#include "platform/cp437.h"
 
 namespace testing_support {
 
@@ -86,6 +86,10 @@ ChangeDir::~ChangeDir() {
 
 void HeadlessConsole::keys(const std::string& notation) {
   terminal.push(keys::parse(notation));
+}
+
+void HeadlessConsole::typeAhead(const std::string& notation) {
+  terminal.typeAhead(keys::parse(notation));
 }
 
 }  // namespace testing_support

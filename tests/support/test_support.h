@@ -49,7 +49,10 @@ class ChangeDir {
 struct HeadlessConsole {
   platform::HeadlessTerminal terminal;
   console::Console con{terminal};
+  // Keys typed one by one as the program waits for them.
   void keys(const std::string& notation);
+  // Keys already waiting in the keyboard buffer (seen by polls, discarded by buffer flushes).
+  void typeAhead(const std::string& notation);
 };
 
 }  // namespace testing_support

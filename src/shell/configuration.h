@@ -1,0 +1,27 @@
+// "Korva.cfg": colours, data drive and printer settings, read once at start-up and created with
+// the default colours when absent. 512-byte records; only the first 256 bytes of record 1 are
+// fields.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "platform/files.h"
+#include "shell/app_state.h"
+
+namespace shell {
+
+inline constexpr std::string_view kConfigFile = "Korva.cfg";
+constexpr int kConfigRecordLength = 512;
+
+// The number a field holds: blanks are ignored, reading stops at the first character that
+// cannot continue the number, nothing readable gives 0.
+double fieldNumber(std::string_view field);
+
+// Reads (or creates) the configuration into `settings` and `colors`. `fieldBuffers` 1..13 hold
+// the thirteen fields of record 1 afterwards.
+void ReadConfiguration(platform::Files& files, Settings& settings, console::ColorSet& colors,
+                       std::array<std::string, 14>& fieldBuffers);
+
+}  // namespace shell

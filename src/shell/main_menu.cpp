@@ -1,0 +1,125 @@
+// The main menu.
+#include "shell/main_menu.h"
+
+#include "console/boxes.h"
+#include "console/keys.h"
+#include "console/strings.h"
+#include "platform/cp437.h"
+
+namespace shell {
+namespace {
+
+using namespace cp437::literals;
+
+constexpr int kPointerCol = 23;
+const std::string kPointer = "\x10";
+
+std::string repeated(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+void drawMenu(AppState& app) {
+  console::Console& con = app.con;
+  const auto& ed = app.edition;
+  const int first = ed.menuFirstRow();
+  const int last = ed.menuLastRow();
+  auto line = [&](int row, int col, const std::string& text) {
+    con.Locate(row, col, 0);
+    con.PrintLine(text);
+  };
+  auto text = [&](int row, int col, const std::string& t) {
+    con.Locate(row, col, 0);
+    con.Print(t);
+  };
+  con.SetColors(app.colors.accent, app.colors.back);
+  line(1, 1, "╔"_cp + repeated("═"_cp, 78) + "╗"_cp);
+  text(2, 1, "║"_cp);
+  text(2, 80, "║"_cp);
+  con.SetColors(app.colors.text, app.colors.back);
+  line(2, 10, "N o n - P l a y e r   C h a r a c t e r   G e n e r a t o r   ");
+  con.SetColors(app.colors.accent, app.colors.back);
+  line(3, 1, "╚"_cp + repeated("═"_cp, 78) + "╝"_cp);
+  line(5, 20, "╔"_cp + repeated("═"_cp, 45) + "╗"_cp);
+  for (int r = first; r <= last; ++r) {
+    text(r, 20, "║"_cp);
+    text(r, 66, "║"_cp);
+  }
+  line(last + 1, 20, "╚"_cp + repeated("═"_cp, 45) + "╝"_cp);
+  con.SetColors(app.colors.text, app.colors.back);
+  for (size_t i = 0; i < ed.menuEntries.size(); ++i)
+    line(first + static_cast<int>(i), 25, std::string(ed.menuEntries[i]));
+  line(23, 26, std::string(ed.menuTitle));
+  text(24, 26, "     Press F1 for Help");
+  text(first, kPointerCol, kPointer);
+}
+
+// Empties the keyboard buffer, waits for a key and takes it in upper case.
+std::string commandKey(console::Console& con) {
+  while (!con.PollKey().empty()) {
+  }
+  con.WaitKey();
+  return keys::upper(con.PollKey());
+}
+
+}  // namespace
+
+void showPleaseWait(AppState& app) {
+  app.messages = {};
+  app.messages[2] = std::string(app.edition.processingLine);
+  app.messages[4] = "Please Wait";
+  if (app.edition.fixedMessageBox)
+    console::FixedMessageBox(app.con, app.colors, app.messages);
+  else
+    console::MessageBox(app.con, 1, app.messages, 1, app.colors, 10, 10);
+}
+
+void mainMenu(AppState& app) {
+  console::Console& con = app.con;
+  const int first = app.edition.menuFirstRow();
+  const int last = app.edition.menuLastRow();
+  drawMenu(app);
+  auto movePointer = [&](int to) {
+    con.Locate(con.CursorRow(), kPointerCol, 0);
+    con.Print(" ");
+    con.Locate(to, kPointerCol, 0);
+    con.Print(kPointer);
+  };
+  for (;;) {
+    con.SetColors(app.colors.text, app.colors.back);
+    std::string key = commandKey(con);
+    const int row = con.CursorRow();
+    if (key == keys::KeyLeft || key == keys::KeyDown || key == keys::KeySpace) {
+      movePointer(row + 1 > last ? first : row + 1);
+      continue;
+    }
+    if (key == keys::KeyRight || key == keys::KeyUp) {
+      movePointer(row - 1 < first ? last : row - 1);
+      continue;
+    }
+    if (key == keys::KeyEsc) {
+      app.quitFlag = "Y";
+      break;
+    }
+    if (key == keys::KeyEnter) key = console::ListItem(app.edition.menuLetters, row - 5, ",");
+    if (key == keys::KeyF1) {
+      while (!con.PollKey().empty()) {
+      }
+      con.Locate(row, kPointerCol, 0);
+      con.Print(" ");
+      if (app.dialogues.help) app.dialogues.help(app);
+      con.SetColors(app.colors.text, app.colors.back);
+      con.Locate(first, kPointerCol, 0);
+      con.Print(kPointer);
+      continue;
+    }
+    if (key >= "A" && key <= std::string(1, app.edition.lastLetter)) {
+      app.roleLetter = key;
+      break;
+    }
+  }
+  showPleaseWait(app);
+}
+
+}  // namespace shell

@@ -1,0 +1,85 @@
+// Start-up, run and exit.
+#include "shell/program.h"
+
+#include "console/console.h"
+#include "platform/platform.h"
+#include "shell/configuration.h"
+
+namespace shell {
+namespace {
+
+void takeColourCopies(AppState& app) {
+  app.textColor = app.colors.text;
+  app.backColor = app.colors.back;
+  app.popupTextColor = app.colors.popupText;
+  app.popupBackColor = app.colors.popupBack;
+}
+
+void readConfiguration(AppState& app) {
+  std::array<std::string, 14> fieldBuffers;
+  ReadConfiguration(app.plat.files, app.settings, app.colors, fieldBuffers);
+  takeColourCopies(app);
+}
+
+std::string startupMessage(const platform::StartupFailure& f) {
+  return "The configuration file Korva.cfg could not be read or created (error " +
+         std::to_string(f.errorNumber) +
+         "). Check that the current folder exists and is readable and writable, then start "
+         "the program again.";
+}
+
+}  // namespace
+
+ProgramResult runProgram(const editions::Edition& edition, const ProgramParts& parts,
+                         platform::Terminal& terminal, platform::FileSystem& fs,
+                         platform::Clock& clock, platform::DriveMap drives) {
+  console::Console con(terminal);
+  platform::Platform plat(fs, clock, std::move(drives));
+  AppState app(con, plat, edition);
+  ProgramResult result;
+  std::unique_ptr<platform::ErrorTrap> trap;
+  try {
+    // Edition 1.0 installs the trap before reading the configuration, edition 2.0 after.
+    app.quitFlag = "N";
+    if (edition.trapBeforeConfiguration) {
+      trap = parts.makeTrap ? parts.makeTrap(app) : nullptr;
+      if (trap) plat.trap.install(trap.get());
+      app.quitFlag = "N";
+      readConfiguration(app);
+    } else {
+      readConfiguration(app);
+      app.storedNames.assign(2, "");
+      trap = parts.makeTrap ? parts.makeTrap(app) : nullptr;
+      if (trap) plat.trap.install(trap.get());
+    }
+  } catch (const platform::StartupFailure& f) {
+    result.exitStatus = 1;
+    result.message = startupMessage(f);
+    return result;
+  } catch (const platform::AbandonAction&) {
+    result.exitStatus = 1;
+    result.message =
+        "The program could not start: the configuration file Korva.cfg could not be read.";
+    return result;
+  } catch (const platform::EndProgram&) {
+    return result;
+  }
+  if (parts.installDialogues) parts.installDialogues(app);
+  MainLoopSteps steps = parts.makeSteps ? parts.makeSteps(app) : MainLoopSteps{};
+  try {
+    runMainLoop(app, steps);
+    result.sibling = exitProgram(app);
+  } catch (const platform::EndProgram&) {
+    // The error analysis screen chose to end: the normal way out, without the sibling.
+    plat.files.closeAll();
+  } catch (const platform::AbandonAction&) {
+    // A failure during the exit steps (the marker file could not be made): end without the
+    // sibling rather than returning to a loop that has already ended.
+    plat.files.closeAll();
+    result.sibling.clear();
+  }
+  con.flush();
+  return result;
+}
+
+}  // namespace shell

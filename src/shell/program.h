@@ -1,0 +1,35 @@
+// Start-up in each edition's order, the main loop, and the exit with the hand-over to the
+// sibling program. The subsystems are wired in through ProgramParts.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "editions/edition.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/filesystem.h"
+#include "platform/terminal.h"
+#include "shell/app_state.h"
+#include "shell/main_loop.h"
+
+namespace shell {
+
+// What the shell needs of the subsystems above it.
+struct ProgramParts {
+  std::function<std::unique_ptr<platform::ErrorTrap>(AppState&)> makeTrap;
+  std::function<MainLoopSteps(AppState&)> makeSteps;
+  std::function<void(AppState&)> installDialogues;
+};
+
+struct ProgramResult {
+  int exitStatus = 0;
+  std::string sibling;  // host path of the program to start in place of this one, or ""
+  std::string message;  // for the user, printed after the terminal is restored
+};
+
+ProgramResult runProgram(const editions::Edition& edition, const ProgramParts& parts,
+                         platform::Terminal& terminal, platform::FileSystem& fs,
+                         platform::Clock& clock, platform::DriveMap drives);
+
+}  // namespace shell

@@ -1,0 +1,17 @@
+// A headless application state for shell tests.
+#pragma once
+#include "platform/platform.h"
+#include "shell/app_state.h"
+#include "support/test_support.h"
+
+namespace shell_test {
+
+struct App {
+  explicit App(const editions::Edition& ed) : app(h.con, plat, ed) {}
+  testing_support::HeadlessConsole h;
+  platform::FixedClock clock;
+  platform::Platform plat{platform::realFileSystem(), clock};
+  shell::AppState app;
+};
+
+}  // namespace shell_test
