@@ -1,10 +1,11 @@
 // Everything the program reaches of the operating system, bundled for the run: the error trap,
-// the file service and the clock. The console (terminal) is separate.
+// the file service, the clock and the printer. The console (terminal) is separate.
 #pragma once
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/filesystem.h"
+#include "platform/printer.h"
 
 namespace platform {
 
@@ -14,6 +15,8 @@ struct Platform {
   Trap trap;
   Files files;
   Clock& clock;
+  // "LPT1"; tests put a CapturePrinter here.
+  std::unique_ptr<PrinterDevice> printer = printerFromEnvironment();
 };
 
 }  // namespace platform

@@ -1,0 +1,339 @@
+// The printer destinations of this machine: an appended file, a printer device or FIFO written
+// without blocking past a deadline (with the line-printer status where the driver offers it),
+// and a print queue command fed through a pipe.
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Device and pipe failures; what they share with disk files goes through the common mapping.
+int deviceErrorFor(int e) {
+  switch (e) {
+    case ENOSPC:
+      return err::OutOfPaper;
+    case ENOENT:
+    case ENOTDIR:
+    case ENXIO:
+    case ENODEV:
+    case EACCES:
+    case EPERM:
+      return err::DeviceUnavailable;
+    case EAGAIN:
+    case EBUSY:
+    case ETIMEDOUT:
+      return err::DeviceTimeout;
+    case EIO:
+    case EPIPE:
+      return err::DeviceFault;
+    default:
+      return errorNumberFor(e);
+  }
+}
+
+// write() with SIGPIPE held back, so a reader that went away is an EPIPE result instead of
+// the end of the program.
+long writeQuietly(int fd, const char* data, size_t n) {
+  sigset_t pipeSignal, old;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+  long r = ::write(fd, data, n);
+  int saved = errno;
+  if (r < 0 && saved == EPIPE) {
+    timespec zero{};
+    sigtimedwait(&pipeSignal, nullptr, &zero);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = saved;
+  return r;
+}
+
+// A regular file, appended to; failures are disk failures.
+class FilePort : public PrinterPort {
+ public:
+  explicit FilePort(int fd) : fd_(fd) {}
+  ~FilePort() override { close(); }
+  int write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      long n = writeQuietly(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errorNumberFor(errno);
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return 0;
+  }
+  void close() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// A device, FIFO or pipe written without blocking: data that is not taken within the deadline
+// is a timeout. A command's process is waited for when the port closes.
+class StreamPort : public PrinterPort {
+ public:
+  StreamPort(int fd, double timeoutSeconds, pid_t child = -1)
+      : fd_(fd), timeout_(timeoutSeconds), child_(child) {
+    int status = 0;
+    hasStatus_ = child < 0 && ::ioctl(fd_, LPGETSTATUS, &status) == 0;
+  }
+  ~StreamPort() override { close(); }
+
+  int write(std::string_view bytes) override {
+    if (int e = statusError()) return e;
+    auto deadline = SteadyClock::now() + std::chrono::duration<double>(timeout_);
+    while (!bytes.empty()) {
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+      if (left.count() <= 0) return err::DeviceTimeout;
+      pollfd p{fd_, POLLOUT, 0};
+      int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return deviceErrorFor(errno);
+      if (ready == 0) return err::DeviceTimeout;
+      if (p.revents & (POLLERR | POLLHUP) && !(p.revents & POLLOUT)) return err::DeviceFault;
+      long n = writeQuietly(fd_, bytes.data(), bytes.size());
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n < 0) return deviceErrorFor(errno);
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return 0;
+  }
+
+  void close() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (child_ > 0) {
+      // The queue command normally finishes at once; one that does not is left to finish on
+      // its own rather than holding up the program.
+      auto deadline = SteadyClock::now() + std::chrono::duration<double>(timeout_);
+      while (::waitpid(child_, nullptr, WNOHANG) == 0 && SteadyClock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      child_ = -1;
+    }
+  }
+
+ private:
+  // The line-printer status lines: paper out, off line (not selected), error (active low).
+  int statusError() {
+    if (!hasStatus_) return 0;
+    int status = 0;
+    if (::ioctl(fd_, LPGETSTATUS, &status) != 0) return 0;
+    if (status & LP_POUTPA) return err::OutOfPaper;
+    if (!(status & LP_PSELECD)) return err::DeviceTimeout;
+    if (!(status & LP_PERRORP)) return err::DeviceFault;
+    return 0;
+  }
+
+  int fd_;
+  double timeout_;
+  pid_t child_;
+  bool hasStatus_ = false;
+};
+
+int openPath(const PrinterDestination& d, std::unique_ptr<PrinterPort>& port) {
+  struct stat st {};
+  bool exists = ::stat(d.path.c_str(), &st) == 0;
+  bool device =
+      exists ? (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) : d.path.rfind("/dev/", 0) == 0;
+  if (device) {
+    int fd = ::open(d.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return deviceErrorFor(errno);
+    port = std::make_unique<StreamPort>(fd, d.timeoutSeconds);
+    return 0;
+  }
+  int fd = ::open(d.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return errorNumberFor(errno);
+  port = std::make_unique<FilePort>(fd);
+  return 0;
+}
+
+int openCommand(const PrinterDestination& d, std::unique_ptr<PrinterPort>& port) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return errorNumberFor(errno);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  // The queue command's own messages would land on the program's screen.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const auto& w : d.command) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int r = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[0]);
+  if (r != 0) {
+    ::close(fds[1]);
+    return err::DeviceUnavailable;
+  }
+  ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  port = std::make_unique<StreamPort>(fds[1], d.timeoutSeconds, pid);
+  return 0;
+}
+
+class DestinationDevice : public PrinterDevice {
+ public:
+  explicit DestinationDevice(PrinterDestination d) : d_(std::move(d)) {}
+  int open(std::unique_ptr<PrinterPort>& port) override {
+    return d_.kind == PrinterDestination::Kind::Command ? openCommand(d_, port)
+                                                        : openPath(d_, port);
+  }
+
+ private:
+  PrinterDestination d_;
+};
+
+// Stands for a setting that could not be read: every open reports the device unavailable.
+class UnavailableDevice : public PrinterDevice {
+ public:
+  int open(std::unique_ptr<PrinterPort>&) override { return err::DeviceUnavailable; }
+};
+
+class CapturePort : public PrinterPort {
+ public:
+  explicit CapturePort(CapturePrinter& p) : p_(p) {}
+  int write(std::string_view bytes) override {
+    if (!p_.writeFaults.empty()) {
+      int e = p_.writeFaults.front();
+      p_.writeFaults.pop_front();
+      if (e) return e;
+    }
+    p_.received.append(bytes);
+    return 0;
+  }
+  void close() override {
+    if (!p_.isOpen) return;
+    p_.isOpen = false;
+    ++p_.closes;
+  }
+
+ private:
+  CapturePrinter& p_;
+};
+
+}  // namespace
+
+bool splitCommand(std::string_view line, std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quote == '\'') {
+      if (c == '\'')
+        quote = 0;
+      else
+        word += c;
+    } else if (c == '\\' && quote != '\'') {
+      if (++i == line.size()) return false;
+      word += line[i];
+      inWord = true;
+    } else if (quote == '"') {
+      if (c == '"')
+        quote = 0;
+      else
+        word += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      inWord = true;
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) out.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (quote) return false;
+  if (inWord) out.push_back(word);
+  words = std::move(out);
+  return true;
+}
+
+bool parsePrinterSetting(std::string_view setting, PrinterDestination& out) {
+  PrinterDestination d;
+  if (!setting.empty() && setting[0] == '|') {
+    d.kind = PrinterDestination::Kind::Command;
+    if (!splitCommand(setting.substr(1), d.command) || d.command.empty()) return false;
+  } else if (!setting.empty()) {
+    d.path = std::string(setting);
+  }
+  d.timeoutSeconds = out.timeoutSeconds;
+  out = std::move(d);
+  return true;
+}
+
+std::unique_ptr<PrinterDevice> makePrinterDevice(PrinterDestination destination) {
+  return std::make_unique<DestinationDevice>(std::move(destination));
+}
+
+std::unique_ptr<PrinterDevice> printerFromEnvironment() {
+  const char* setting = std::getenv("KORVA_PRINTER");
+  PrinterDestination d;
+  if (!parsePrinterSetting(setting ? setting : "", d)) return std::make_unique<UnavailableDevice>();
+  return makePrinterDevice(std::move(d));
+}
+
+Printer::Printer(Files& files, PrinterDevice& device) : files_(files) {
+  files_.trap().run([&] {
+    port_.reset();
+    return device.open(port_);
+  });
+  files_.add(this);
+}
+
+Printer::~Printer() {
+  close();
+}
+
+void Printer::send(std::string_view bytes) {
+  files_.trap().run([&] { return port_ ? port_->write(bytes) : err::BadFileNameOrNumber; });
+}
+
+void Printer::close() {
+  if (!port_) return;
+  port_->close();
+  port_.reset();
+  files_.drop(this);
+}
+
+int CapturePrinter::open(std::unique_ptr<PrinterPort>& port) {
+  if (!openFaults.empty()) {
+    int e = openFaults.front();
+    openFaults.pop_front();
+    if (e) return e;
+  }
+  ++opens;
+  isOpen = true;
+  port = std::make_unique<CapturePort>(*this);
+  return 0;
+}
+
+}  // namespace platform

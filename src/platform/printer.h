@@ -1,0 +1,89 @@
+// The printer device "LPT1": the destinations it can stand for on this machine (a file, a
+// printer device, a print queue command), the open printer as a registered resource, and a
+// capturing printer that fails on demand for tests.
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace platform {
+
+// One open connection to the printer. Results are 0 or an error number (24 timeout, 25 fault,
+// 27 out of paper, 68 unavailable, or a disk error for a file destination).
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  // Sends every byte; after a failure part of them may have gone out.
+  virtual int write(std::string_view bytes) = 0;
+  virtual void close() = 0;
+};
+
+// Makes connections to the printer.
+class PrinterDevice {
+ public:
+  virtual ~PrinterDevice() = default;
+  // 0 with port set, or an error number.
+  virtual int open(std::unique_ptr<PrinterPort>& port) = 0;
+};
+
+// Where "LPT1" goes. A path names a file (appended per printout) or, when it is a character
+// device or a FIFO (or lies under /dev/), a printer device; a command is run directly, without
+// a shell, and receives the printout on its standard input.
+struct PrinterDestination {
+  enum class Kind { Path, Command };
+  Kind kind = Kind::Path;
+  std::string path = "LPT1.prn";
+  std::vector<std::string> command;
+  // A device or command that accepts no data for this long counts as timed out.
+  double timeoutSeconds = 5;
+};
+
+// The setting's text: "" for the default file, "|lp -o raw" for a command, otherwise a path.
+// Returns false (and leaves `out` alone) when a command is empty or its quotes do not close.
+bool parsePrinterSetting(std::string_view setting, PrinterDestination& out);
+// Splits a command line into words: blanks separate, '...' and "..." quote, \ escapes.
+bool splitCommand(std::string_view line, std::vector<std::string>& words);
+
+std::unique_ptr<PrinterDevice> makePrinterDevice(PrinterDestination destination);
+// The destination named by KORVA_PRINTER; a setting that cannot be read leaves the printer
+// unavailable.
+std::unique_ptr<PrinterDevice> printerFromEnvironment();
+
+// "LPT1" opened for output: opening and every send run under the trap, so a retry repeats the
+// whole open or the whole send. Registered with the files while open; closed by the destructor.
+class Printer : public OpenResource {
+ public:
+  Printer(Files& files, PrinterDevice& device);
+  ~Printer() override;
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  void send(std::string_view bytes);
+  void close();
+  void closeNow() override { close(); }
+
+ private:
+  Files& files_;
+  std::unique_ptr<PrinterPort> port_;
+};
+
+// A printer for tests: keeps what it receives; each open and each write first takes the next
+// entry of its fault list (0 = succeed), so faults can be injected in order.
+class CapturePrinter : public PrinterDevice {
+ public:
+  int open(std::unique_ptr<PrinterPort>& port) override;
+
+  std::string received;
+  std::deque<int> openFaults;
+  std::deque<int> writeFaults;
+  int opens = 0;
+  int closes = 0;
+  bool isOpen = false;
+};
+
+}  // namespace platform
