@@ -88,7 +88,7 @@ TEST(MainLoop, AbandonWithoutASheetResumesAtTheTop) {
   Recorder r;
   auto steps = r.all();
   int rolls = 0;
-  steps.generateStatsAndSkills = [&](shell::AppState& app) {
+  steps.generateStatsAndSkills = [&](shell::AppState&) {
     r.calls.push_back("stats");
     if (++rolls == 1) throw platform::AbandonAction{};
   };
