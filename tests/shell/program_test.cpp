@@ -1,0 +1,73 @@
+// Start-up in each edition's order and the way out when the configuration cannot be read.
+#include "shell/program.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "console/keys.h"
+#include "support/faulty_filesystem.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Ends the program on any error, noting the numbers in a list that outlives the run.
+struct EndingTrap : platform::ErrorTrap {
+  explicit EndingTrap(std::vector<int>& s) : seen(s) {}
+  std::vector<int>& seen;
+  platform::Recovery handle(int number, int) override {
+    seen.push_back(number);
+    return platform::Recovery::End;
+  }
+};
+
+struct ProgramRun {
+  testing_support::TempDir dir;
+  testing_support::ChangeDir cd{dir.path()};
+  platform::HeadlessTerminal terminal;
+  testing_support::FaultyFileSystem fs;
+  platform::FixedClock clock;
+  bool trapMade = false;
+  std::vector<int> seen;
+  shell::ProgramParts parts;
+  ProgramRun() {
+    parts.makeTrap = [this](shell::AppState&) {
+      trapMade = true;
+      return std::make_unique<EndingTrap>(seen);
+    };
+  }
+  shell::ProgramResult run(const editions::Edition& ed) {
+    return shell::runProgram(ed, parts, terminal, fs, clock, {});
+  }
+};
+
+}  // namespace
+
+TEST(Program, EscOnTheMenuEndsWithTheConfigurationCreated) {
+  ProgramRun r;
+  r.terminal.push(keys::parse("<Esc>"));
+  auto result = r.run(editions::kEdition20);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.sibling, "");
+  EXPECT_TRUE(std::filesystem::exists(r.dir.file("Korva.cfg")));
+}
+
+TEST(Program, ConfigurationFailureBeforeTheTrapGivesAMessage) {
+  ProgramRun r;
+  r.fs.fail("open", {EACCES, 0, -1, "Korva.cfg"});
+  auto result = r.run(editions::kEdition20);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.message.find("Korva.cfg"), std::string::npos);
+  EXPECT_NE(result.message.find("error 70"), std::string::npos);
+  EXPECT_FALSE(r.trapMade);  // edition 2.0 installs the trap only afterwards
+}
+
+TEST(Program, EditionOneHandsConfigurationFailuresToTheTrap) {
+  ProgramRun r;
+  r.fs.fail("open", {EACCES, 0, -1, "Korva.cfg"});
+  auto result = r.run(editions::kEdition10);
+  EXPECT_EQ(r.seen, std::vector<int>{70});
+  EXPECT_EQ(result.exitStatus, 0);  // the trap chose to end: the normal way out
+  EXPECT_EQ(result.sibling, "");
+}
