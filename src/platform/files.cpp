@@ -228,7 +228,10 @@ void RandomFile::writeRecord(int n, std::string_view bytes) {
   if (n < 1) files_.trap().raise(err::BadRecordNumber);
   std::string block(bytes.substr(0, recordLength_));
   block.resize(recordLength_, '\0');
-  const long long offset = static_cast<long long>(n - 1) * recordLength_;
+  writeAt(static_cast<long long>(n - 1) * recordLength_, block);
+}
+
+void RandomFile::writeAt(long long offset, std::string_view block) {
   files_.trap().run([&] {
     if (fd_ < 0) return err::BadFileNameOrNumber;
     size_t put = 0;

@@ -81,6 +81,8 @@ class RandomFile : public OpenResource {
   std::string readAt(long long offset, size_t size);
   // Writes record n (bytes cut or zero-filled to the record length).
   void writeRecord(int n, std::string_view bytes);
+  // Writes bytes at a byte offset (several records in one call).
+  void writeAt(long long offset, std::string_view bytes);
   void sync();
   void close();
   void closeNow() override { close(); }

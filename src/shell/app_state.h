@@ -65,6 +65,12 @@ struct AppState {
   Dialogues dialogues;
 
   // Subsystems add the state they keep for the whole run below, one block each.
+
+  // Storage dialogues: the list picker's previous result in the retrieve dialogue (its next
+  // starting selection), and the sheet's copy of the edited values of the open page into the
+  // working record, set by the sheet while a page is open (the dialogues skip it when empty).
+  int retrievePickerResult = 0;
+  std::function<void(AppState&)> copyEditedValues;
 };
 
 }  // namespace shell

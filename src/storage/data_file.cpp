@@ -1,0 +1,193 @@
+// Record transfer, counting and compaction of the data file.
+#include "storage/data_file.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+#include "storage/storage_edition.h"
+
+namespace storage {
+namespace {
+
+using platform::RandomFile;
+
+// Records moved per read or write while the whole file is scanned.
+constexpr int kChunkRecords = 256;
+
+constexpr int kNameField = 2;
+constexpr int kRoleField = 3;
+
+RandomFile openData(shell::AppState& app, RandomFile::Lock lock) {
+  return RandomFile(app.plat.files, dataFileName(app), app.edition.layout.recordLength, lock);
+}
+
+std::string fieldOf(const editions::RecordLayout& layout, const std::string& record, int field) {
+  const editions::FieldPosition& f = layout.fields[field];
+  return record.substr(f.offset, f.width);
+}
+
+void putField(const editions::RecordLayout& layout, std::string& record, int field,
+              const std::string& text) {
+  const editions::FieldPosition& f = layout.fields[field];
+  std::string value = text.substr(0, f.width);
+  value.resize(f.width, ' ');
+  record.replace(f.offset, f.width, value);
+}
+
+// The deleted record as it goes into compaction: every byte blank, or only its fields.
+void blankForDeletion(const shell::AppState& app, std::string& record) {
+  const editions::RecordLayout& layout = app.edition.layout;
+  if (storageEdition(app.edition).blankWholeRecord) {
+    record.assign(record.size(), ' ');
+    return;
+  }
+  for (int k = 1; k <= 100; ++k)
+    if (layout.width(k) > 0) putField(layout, record, k, "");
+}
+
+// Bytes below 33 become blanks; every other byte, accented letters and line characters
+// included, is kept. Returns whether anything but blanks is left.
+bool compactBytes(std::string& record) {
+  bool content = false;
+  for (char& c : record) {
+    if (static_cast<unsigned char>(c) < 33)
+      c = ' ';
+    else
+      content = true;
+  }
+  return content;
+}
+
+// Calls each(offset, bytes) for consecutive chunks of the first `total` bytes of the file;
+// bytes past its end read as zero bytes.
+void forEachChunk(RandomFile& file, long long total,
+                  const std::function<void(long long, const std::string&)>& each) {
+  const long long chunk = 1LL * kChunkRecords * file.recordLength();
+  for (long long offset = 0; offset < total; offset += chunk)
+    each(offset, file.readAt(offset, static_cast<size_t>(std::min(chunk, total - offset))));
+}
+
+// Calls each(number, record) for the whole records of a chunk read at offset.
+void forEachRecord(long long offset, const std::string& bytes, int length,
+                   const std::function<void(int, std::string)>& each) {
+  for (size_t at = 0; at + length <= bytes.size(); at += length)
+    each(static_cast<int>((offset + static_cast<long long>(at)) / length) + 1,
+         bytes.substr(at, length));
+}
+
+}  // namespace
+
+FieldWidths fieldWidths(const editions::RecordLayout& layout) {
+  FieldWidths w{};
+  for (int k = 1; k <= 100; ++k) w[k] = layout.width(k);
+  return w;
+}
+
+std::string dataFileName(const shell::AppState& app) {
+  return app.settings.dataPath + std::string(app.edition.dataFile);
+}
+
+std::string tempFileName(const shell::AppState& app) {
+  return app.settings.dataPath + std::string(app.edition.tempFile);
+}
+
+std::string backupFileName(const shell::AppState& app) {
+  return app.settings.dataPath + std::string(app.edition.backupFile);
+}
+
+void blankWorkingRecord(shell::AppState& app) {
+  RandomFile data = openData(app, RandomFile::Lock::Shared);
+  const int count = data.recordCount();
+  data.close();
+  app.recordCount = count;
+  app.recordNumber = count + 1;
+  for (std::string& text : app.workingRecord) text.clear();
+}
+
+void readRecord(shell::AppState& app) {
+  RandomFile data = openData(app, RandomFile::Lock::Shared);
+  const std::string record = data.readRecord(app.recordNumber);
+  data.close();
+  const editions::RecordLayout& layout = app.edition.layout;
+  for (int k = 1; k <= 100; ++k)
+    app.workingRecord[k] = layout.width(k) > 0 ? fieldOf(layout, record, k) : std::string();
+}
+
+void writeRecord(shell::AppState& app) {
+  const editions::RecordLayout& layout = app.edition.layout;
+  RandomFile data = openData(app, RandomFile::Lock::Exclusive);
+  std::string record = data.readRecord(app.recordNumber);
+  const long long start = static_cast<long long>(app.recordNumber - 1) * layout.recordLength;
+  const long long stored = std::clamp(data.length() - start, 0LL, 0LL + layout.recordLength);
+  std::fill(record.begin() + stored, record.end(), ' ');
+  for (int k = 1; k <= 100; ++k)
+    if (layout.width(k) > 0) putField(layout, record, k, app.workingRecord[k]);
+  data.writeRecord(app.recordNumber, record);
+  data.close();
+}
+
+void deleteRecord(shell::AppState& app) {
+  platform::Files& files = app.plat.files;
+  const int length = app.edition.layout.recordLength;
+  const std::string dataName = dataFileName(app);
+  const std::string tempName = tempFileName(app);
+  const std::string backupName = backupFileName(app);
+
+  RandomFile data = openData(app, RandomFile::Lock::Exclusive);
+  const int oldCount = data.recordCount();
+  const long long oldLength = data.length();
+  // A temporary or backup file left by an earlier run must not bring anything back.
+  if (files.PRESENT(tempName)) files.remove(tempName);
+  if (files.PRESENT(backupName)) files.remove(backupName);
+  RandomFile temp(files, tempName, length);
+  RandomFile backup(files, backupName, length);
+
+  // One pass: the backup gets the bytes as they are, the temporary file the compacted records.
+  int kept = 0;
+  std::string out;
+  forEachChunk(data, std::max(oldLength, 1LL * oldCount * length),
+               [&](long long offset, const std::string& bytes) {
+                 const long long stored =
+                     std::clamp(oldLength - offset, 0LL, static_cast<long long>(bytes.size()));
+                 backup.writeAt(offset, std::string_view(bytes).substr(0, stored));
+                 out.clear();
+                 forEachRecord(offset, bytes, length, [&](int number, std::string record) {
+                   if (number > oldCount) return;
+                   if (number == app.recordNumber) blankForDeletion(app, record);
+                   if (compactBytes(record)) out += record;
+                 });
+                 temp.writeAt(1LL * kept * length, out);
+                 kept += static_cast<int>(out.size()) / length;
+               });
+
+  backup.sync();
+  backup.close();
+  temp.sync();
+  temp.close();
+  files.rename(tempName, dataName);
+  files.syncDirectoryOf(dataName);
+  data.close();
+  app.recordCount = kept;
+}
+
+std::vector<StoredEntry> loadStoredEntries(shell::AppState& app,
+                                           const std::function<void(int)>& loaded) {
+  const editions::RecordLayout& layout = app.edition.layout;
+  RandomFile data = openData(app, RandomFile::Lock::Shared);
+  std::vector<StoredEntry> entries;
+  entries.reserve(std::max(app.recordCount, 0));
+  forEachChunk(
+      data, 1LL * std::max(app.recordCount, 0) * layout.recordLength,
+      [&](long long offset, const std::string& bytes) {
+        forEachRecord(
+            offset, bytes, layout.recordLength, [&](int number, const std::string& record) {
+              entries.push_back({number, fieldOf(layout, record, kRoleField) + std::string(5, ' ') +
+                                             fieldOf(layout, record, kNameField)});
+              loaded(number);
+            });
+      });
+  data.close();
+  return entries;
+}
+
+}  // namespace storage

@@ -1,0 +1,13 @@
+// The storage tables of the two editions.
+#include "storage/storage_edition.h"
+
+namespace storage {
+
+const StorageEdition kStorage20{true, true, "     Processing occurring     ", 18};
+const StorageEdition kStorage10{false, false, "Processing occurring", 32};
+
+const StorageEdition& storageEdition(const editions::Edition& edition) {
+  return &edition == &editions::kEdition10 ? kStorage10 : kStorage20;
+}
+
+}  // namespace storage

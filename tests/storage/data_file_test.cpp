@@ -1,0 +1,337 @@
+// The data file: layout round trips, counting, and deletion with compaction.
+#include "storage/data_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/cp437.h"
+#include "storage_fixture.h"
+
+using namespace cp437::literals;
+using storage_test::App;
+using storage_test::character;
+using storage_test::fileBytes;
+using storage_test::makeRecord;
+using storage_test::writeBytes;
+
+namespace {
+
+const editions::Edition* const kEditions[] = {&editions::kEdition20, &editions::kEdition10};
+
+// Bytes below 33 as blanks: what compaction makes of a kept record.
+std::string compacted(std::string r) {
+  for (char& c : r)
+    if (static_cast<unsigned char>(c) < 33) c = ' ';
+  return r;
+}
+
+}  // namespace
+
+TEST(DataFile, FieldWidthsFollowTheLayout) {
+  const auto w20 = storage::fieldWidths(editions::kLayout20);
+  const auto w10 = storage::fieldWidths(editions::kLayout10);
+  struct Case {
+    int field, width20, width10;
+  } cases[] = {{1, 1, 1},    {2, 25, 25},  {3, 12, 12},  {15, 2, 1},   {26, 38, 32},
+               {28, 50, 12}, {29, 15, 12}, {43, 15, 12}, {48, 30, 20}, {58, 75, 75},
+               {67, 75, 75}, {68, 22, 0},  {80, 2, 0},   {81, 0, 0},   {100, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(w20[c.field], c.width20) << c.field;
+    EXPECT_EQ(w10[c.field], c.width10) << c.field;
+  }
+}
+
+TEST(DataFile, RoundTripByteForByteInBothEditions) {
+  for (const editions::Edition* ed : kEditions) {
+    SCOPED_TRACE(ed->version);
+    App a(*ed);
+    const editions::RecordLayout& layout = ed->layout;
+    storage::blankWorkingRecord(a.app);
+    ASSERT_EQ(a.app.recordNumber, 1);
+    // Every field holds a different text that fills it exactly, with bytes above 127.
+    std::string expected(layout.recordLength, ' ');
+    for (int k = 1; k <= 100; ++k) {
+      const int width = layout.width(k);
+      std::string text;
+      for (int i = 0; i < width; ++i) text += static_cast<char>(k % 2 ? 33 + (k + i) % 90 : 130);
+      a.app.workingRecord[k] = width > 0 ? text : "not in the file";
+      if (width > 0) expected.replace(layout.fields[k].offset, width, text);
+    }
+    storage::writeRecord(a.app);
+    EXPECT_EQ(fileBytes(a.dataPath()), expected);
+
+    editions::WorkingRecord before = a.app.workingRecord;
+    for (auto& t : a.app.workingRecord) t = "stale";
+    storage::readRecord(a.app);
+    for (int k = 1; k <= 100; ++k)
+      EXPECT_EQ(a.app.workingRecord[k], layout.width(k) > 0 ? before[k] : "") << k;
+    EXPECT_EQ(a.app.workingRecord[101], "stale");
+    EXPECT_TRUE(a.trap.seen.empty());
+    EXPECT_EQ(a.plat.files.openCount(), 0u);
+  }
+}
+
+TEST(DataFile, ValuesAreCutAndFilledToTheirWidths) {
+  for (const editions::Edition* ed : kEditions) {
+    SCOPED_TRACE(ed->version);
+    App a(*ed);
+    storage::blankWorkingRecord(a.app);
+    a.app.workingRecord[1] = "Y";
+    a.app.workingRecord[2] = "Ann";
+    a.app.workingRecord[3] = "Corporate Exe";  // 13 characters for a 12-character field
+    a.app.workingRecord[58] =
+        "Ren\x82"
+        "e";
+    storage::writeRecord(a.app);
+    storage::readRecord(a.app);
+    EXPECT_EQ(a.app.workingRecord[2], "Ann" + std::string(22, ' '));
+    EXPECT_EQ(a.app.workingRecord[3], "Corporate Ex");
+    EXPECT_EQ(a.app.workingRecord[58],
+              "Ren\x82"
+              "e" +
+                  std::string(70, ' '));
+    EXPECT_EQ(a.app.workingRecord[4], " ");
+  }
+}
+
+TEST(DataFile, RewriteKeepsGapBytesAndOtherRecords) {
+  App a(editions::kEdition20);
+  const auto& layout = editions::kLayout20;
+  std::string first = makeRecord(layout, {{1, "Y"}, {2, "Kept"}}, 'g');
+  std::string second = makeRecord(layout, {{1, "Y"}, {2, "Old Name"}}, 'h');
+  writeBytes(a.dataPath(), first + second);
+  a.app.recordNumber = 2;
+  storage::readRecord(a.app);
+  a.app.workingRecord[2] = "New Name";
+  storage::writeRecord(a.app);
+  EXPECT_EQ(fileBytes(a.dataPath()), first + makeRecord(layout, {{1, "Y"}, {2, "New Name"}}, 'h'));
+}
+
+TEST(DataFile, AppendingCreatesTheFileAndOneRecordEach) {
+  App a(editions::kEdition10);
+  storage::blankWorkingRecord(a.app);
+  EXPECT_EQ(a.app.recordCount, 0);
+  EXPECT_EQ(fileBytes(a.dataPath()), "");  // created empty by the first open
+  for (int n = 1; n <= 2; ++n) {
+    storage::blankWorkingRecord(a.app);
+    ASSERT_EQ(a.app.recordNumber, n);
+    a.app.workingRecord[2] = "NPC " + std::to_string(n);
+    storage::writeRecord(a.app);
+    EXPECT_EQ(fileBytes(a.dataPath()).size(), 1536u * n);
+  }
+}
+
+TEST(DataFile, CountRoundsATrailingPartialRecord) {
+  struct Case {
+    size_t bytes;
+    int count;
+  } cases[] = {{0, 0}, {2048, 1}, {2 * 2048 + 1100, 3}, {2 * 2048 + 900, 2}, {700, 0}};
+  for (const Case& c : cases) {
+    App a(editions::kEdition20);
+    writeBytes(a.dataPath(), std::string(c.bytes, 'x'));
+    for (auto& t : a.app.workingRecord) t = "old";
+    storage::blankWorkingRecord(a.app);
+    EXPECT_EQ(a.app.recordCount, c.count) << c.bytes;
+    EXPECT_EQ(a.app.recordNumber, c.count + 1) << c.bytes;
+    for (const auto& t : a.app.workingRecord) EXPECT_EQ(t, "");
+  }
+}
+
+TEST(DataFile, EmptyDataPathMeansTheCurrentDirectory) {
+  App a(editions::kEdition20);
+  a.app.settings.dataPath = "";
+  testing_support::ChangeDir cd(a.dir.path());
+  storage::blankWorkingRecord(a.app);
+  a.app.workingRecord[2] = "Here";
+  storage::writeRecord(a.app);
+  EXPECT_EQ(fileBytes(a.path("Kornpc02.dat")).size(), 2048u);
+}
+
+TEST(DataFile, ALockHeldElsewhereIsASharingConflict) {
+  App a(editions::kEdition20);
+  writeBytes(a.dataPath(), character(editions::kLayout20, "Cop", "Held"));
+  const std::string before = fileBytes(a.dataPath());
+  platform::RandomFile other(a.plat.files, "D:\\Kornpc02.dat", 2048,
+                             platform::RandomFile::Lock::Exclusive);
+  struct Op {
+    const char* name;
+    void (*run)(shell::AppState&);
+  } ops[] = {{"blank", storage::blankWorkingRecord},
+             {"read", storage::readRecord},
+             {"write", storage::writeRecord},
+             {"delete", storage::deleteRecord}};
+  for (const Op& op : ops) {
+    a.trap.seen.clear();
+    a.app.recordNumber = 1;
+    EXPECT_THROW(op.run(a.app), platform::AbandonAction) << op.name;
+    EXPECT_EQ(a.trap.seen, std::vector<int>{platform::err::PermissionDenied}) << op.name;
+    EXPECT_EQ(a.plat.files.openCount(), 1u) << op.name;  // only the other holder
+  }
+  EXPECT_EQ(fileBytes(a.dataPath()), before);
+}
+
+TEST(Compaction, DeletingTheMiddleOfThreeRenumbers) {
+  for (const editions::Edition* ed : kEditions) {
+    SCOPED_TRACE(ed->version);
+    App a(*ed);
+    const auto& layout = ed->layout;
+    const std::string r1 = character(layout, "Cop", "One");
+    const std::string r3 = character(layout, "Solo", "Three");
+    writeBytes(a.dataPath(), r1 + character(layout, "Fixer", "Two") + r3);
+    storage::blankWorkingRecord(a.app);
+    a.app.recordNumber = 2;
+    storage::deleteRecord(a.app);
+    EXPECT_EQ(a.app.recordCount, 2);
+    EXPECT_EQ(fileBytes(a.dataPath()), r1 + r3);
+    a.app.recordNumber = 2;
+    storage::readRecord(a.app);
+    EXPECT_EQ(a.app.workingRecord[2].substr(0, 5), "Three");
+    EXPECT_FALSE(std::filesystem::exists(a.path(ed->tempFile)));
+    EXPECT_EQ(a.plat.files.openCount(), 0u);
+  }
+}
+
+TEST(Compaction, BlankAndControlRecordsDisappear) {
+  App a(editions::kEdition20);
+  const auto& layout = editions::kLayout20;
+  const std::string kept = character(layout, "Nomad", "Kept");
+  std::string control(2048, '\x01');
+  control[7] = '\0';
+  control[9] = '\x1f';
+  writeBytes(a.dataPath(), std::string(2048, ' ') + kept + std::string(2048, '\0') + control +
+                               character(layout, "Cop", "Deleted"));
+  storage::blankWorkingRecord(a.app);
+  a.app.recordNumber = 5;
+  storage::deleteRecord(a.app);
+  EXPECT_EQ(fileBytes(a.dataPath()), kept);
+  EXPECT_EQ(a.app.recordCount, 1);
+}
+
+TEST(Compaction, BytesAbove127SurviveAndControlBytesBecomeBlanks) {
+  App a(editions::kEdition20);
+  const auto& layout = editions::kLayout20;
+  // "é", box characters and a zero-byte gap in a record that is not deleted.
+  std::string keep = makeRecord(layout,
+                                {{1, "Y"},
+                                 {2,
+                                  "Ren\x82"
+                                  "e"},
+                                 {26, "╔═╗ ░▒▓"_cp}},
+                                '\0');
+  keep[2047] = '\xff';
+  writeBytes(a.dataPath(), character(layout, "Cop", "Gone") + keep);
+  storage::blankWorkingRecord(a.app);
+  a.app.recordNumber = 1;
+  storage::deleteRecord(a.app);
+  ASSERT_EQ(fileBytes(a.dataPath()), compacted(keep));
+  a.app.recordNumber = 1;
+  storage::readRecord(a.app);
+  EXPECT_EQ(a.app.workingRecord[2],
+            "Ren\x82"
+            "e" +
+                std::string(20, ' '));
+  EXPECT_EQ(a.app.workingRecord[26].substr(0, 7), "╔═╗ ░▒▓"_cp);
+}
+
+TEST(Compaction, EditionsBlankTheDeletedRecordDifferently) {
+  // Edition 2.0 blanks the whole record; edition 1.0 only its fields, so a record whose gap
+  // holds text stays as a record with empty fields.
+  struct Case {
+    const editions::Edition* ed;
+    bool gapRecordStays;
+  } cases[] = {{&editions::kEdition20, false}, {&editions::kEdition10, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ed->version);
+    App a(*c.ed);
+    const auto& layout = c.ed->layout;
+    std::string doomed = character(layout, "Cop", "Doomed");
+    doomed[layout.recordLength - 1] = 'G';
+    const std::string kept = character(layout, "Solo", "Kept");
+    writeBytes(a.dataPath(), kept + doomed);
+    storage::blankWorkingRecord(a.app);
+    a.app.recordNumber = 2;
+    storage::deleteRecord(a.app);
+    std::string blanked(layout.recordLength, ' ');
+    blanked.back() = 'G';
+    EXPECT_EQ(fileBytes(a.dataPath()), c.gapRecordStays ? kept + blanked : kept);
+    EXPECT_EQ(a.app.recordCount, c.gapRecordStays ? 2 : 1);
+  }
+}
+
+TEST(Compaction, ALeftoverTemporaryFileBringsNothingBack) {
+  App a(editions::kEdition20);
+  const auto& layout = editions::kLayout20;
+  std::string leftover;
+  for (int i = 0; i < 4; ++i) leftover += character(layout, "Rocker", "Ghost " + std::to_string(i));
+  writeBytes(a.path("Kornpc02.tmp"), leftover);
+  const std::string r1 = character(layout, "Cop", "One");
+  writeBytes(a.dataPath(), r1 + character(layout, "Cop", "Two"));
+  storage::blankWorkingRecord(a.app);
+  a.app.recordNumber = 2;
+  storage::deleteRecord(a.app);
+  EXPECT_EQ(fileBytes(a.dataPath()), r1);
+}
+
+TEST(Compaction, ThePreviousFileStaysAsBackupUntilTheNextDeletion) {
+  App a(editions::kEdition10);
+  const auto& layout = editions::kLayout10;
+  const std::string original = character(layout, "Cop", "One") + character(layout, "Punk", "Two") +
+                               character(layout, "Solo", "Three") + "partial";
+  writeBytes(a.dataPath(), original);
+  writeBytes(a.path("Kornpc01.bak"), "older backup");
+  storage::blankWorkingRecord(a.app);
+  a.app.recordNumber = 1;
+  storage::deleteRecord(a.app);
+  EXPECT_EQ(fileBytes(a.path("Kornpc01.bak")), original);
+  const std::string second = fileBytes(a.dataPath());
+  a.app.recordNumber = 1;
+  storage::deleteRecord(a.app);
+  EXPECT_EQ(fileBytes(a.path("Kornpc01.bak")), second);
+  EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Solo", "Three"));
+}
+
+TEST(Compaction, AFailureBeforeTheRenameLeavesTheDataFileAsItWas) {
+  struct Case {
+    const char* call;
+    int skip;
+    int errnoValue;
+    int error;
+  } cases[] = {
+      {"pwrite", 1, ENOSPC, platform::err::DiskFull},  // the first block of the temporary file
+      {"pread", 0, EIO, platform::err::DeviceIoError},
+      {"fsync", 0, EIO, platform::err::DeviceIoError},
+      {"rename", 0, EACCES, platform::err::PermissionDenied},
+      {"open", 0, EROFS, platform::err::PermissionDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    App a(editions::kEdition20);
+    const auto& layout = editions::kLayout20;
+    const std::string original = character(layout, "Cop", "One") + character(layout, "Punk", "Two");
+    writeBytes(a.dataPath(), original);
+    storage::blankWorkingRecord(a.app);
+    a.app.recordNumber = 1;
+    // Paths: only the temporary file's open, so the data file itself opens.
+    a.fs.fail(c.call, {c.errnoValue, c.skip, 1, std::string(c.call) == "open" ? ".tmp" : ""});
+    EXPECT_THROW(storage::deleteRecord(a.app), platform::AbandonAction);
+    EXPECT_EQ(a.trap.seen, std::vector<int>{c.error});
+    EXPECT_EQ(fileBytes(a.dataPath()), original);
+    EXPECT_EQ(a.app.recordCount, 2);
+    EXPECT_EQ(a.plat.files.openCount(), 0u);
+    // The next deletion starts afresh and succeeds.
+    a.fs.heal();
+    storage::deleteRecord(a.app);
+    EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Punk", "Two"));
+  }
+}
+
+TEST(Compaction, DeletingARecordThatIsNotStoredLosesNothing) {
+  App a(editions::kEdition20);
+  const std::string r1 = character(editions::kLayout20, "Cop", "One");
+  writeBytes(a.dataPath(), r1);
+  storage::blankWorkingRecord(a.app);  // recordNumber 2: a character never saved
+  storage::deleteRecord(a.app);
+  EXPECT_EQ(fileBytes(a.dataPath()), r1);
+  EXPECT_EQ(a.app.recordCount, 1);
+}
