@@ -1,0 +1,73 @@
+// The real random source and the dice built on it.
+#include "generation/dice.h"
+
+#include <cmath>
+#include <random>
+
+namespace generation {
+namespace {
+
+std::uint64_t splitmix64(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+std::uint64_t rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
+
+std::uint64_t entropySeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+}  // namespace
+
+int RandomSource::below(int sides) {
+  return static_cast<int>(std::floor(uniform() * sides));
+}
+
+MixingSource::MixingSource() : MixingSource(entropySeed()) {}
+
+MixingSource::MixingSource(std::uint64_t seed) {
+  for (auto& word : state) word = splitmix64(seed);
+}
+
+void MixingSource::mix(double secondsSinceMidnight) {
+  auto hundredths = static_cast<std::uint64_t>(std::llround(secondsSinceMidnight * 100));
+  state[0] += splitmix64(hundredths);
+  next();
+}
+
+double MixingSource::uniform() {
+  return static_cast<double>(next() >> 11) * 0x1.0p-53;
+}
+
+std::uint64_t MixingSource::next() {
+  const std::uint64_t result = rotl(state[1] * 5, 7) * 9;
+  const std::uint64_t t = state[1] << 17;
+  state[2] ^= state[0];
+  state[3] ^= state[1];
+  state[1] ^= state[2];
+  state[0] ^= state[3];
+  state[2] ^= t;
+  state[3] = rotl(state[3], 45);
+  return result;
+}
+
+Dice::Dice(platform::Clock& c) : source(&owned), clock(c) {}
+
+Dice::Dice(RandomSource& s, platform::Clock& c) : owned(0), source(&s), clock(c) {}
+
+void Dice::reseed() {
+  source->mix(clock.secondsSinceMidnight());
+}
+
+int Dice::roll(int sides) {
+  reseed();
+  return 1 + draw(sides);
+}
+
+}  // namespace generation

@@ -1,0 +1,63 @@
+// Reading percentile rows and comparison lists.
+#include "generation/rows.h"
+
+#include <limits>
+
+#include "console/strings.h"
+
+namespace generation {
+
+int decimalValue(std::string_view text) {
+  size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return 0;
+  int sign = 1;
+  if (text[i] == '+' || text[i] == '-') sign = text[i++] == '-' ? -1 : 1;
+  constexpr int kMax = std::numeric_limits<std::int16_t>::max();
+  int value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min(kMax, value * 10 + (text[i] - '0'));
+  return sign * value;
+}
+
+void parseRow(std::string_view row, RowBounds& rowBounds) {
+  for (size_t k = 0; k < rowBounds.size(); ++k)
+    rowBounds[k] =
+        static_cast<std::int16_t>(decimalValue(console::ListItem(row, static_cast<int>(k), ",")));
+}
+
+std::optional<int> matchOutcome(const RowBounds& rowBounds, int roll, int count) {
+  for (int j = 1; j <= count && 2 * j < static_cast<int>(rowBounds.size()); ++j)
+    if (rowBounds[2 * j - 1] <= roll && roll <= rowBounds[2 * j]) return j;
+  return std::nullopt;
+}
+
+void evaluateComparisons(std::span<std::int16_t> values, std::string_view list) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    const std::string entry = console::ListItem(list, static_cast<int>(i), ",");
+    const std::string_view op = std::string_view(entry).substr(0, 2);
+    const int v = entry.size() > 2 ? decimalValue(std::string_view(entry).substr(2)) : 0;
+    const int x = values[i];
+    if (op == "==")
+      values[i] = x == v;
+    else if (op == "<=")
+      values[i] = x <= v;
+    else if (op == ">=")
+      values[i] = x >= v;
+    else if (op == "<>")
+      values[i] = x != v;
+    else
+      values[i] = -1;
+  }
+}
+
+bool namesRole(std::string_view roles, std::string_view roleName) {
+  while (!roles.empty()) {
+    const size_t comma = roles.find(',');
+    if (roles.substr(0, comma) == roleName) return true;
+    if (comma == std::string_view::npos) break;
+    roles.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+}  // namespace generation
