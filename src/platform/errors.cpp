@@ -15,6 +15,11 @@ int errorNumberFor(int e, bool pathMissing) {
     case EPERM:
     case EROFS:
     case EWOULDBLOCK:
+#if EAGAIN != EWOULDBLOCK
+    case EAGAIN:
+#endif
+    case EDEADLK:
+    case ENOLCK:
     case ETXTBSY:
       return err::PermissionDenied;
     case ENOENT:
@@ -24,7 +29,10 @@ int errorNumberFor(int e, bool pathMissing) {
       return err::PathNotFound;
     case ENAMETOOLONG:
     case EINVAL:
+    case EILSEQ:
       return err::BadFilename;
+    case ESPIPE:
+      return err::BadFileMode;
     case EBADF:
       return err::BadFileNameOrNumber;
     case EEXIST:
@@ -44,6 +52,12 @@ int errorNumberFor(int e, bool pathMissing) {
       return err::DeviceTimeout;
     case ENXIO:
     case ENODEV:
+    case ENOTCONN:
+    case ECONNREFUSED:
+    case EHOSTUNREACH:
+    case EHOSTDOWN:
+    case ENETUNREACH:
+    case ENETDOWN:
       return err::DeviceUnavailable;
     case EPIPE:
     case ECONNRESET:
@@ -52,6 +66,13 @@ int errorNumberFor(int e, bool pathMissing) {
       return err::DiskNotReady;
     case EMEDIUMTYPE:
       return err::DiskMediaError;
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+      return err::FeatureUnavailable;
+    case EINTR:
+      return err::Interrupted;
     case EIO:
     default:
       return err::DeviceIoError;
@@ -73,6 +94,7 @@ void Trap::run(const std::function<int()>& op, std::source_location where) {
   for (;;) {
     int number = op();
     if (number == 0) return;
+    if (number == err::Interrupted) continue;
     Recovery r = trap_->handle(number, static_cast<int>(where.line()));
     if (r == Recovery::Retry) continue;
     obey(r);

@@ -28,9 +28,12 @@ constexpr int DeviceUnavailable = 68;
 constexpr int PermissionDenied = 70;
 constexpr int DiskNotReady = 71;
 constexpr int DiskMediaError = 72;
+constexpr int FeatureUnavailable = 73;
 constexpr int RenameAcrossDisks = 74;
 constexpr int PathFileAccessError = 75;
 constexpr int PathNotFound = 76;
+// Not an error: the call was interrupted by a signal; Trap::run repeats the operation silently.
+constexpr int Interrupted = -1;
 }  // namespace err
 
 // Maps an errno value to an error number. ENOENT is "file not found"; callers that can tell a
