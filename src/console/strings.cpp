@@ -1,5 +1,8 @@
-// ListItem.
+// ListItem and numberValue.
 #include "console/strings.h"
+
+#include <cctype>
+#include <cstdlib>
 
 namespace console {
 
@@ -18,6 +21,32 @@ std::string ListItem(std::string_view list, int n, std::string_view separator) {
   if (count != n) return "";
   if (found != std::string_view::npos) return std::string(list.substr(start, found - start));
   return std::string(list.substr(start));
+}
+
+double numberValue(std::string_view text) {
+  std::string s;
+  for (char c : text)
+    if (c != ' ') s += c;
+  auto digitAt = [&](size_t i) {
+    return i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]));
+  };
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  for (; digitAt(i); ++i) ++digits;
+  if (i < s.size() && s[i] == '.')
+    for (++i; digitAt(i); ++i) ++digits;
+  if (digits == 0) return 0;
+  std::string number = s.substr(0, i);
+  if (i < s.size() && std::string_view("EeDd").find(s[i]) != std::string_view::npos) {
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (digitAt(j)) {
+      while (digitAt(j)) ++j;
+      number += 'e' + s.substr(i + 1, j - i - 1);
+    }
+  }
+  return std::strtod(number.c_str(), nullptr);
 }
 
 }  // namespace console

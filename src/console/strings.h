@@ -8,4 +8,9 @@ namespace console {
 // The n-th (1-based) item of a separated list, untrimmed; "" when n <= 0 or the list is shorter.
 std::string ListItem(std::string_view list, int n, std::string_view separator);
 
+// The number a text holds: blanks anywhere are ignored, an optional sign, digits with an
+// optional fraction and exponent; reading stops at the first character that cannot continue
+// the number, and a text with nothing readable gives 0.
+double numberValue(std::string_view text);
+
 }  // namespace console

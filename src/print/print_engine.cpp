@@ -1,0 +1,238 @@
+// The print engine: printer check, print values, start sequences, and the scan of every form
+// line (field marks, printer code marks, line ends, page breaks, line-drawing translation),
+// with double strike and a key check after each line.
+#include "print/print_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "console/boxes.h"
+#include "console/strings.h"
+#include "print/print_values.h"
+
+namespace print {
+
+namespace {
+
+// Replacements for codes 179..218; 169 and 170 become "-", 171..178 stay.
+constexpr std::string_view kDrawingTable = "||||-=||==-=----|-+||====|=+=-=--==-++--";
+
+// A number field of the field list; values too large to be meant read as -1 (no position).
+int listNumber(std::string_view digits) {
+  double v = console::numberValue(digits);
+  if (!std::isfinite(v) || v < -1 || v > 100000) return -1;
+  return static_cast<int>(v);
+}
+
+std::string trimmed(std::string_view s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return "";
+  size_t e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+// The lines of the form text: ended by CR LF (or a lone CR or LF, as editors leave them).
+std::vector<std::string> formLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+bool selected(const std::string& code) {
+  return std::any_of(code.begin(), code.end(), [](char c) { return c != ' ' && c != '\0'; });
+}
+
+// One printout's scan state: the field list, the mark count and the adjusted printer codes.
+class FormScanner {
+ public:
+  FormScanner(const editions::WorkingRecord& record, const shell::Settings& settings,
+              std::string fieldList)
+      : record_(record), fieldList_(std::move(fieldList)) {
+    graphics_ = settings.printerGraphics == "Y";
+    doubleStrike_ = settings.printerDoubleStrike == "Y";
+    for (int n = 1; n <= 6; ++n) {
+      codes_[n] = settings.printerCodes[n];
+      std::replace(codes_[n].begin(), codes_[n].end(), '\0', ' ');
+      codes_[n] += ' ';
+    }
+  }
+
+  // The bytes a form line sends: the line, its overstrike and line ends, or for a page break
+  // carriage return and form feed.
+  std::string scan(const std::string& formLine) {
+    std::string text = formLine + "\x01\x01";
+    std::string over(text.size(), ' ');
+    bool feed = true;
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+      auto c = static_cast<unsigned char>(text[i]);
+      if (c == mark::EndOfLine) break;
+      if (c == mark::NoFeed) {
+        feed = false;
+        break;
+      }
+      if (c == mark::PageBreak) return "\r\f";
+      if (c == mark::Field) {
+        i = substitute(text, over, i);
+      } else if (c >= mark::FirstCode && c <= mark::LastCode) {
+        const std::string& code = codes_[c - mark::FirstCode + 1];
+        text.replace(i, 1, code);
+        over.replace(i, 1, code);
+        i += code.size() - 1;
+      } else if (c >= mark::FirstDrawing && c <= mark::LastDrawing && !graphics_) {
+        text[i] = translateDrawing(c);
+      }
+    }
+    // A value that ran past both appended end marks ends the line where the text ends.
+    text.resize(std::min(i, text.size()));
+    over.resize(text.size());
+    std::string out = text + '\r';
+    if (doubleStrike_) out += over + '\r';
+    if (feed) out += '\n';
+    return out;
+  }
+
+ private:
+  // Writes the next field value over the line from position i; returns the position of its
+  // last character, so that scanning goes on behind it.
+  size_t substitute(std::string& text, std::string& over, size_t i) {
+    std::string value = nextValue();
+    if (value.empty()) {
+      // An empty value leaves a blank, not the mark character, on the paper.
+      text[i] = ' ';
+      return i;
+    }
+    for (size_t j = 0; j < value.size() && i + j < text.size(); ++j)
+      text[i + j] = over[i + j] = value[j];
+    return i + value.size() - 1;
+  }
+
+  // The value for the next field mark. A mark without a field list record, or whose record
+  // names no record field, has an empty value.
+  std::string nextValue() {
+    size_t offset = static_cast<size_t>(markCount_++) * kFieldListRecordLength;
+    if (offset >= fieldList_.size()) return "";
+    std::string bytes = fieldList_.substr(offset, kFieldListRecordLength);
+    bytes.resize(kFieldListRecordLength, ' ');
+    FieldListRecord f = parseFieldListRecord(bytes);
+    if (f.fieldNumber < 0 || f.fieldNumber >= static_cast<int>(record_.size())) return "";
+    std::string value = record_[f.fieldNumber];
+    if (f.format != "  ") value = formatValue(std::move(value), f.format);
+    if (f.cutStart > 0) {
+      size_t start = static_cast<size_t>(f.cutStart - 1);
+      value = start >= value.size()
+                  ? ""
+                  : value.substr(start, static_cast<size_t>(std::max(f.cutLength, 0)));
+    }
+    std::replace(value.begin(), value.end(), '\0', ' ');
+    return value;
+  }
+
+  const editions::WorkingRecord& record_;
+  std::string fieldList_;
+  std::array<std::string, 7> codes_;
+  bool graphics_ = false;
+  bool doubleStrike_ = false;
+  int markCount_ = 0;
+};
+
+void showNoPrinter(PrintContext& ctx, const editions::WorkingRecord& record,
+                   const console::ColorSet& colors) {
+  console::MessageLines lines;
+  lines[1] = "Can Not Print Korva NPC Character";
+  lines[2] = trimmed(record[3]) + " " + trimmed(record[2]);
+  lines[3] = "You Have Not Selected A Printer Type";
+  lines[4] = "Press Any Key To Continue";
+  auto drain = [&] {
+    while (!ctx.con.PollKey().empty()) {
+    }
+  };
+  if (ctx.fixedMessageBox) {
+    console::RestoreBlock(ctx.con, 10, 10, 15, 70);
+    console::FixedMessageBox(ctx.con, colors, lines);
+    drain();
+    ctx.con.WaitKey();
+    drain();
+    return;
+  }
+  console::MessageBox(ctx.con, 2, lines, 1, colors, 13, 13);
+  drain();
+  ctx.con.ReadKey();
+  drain();
+  console::MessageBox(ctx.con, 2, lines, 0, colors, 13, 13);
+}
+
+}  // namespace
+
+FieldListRecord parseFieldListRecord(std::string_view b) {
+  FieldListRecord f;
+  f.fieldNumber = listNumber(b.substr(0, 3));
+  f.cutStart = listNumber(b.substr(3, 2));
+  f.cutLength = listNumber(b.substr(5, 2));
+  f.format = std::string(b.substr(7, 2));
+  return f;
+}
+
+char translateDrawing(unsigned char code) {
+  if (code < 171) return '-';
+  if (code < 179) return static_cast<char>(code);
+  return kDrawingTable[code - 179];
+}
+
+std::string formatValue(std::string value, std::string_view format) {
+  if (format == "N1" || format == "N2" || format == "N3") {
+    const int groups = format[1] - '0';
+    const long long length = static_cast<long long>(value.size());
+    const double v = console::numberValue(value);
+    for (int k = 1; k <= groups; ++k) {
+      const char separator = v >= std::pow(10.0, 3 * k) ? ',' : ' ';
+      // A value shorter than its groups gets the separator in front of all of it.
+      size_t head = static_cast<size_t>(std::max(0LL, length - 3 * k));
+      size_t tail = std::min(value.size(), static_cast<size_t>(4 * k - 1));
+      value = value.substr(0, head) + separator + value.substr(value.size() - tail);
+    }
+    return value;
+  }
+  if (!value.empty() && value[0] == ' ') return " ";
+  return value;
+}
+
+void PrintNpc(PrintContext& ctx, editions::WorkingRecord& record, const shell::Settings& settings,
+              const console::ColorSet& colors, const std::string& printFormName) {
+  if (std::none_of(settings.printerCodes.begin() + 1, settings.printerCodes.end(), selected)) {
+    showNoPrinter(ctx, record, colors);
+    return;
+  }
+  writePrintValues(record, ctx.edition);
+
+  platform::Printer printer(ctx.files, ctx.printer);
+  printer.send(settings.printerCodes[1] + settings.printerCodes[3] + settings.printerCodes[6]);
+
+  const std::string form = ctx.files.readAll(printFormName + ".FRM");
+  FormScanner scanner(record, settings, ctx.files.readAll(printFormName + ".VAR"));
+  for (const std::string& line : formLines(form)) {
+    printer.send(scanner.scan(line));
+    if (!ctx.con.PollKey().empty()) return;
+  }
+}
+
+void printWorkingRecord(shell::AppState& app) {
+  PrintContext ctx{app.con, app.plat.files, *app.plat.printer, printEdition(app.edition),
+                   app.edition.fixedMessageBox};
+  PrintNpc(ctx, app.workingRecord, app.settings, app.colors, app.printFormName);
+}
+
+}  // namespace print

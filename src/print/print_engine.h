@@ -1,0 +1,63 @@
+// The print engine: prints the working record through the printer form named by
+// printFormName (form text ".FRM" and field list ".VAR") on the printer "LPT1".
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "editions/record_layout.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "print/print_edition.h"
+#include "shell/app_state.h"
+
+namespace print {
+
+// Mark codes of the form text.
+namespace mark {
+constexpr unsigned char EndOfLine = 1;
+constexpr unsigned char Field = 231;
+constexpr unsigned char FirstCode = 232;  // printer code 1; 237 is printer code 6
+constexpr unsigned char LastCode = 237;
+constexpr unsigned char NoFeed = 238;
+constexpr unsigned char PageBreak = 239;
+constexpr unsigned char FirstDrawing = 169;
+constexpr unsigned char LastDrawing = 218;
+}  // namespace mark
+
+constexpr int kFieldListRecordLength = 9;
+
+// One record of the field list file.
+struct FieldListRecord {
+  int fieldNumber = 0;
+  int cutStart = 0;
+  int cutLength = 0;
+  std::string format = "  ";
+};
+FieldListRecord parseFieldListRecord(std::string_view nineBytes);
+
+// The printer-safe replacement of a line-drawing character (codes 169..218).
+char translateDrawing(unsigned char code);
+
+// Applies a format code to a value: "  " unchanged, "N1".."N3" digit grouping, anything else
+// blank suppression.
+std::string formatValue(std::string value, std::string_view format);
+
+// What the engine works with besides the printout's own data.
+struct PrintContext {
+  console::Console& con;
+  platform::Files& files;
+  platform::PrinterDevice& printer;
+  const PrintEdition& edition;
+  bool fixedMessageBox;  // the no-printer message as the fixed-size pop-up
+};
+
+void PrintNpc(PrintContext& context, editions::WorkingRecord& record,
+              const shell::Settings& settings, const console::ColorSet& colors,
+              const std::string& printFormName);
+
+// PrintNpc on the application's working record; installed as the printNpc dialogue.
+void printWorkingRecord(shell::AppState& app);
+
+}  // namespace print
