@@ -166,7 +166,8 @@ int openPath(const PrinterDestination& d, std::unique_ptr<PrinterPort>& port) {
     return 0;
   }
   int fd = ::open(d.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return errorNumberFor(errno);
+  // With O_CREAT a missing name can only be a missing folder.
+  if (fd < 0) return errorNumberFor(errno, errno == ENOENT);
   port = std::make_unique<FilePort>(fd);
   return 0;
 }

@@ -1,0 +1,201 @@
+// Printer destinations: a file appended per printout, devices and FIFOs that time out, fail or
+// are missing, a queue command fed through a pipe, and the trapped open printer.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+using namespace platform;
+using testing_support::TempDir;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+PrinterDestination pathDestination(const std::string& path) {
+  PrinterDestination d;
+  d.path = path;
+  d.timeoutSeconds = 0.2;
+  return d;
+}
+
+// Opens the destination and sends the bytes; the first error number met, or 0.
+int printTo(PrinterDevice& device, const std::string& bytes) {
+  std::unique_ptr<PrinterPort> port;
+  if (int e = device.open(port)) return e;
+  int e = port->write(bytes);
+  port->close();
+  return e;
+}
+
+struct Fifo {
+  TempDir dir;
+  std::string path = dir.file("lp");
+  int reader = -1;
+  Fifo() {
+    ::mkfifo(path.c_str(), 0600);
+    reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  }
+  ~Fifo() {
+    if (reader >= 0) ::close(reader);
+  }
+};
+
+}  // namespace
+
+TEST(PrinterDestinations, FileIsAppendedPerPrintout) {
+  TempDir dir;
+  auto device = makePrinterDevice(pathDestination(dir.file("out.prn")));
+  EXPECT_EQ(printTo(*device, "first\r\n"), 0);
+  EXPECT_EQ(printTo(*device, "second\f"), 0);
+  EXPECT_EQ(slurp(dir.file("out.prn")), "first\r\nsecond\f");
+}
+
+TEST(PrinterDestinations, FileInAMissingFolderIsAPathError) {
+  TempDir dir;
+  auto device = makePrinterDevice(pathDestination(dir.file("no/such/out.prn")));
+  EXPECT_EQ(printTo(*device, "x"), err::PathNotFound);
+}
+
+TEST(PrinterDestinations, FifoWhoseReaderStopsReadingTimesOut) {
+  Fifo fifo;
+  auto device = makePrinterDevice(pathDestination(fifo.path));
+  std::unique_ptr<PrinterPort> port;
+  ASSERT_EQ(device->open(port), 0);
+  EXPECT_EQ(port->write(std::string(1 << 20, 'x')), err::DeviceTimeout);
+}
+
+TEST(PrinterDestinations, FifoWhoseReaderGoesAwayIsAFault) {
+  Fifo fifo;
+  auto device = makePrinterDevice(pathDestination(fifo.path));
+  std::unique_ptr<PrinterPort> port;
+  ASSERT_EQ(device->open(port), 0);
+  ASSERT_EQ(port->write("line\r\n"), 0);
+  ::close(fifo.reader);
+  fifo.reader = -1;
+  EXPECT_EQ(port->write("line\r\n"), err::DeviceFault);
+}
+
+TEST(PrinterDestinations, FifoWithoutReaderIsUnavailable) {
+  Fifo fifo;
+  ::close(fifo.reader);
+  fifo.reader = -1;
+  auto device = makePrinterDevice(pathDestination(fifo.path));
+  EXPECT_EQ(printTo(*device, "x"), err::DeviceUnavailable);
+}
+
+TEST(PrinterDestinations, FullDeviceIsOutOfPaper) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  auto device = makePrinterDevice(pathDestination("/dev/full"));
+  EXPECT_EQ(printTo(*device, "x"), err::OutOfPaper);
+}
+
+TEST(PrinterDestinations, MissingDeviceIsUnavailable) {
+  auto device = makePrinterDevice(pathDestination("/dev/korva-no-such-printer"));
+  EXPECT_EQ(printTo(*device, "x"), err::DeviceUnavailable);
+}
+
+TEST(PrinterDestinations, QueueCommandReceivesThePrintoutWithoutAShell) {
+  TempDir dir;
+  PrinterDestination d;
+  // A shell would expand the variable and the glob; run directly they are plain words.
+  ASSERT_TRUE(parsePrinterSetting("|tee '" + dir.file("q $HOME *.prn") + "'", d));
+  auto device = makePrinterDevice(d);
+  EXPECT_EQ(printTo(*device, "queued\r\n\f"), 0);
+  EXPECT_EQ(slurp(dir.file("q $HOME *.prn")), "queued\r\n\f");
+}
+
+TEST(PrinterDestinations, MissingQueueCommandIsUnavailable) {
+  PrinterDestination d;
+  ASSERT_TRUE(parsePrinterSetting("|korva-no-such-command -o raw", d));
+  EXPECT_EQ(printTo(*makePrinterDevice(d), "x"), err::DeviceUnavailable);
+}
+
+TEST(PrinterDestinations, QueueCommandThatEndsEarlyIsAFault) {
+  PrinterDestination d;
+  ASSERT_TRUE(parsePrinterSetting("|true", d));
+  d.timeoutSeconds = 1;
+  auto device = makePrinterDevice(d);
+  std::unique_ptr<PrinterPort> port;
+  ASSERT_EQ(device->open(port), 0);
+  int e = 0;
+  // The command may not have ended yet when the first bytes go into the pipe.
+  for (int i = 0; i < 200 && e == 0; ++i) {
+    e = port->write(std::string(4096, 'x'));
+    ::usleep(5000);
+  }
+  EXPECT_EQ(e, err::DeviceFault);
+}
+
+TEST(PrinterSetting, Parsing) {
+  struct Case {
+    std::string setting;
+    bool ok;
+    PrinterDestination::Kind kind;
+    std::string path;
+    std::vector<std::string> command;
+  } cases[] = {
+      {"", true, PrinterDestination::Kind::Path, "LPT1.prn", {}},
+      {"/dev/usb/lp0", true, PrinterDestination::Kind::Path, "/dev/usb/lp0", {}},
+      {"out file.txt", true, PrinterDestination::Kind::Path, "out file.txt", {}},
+      {"|lp -o raw", true, PrinterDestination::Kind::Command, "", {"lp", "-o", "raw"}},
+      {"|lp  -d 'Office Laser' -o\\ raw",
+       true,
+       PrinterDestination::Kind::Command,
+       "",
+       {"lp", "-d", "Office Laser", "-o raw"}},
+      {"|lpr \"-P\" a\"b c\"d ''",
+       true,
+       PrinterDestination::Kind::Command,
+       "",
+       {"lpr", "-P", "ab cd", ""}},
+      {"|lp 'open", false, {}, "", {}},
+      {"|", false, {}, "", {}},
+      {"|lp \\", false, {}, "", {}},
+  };
+  for (const auto& c : cases) {
+    PrinterDestination d;
+    ASSERT_EQ(parsePrinterSetting(c.setting, d), c.ok) << c.setting;
+    if (!c.ok) continue;
+    EXPECT_EQ(d.kind, c.kind) << c.setting;
+    if (c.kind == PrinterDestination::Kind::Path) {
+      EXPECT_EQ(d.path, c.path) << c.setting;
+    }
+    EXPECT_EQ(d.command, c.command) << c.setting;
+  }
+}
+
+TEST(Printer, OpenAndSendRunUnderTheTrapAndCloseAllClosesIt) {
+  struct CountingTrap : ErrorTrap {
+    std::vector<int> seen;
+    Recovery handle(int number, int) override {
+      seen.push_back(number);
+      return seen.size() < 3 ? Recovery::Retry : Recovery::Abandon;
+    }
+  } trap;
+  FixedClock clock;
+  Platform plat{realFileSystem(), clock};
+  plat.trap.install(&trap);
+  CapturePrinter cap;
+  cap.openFaults = {24};
+  cap.writeFaults = {25};
+  Printer printer(plat.files, cap);
+  printer.send("line\r\n");
+  EXPECT_EQ(cap.received, "line\r\n");
+  EXPECT_EQ(trap.seen, (std::vector<int>{24, 25}));
+  EXPECT_EQ(plat.files.openCount(), 1u);
+  plat.files.closeAll();
+  EXPECT_FALSE(cap.isOpen);
+  EXPECT_EQ(plat.files.openCount(), 0u);
+}
