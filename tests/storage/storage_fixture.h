@@ -2,12 +2,17 @@
 // fault-injecting file system and a trap that records errors and abandons.
 #pragma once
 #include <fstream>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/keys.h"
+#include "platform/cp437.h"
+#include "platform/headless_terminal.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "support/faulty_filesystem.h"
@@ -15,16 +20,35 @@
 
 namespace storage_test {
 
+// Records every error and gives one answer (Abandon unless a test says otherwise); onError
+// runs first, while the screen of the failing step is up.
 struct RecordingTrap : platform::ErrorTrap {
   std::vector<int> seen;
+  platform::Recovery answer = platform::Recovery::Abandon;
+  std::function<void()> onError;
   platform::Recovery handle(int number, int) override {
     seen.push_back(number);
-    return platform::Recovery::Abandon;
+    if (onError) onError();
+    return answer;
+  }
+};
+
+// A headless terminal that also keeps every frame shown and the screen at each wait for a key.
+struct ScreenRecorder : platform::HeadlessTerminal {
+  std::vector<platform::Frame> presented;
+  std::vector<platform::Frame> waits;
+  void present(const platform::Frame& frame) override {
+    HeadlessTerminal::present(frame);
+    presented.push_back(frame);
+  }
+  std::optional<std::string> readKey(bool wait) override {
+    if (wait) waits.push_back(last);
+    return HeadlessTerminal::readKey(wait);
   }
 };
 
 struct App {
-  explicit App(const editions::Edition& ed) : app(h.con, plat, ed) {
+  explicit App(const editions::Edition& ed) : app(con, plat, ed) {
     plat.trap.install(&trap);
     app.settings.dataPath = "D:\\";
   }
@@ -36,8 +60,12 @@ struct App {
   platform::FixedClock clock;
   platform::Platform plat{fs, clock, {{'D', dir.path().string()}}};
   RecordingTrap trap;
-  testing_support::HeadlessConsole h;
+  ScreenRecorder terminal;
+  console::Console con{terminal};
   shell::AppState app;
+
+  // Keys typed one by one as the program waits for them.
+  void keys(const std::string& notation) { terminal.push(keys::parse(notation)); }
 };
 
 inline std::string fileBytes(const std::string& path) {
@@ -68,6 +96,52 @@ inline std::string makeRecord(const editions::RecordLayout& layout,
 inline std::string character(const editions::RecordLayout& layout, const std::string& role,
                              const std::string& name) {
   return makeRecord(layout, {{1, "Y"}, {2, name}, {3, role}});
+}
+
+// One row of a frame as UTF-8 text (1-based).
+inline std::string frameRow(const platform::Frame& f, int row) {
+  std::string bytes;
+  for (int c = 1; c <= platform::kCols; ++c) bytes += static_cast<char>(f.at(row, c).ch);
+  return cp437::toUtf8(bytes);
+}
+
+// `len` cells of a frame's row from `col` as UTF-8 text (1-based).
+inline std::string frameText(const platform::Frame& f, int row, int col, int len) {
+  std::string bytes;
+  for (int c = col; c < col + len && c <= platform::kCols; ++c)
+    bytes += static_cast<char>(f.at(row, c).ch);
+  return cp437::toUtf8(bytes);
+}
+
+// The text lines inside the message box whose top edge is row 10, trimmed, without the empty
+// rows at its end (the fixed box of edition 1.0 always has four).
+inline std::vector<std::string> boxLines(const platform::Frame& f) {
+  std::vector<std::string> lines;
+  for (int row = 11; row <= 15; ++row) {
+    const std::string text = frameRow(f, row);
+    if (text.find("└") != std::string::npos) break;
+    const std::string bar = "│";
+    const auto open = text.find(bar);
+    const auto close = text.rfind(bar);
+    std::string inner = open == std::string::npos || close == open
+                            ? std::string("(no box)")
+                            : text.substr(open + bar.size(), close - open - bar.size());
+    const auto first = inner.find_first_not_of(' ');
+    lines.push_back(first == std::string::npos
+                        ? ""
+                        : inner.substr(first, inner.find_last_not_of(' ') - first + 1));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// Compares a recorded frame with a golden file, as the console's screen comparison does.
+inline std::string frameMatchesGolden(const platform::Frame& f, const std::string& name) {
+  platform::HeadlessTerminal scratch;
+  console::Console c(scratch);
+  for (int r = 1; r <= platform::kRows; ++r)
+    for (int col = 1; col <= platform::kCols; ++col) c.setCell(r, col, f.at(r, col));
+  return testing_support::compareWithGolden(c, name);
 }
 
 }  // namespace storage_test

@@ -1,0 +1,467 @@
+// The save, delete and print dialogues of the sheet and the retrieve dialogue, as key scripts.
+#include "storage/dialogues.h"
+
+#include <gtest/gtest.h>
+
+#include "console/boxes.h"
+#include "storage/data_file.h"
+#include "storage_fixture.h"
+
+using storage_test::App;
+using storage_test::boxLines;
+using storage_test::character;
+using storage_test::fileBytes;
+using storage_test::frameMatchesGolden;
+using storage_test::frameRow;
+using storage_test::frameText;
+using storage_test::makeRecord;
+using storage_test::writeBytes;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const editions::Edition* const kEditions[] = {&editions::kEdition20, &editions::kEdition10};
+
+// A freshly generated character on the sheet, not yet stored.
+void newCharacter(App& a, const std::string& role, const std::string& name) {
+  storage::blankWorkingRecord(a.app);
+  a.app.workingRecord[3] = role + std::string(12 - role.size(), ' ');
+  a.app.workingRecord[2] = name + std::string(25 - name.size(), ' ');
+}
+
+// Stores characters (role, name) as records 1, 2, ... and counts them as a main-loop pass does.
+void store(App& a, const std::vector<std::pair<std::string, std::string>>& npcs) {
+  std::string bytes;
+  for (const auto& [role, name] : npcs) bytes += character(a.app.edition.layout, role, name);
+  writeBytes(a.dataPath(), bytes);
+  storage::blankWorkingRecord(a.app);
+}
+
+// The picker's entries as shown in the box (rows 6 to 12, columns 6 to 47), trimmed.
+Lines shownEntries(const platform::Frame& f) {
+  Lines rows;
+  for (int row = 6; row <= 12; ++row) {
+    std::string text = frameRow(f, row);
+    if (text.find("═") != std::string::npos) break;
+    text = text.substr(text.find("║") + 3);
+    text = text.substr(0, text.find("║"));
+    const auto end = text.find_last_not_of(' ');
+    if (end == std::string::npos) break;  // past the last entry
+    rows.push_back(text.substr(0, end + 1));
+  }
+  return rows;
+}
+
+std::string entry(const std::string& role, const std::string& name) {
+  return role + std::string(12 - role.size() + 5, ' ') + name;
+}
+
+}  // namespace
+
+TEST(Dialogues, NameLineTrimsRoleAndName) {
+  App a(editions::kEdition20);
+  a.app.workingRecord[3] = "  Med Tech   ";
+  a.app.workingRecord[2] = " Dr. Vale                 ";
+  EXPECT_EQ(storage::nameLine(a.app), "Med Tech Dr. Vale");
+}
+
+TEST(Dialogues, SheetQuestionsAndTheirBusyBoxes) {
+  // Each dialogue's question, then its box while the work is done (seen by the trap on a
+  // fault that is retried, or by the print engine).
+  struct Case {
+    const char* name;
+    std::function<void(shell::AppState&)> run;
+    const char* question;
+    const char* busy;
+    const char* fault;
+  } cases[] = {
+      {"save", storage::saveDialogue, "Save Korva NPC Character ?", "Saving Korva NPC Character",
+       "pwrite"},
+      {"delete", [](shell::AppState& s) { storage::deleteFromSheet(s); },
+       "Delete Korva NPC Character ?", "Deleteing Korva NPC Character", "fsync"},
+      {"print", storage::printFromSheet, "Print Korva NPC Character ?",
+       "Printing Korva NPC Character", nullptr},
+  };
+  for (const editions::Edition* ed : kEditions) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(ed->version) + " " + c.name);
+      App a(*ed);
+      store(a, {{"Cop", "Stored"}});
+      a.app.recordNumber = 1;
+      storage::readRecord(a.app);
+      Lines busy;
+      auto look = [&] { busy = boxLines(a.con.frame()); };
+      a.app.dialogues.printNpc = [&](shell::AppState&) { look(); };
+      a.trap.onError = look;
+      a.trap.answer = platform::Recovery::Retry;
+      if (c.fault) a.fs.fail(c.fault, {EIO, 0, 1, ""});
+      const platform::Frame before = a.con.frame();
+      a.keys("y");
+      c.run(a.app);
+      ASSERT_EQ(a.terminal.waits.size(), 1u);
+      EXPECT_EQ(boxLines(a.terminal.waits[0]),
+                (Lines{"", c.question, "Cop Stored", "Yes or No (Y/N)"}));
+      EXPECT_EQ(busy, (Lines{"", c.busy, "Cop Stored", "Please Wait"}));
+      EXPECT_EQ(a.con.frame().cells, before.cells);  // every box removed again
+    }
+  }
+}
+
+TEST(Dialogues, QuestionBoxesOnScreen) {
+  struct Case {
+    const editions::Edition* ed;
+    const char* golden;
+  } cases[] = {{&editions::kEdition20, "storage_save_question_20"},
+               {&editions::kEdition10, "storage_save_question_10"}};
+  for (const Case& c : cases) {
+    App a(*c.ed);
+    a.app.colors = {14, 11, 1, 0, 3};
+    a.con.SetColors(14, 1);
+    a.con.ClearScreen();
+    newCharacter(a, "Nomad", "Road Queen");
+    a.keys("n");
+    storage::saveDialogue(a.app);
+    ASSERT_EQ(a.terminal.waits.size(), 1u);
+    EXPECT_EQ(frameMatchesGolden(a.terminal.waits[0], c.golden), "");
+  }
+}
+
+TEST(Dialogues, OnlyYMeansYes) {
+  struct Case {
+    const char* keys;
+    bool saved;
+  } cases[] = {{"y", true},      {"Y", true},  {"n", false},       {"N", false},
+               {"<Esc>", false}, {" ", false}, {"<Enter>", false}, {"<F2>", false},
+               {"<C-y>", false}, {"j", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    App a(editions::kEdition20);
+    newCharacter(a, "Solo", "Answer");
+    a.app.workingRecord[1] = "Y";
+    a.keys(c.keys);
+    storage::saveDialogue(a.app);
+    EXPECT_EQ(fileBytes(a.dataPath()).size(), c.saved ? 2048u : 0u);
+    EXPECT_EQ(a.app.workingRecord[1], c.saved ? "" : "Y");
+  }
+}
+
+TEST(Dialogues, KeysTypedBeforeTheQuestionAreDiscarded) {
+  App a(editions::kEdition20);
+  newCharacter(a, "Solo", "Early");
+  a.terminal.typeAhead(keys::parse("yy"));
+  a.keys("n");
+  storage::saveDialogue(a.app);
+  EXPECT_EQ(fileBytes(a.dataPath()), "");
+}
+
+TEST(Dialogues, SavingTwiceFromOneSheetWritesOneRecord) {
+  App a(editions::kEdition10);
+  store(a, {{"Cop", "First"}});
+  newCharacter(a, "Punk", "Twice");
+  for (const char* note : {"first note", "second note"}) {
+    a.app.workingRecord[1] = "Y";
+    a.app.workingRecord[58] = note;
+    a.keys("y");
+    storage::saveDialogue(a.app);
+  }
+  const auto& layout = editions::kLayout10;
+  EXPECT_EQ(fileBytes(a.dataPath()),
+            character(layout, "Cop", "First") +
+                makeRecord(layout, {{1, "Y"}, {2, "Twice"}, {3, "Punk"}, {58, "second note"}}));
+}
+
+TEST(Dialogues, ARetrievedCharacterResavedRewritesOnlyItsOwnRecord) {
+  App a(editions::kEdition20);
+  const auto& layout = editions::kLayout20;
+  std::string second = character(layout, "Fixer", "Middle");
+  second[1600] = 'G';  // a gap byte that must survive
+  const std::string first = character(layout, "Cop", "Zed");
+  const std::string third = character(layout, "Solo", "Alpha");
+  writeBytes(a.dataPath(), first + second + third);
+  storage::blankWorkingRecord(a.app);
+  // Sorted: Cop Zed, Fixer Middle, Solo Alpha; the second entry is record 2.
+  a.keys("<Down><Enter>");
+  storage::retrieveDialogue(a.app);
+  ASSERT_EQ(a.app.retrievedFlag, "Y");
+  a.app.workingRecord[60] = "changed note";
+  a.keys("Y");
+  storage::saveDialogue(a.app);
+  std::string expected = second;
+  expected.replace(799 + 75 * 2, 12, "changed note");
+  EXPECT_EQ(fileBytes(a.dataPath()), first + expected + third);
+}
+
+TEST(Dialogues, AFullDataFileIsReportedAndNothingWritten) {
+  for (const editions::Edition* ed : kEditions) {
+    SCOPED_TRACE(ed->version);
+    App a(*ed);
+    store(a, {{"Cop", "One"}});
+    const std::string before = fileBytes(a.dataPath());
+    newCharacter(a, "Rocker", "Too Many");
+    a.app.recordNumber = 9999;
+    a.app.workingRecord[1] = "Y";
+    a.keys("y<Space>");
+    const platform::Frame under = a.con.frame();
+    storage::saveDialogue(a.app);
+    ASSERT_EQ(a.terminal.waits.size(), 2u);
+    EXPECT_EQ(boxLines(a.terminal.waits[1]),
+              (Lines{"The NPC Data File Is Full", "Korva NPC Character Not Saved",
+                     "Press Any Key To Continue"}));
+    EXPECT_EQ(fileBytes(a.dataPath()), before);
+    EXPECT_EQ(a.app.workingRecord[1], "Y");
+    EXPECT_EQ(a.con.frame().cells, under.cells);
+  }
+}
+
+TEST(Dialogues, DeleteFromSheet) {
+  App a(editions::kEdition20);
+  store(a, {{"Cop", "One"}, {"Cop", "Two"}});
+  a.app.recordNumber = 1;
+  storage::readRecord(a.app);
+  a.keys("n");
+  EXPECT_FALSE(storage::deleteFromSheet(a.app));
+  EXPECT_EQ(a.app.recordCount, 2);
+  a.keys("y");
+  EXPECT_TRUE(storage::deleteFromSheet(a.app));
+  EXPECT_EQ(fileBytes(a.dataPath()), character(editions::kLayout20, "Cop", "Two"));
+  EXPECT_EQ(a.app.recordCount, 1);
+}
+
+TEST(Dialogues, WhichDialoguesTakeOverTheEditedValues) {
+  struct Case {
+    const editions::Edition* ed;
+    std::function<void(shell::AppState&)> run;
+    bool copies;
+  } cases[] = {
+      {&editions::kEdition20, storage::saveDialogue, true},
+      {&editions::kEdition20, [](shell::AppState& s) { storage::deleteFromSheet(s); }, true},
+      {&editions::kEdition20, storage::printFromSheet, true},
+      {&editions::kEdition10, storage::saveDialogue, true},
+      {&editions::kEdition10, [](shell::AppState& s) { storage::deleteFromSheet(s); }, false},
+      {&editions::kEdition10, storage::printFromSheet, false},
+  };
+  for (const Case& c : cases) {
+    App a(*c.ed);
+    newCharacter(a, "Media", "Old Name");
+    a.app.copyEditedValues = [](shell::AppState& s) { s.workingRecord[2] = "New Name"; };
+    a.keys("n");
+    c.run(a.app);
+    EXPECT_EQ(boxLines(a.terminal.waits.at(0))[2], c.copies ? "Media New Name" : "Media Old Name");
+  }
+}
+
+TEST(Dialogues, PrintFromSheetPrintsOnlyOnYes) {
+  App a(editions::kEdition20);
+  newCharacter(a, "Techie", "Printed");
+  int prints = 0;
+  a.app.dialogues.printNpc = [&](shell::AppState& s) {
+    ++prints;
+    EXPECT_EQ(storage::nameLine(s), "Techie Printed");
+  };
+  a.keys("n");
+  storage::printFromSheet(a.app);
+  EXPECT_EQ(prints, 0);
+  a.keys("y");
+  storage::printFromSheet(a.app);
+  EXPECT_EQ(prints, 1);
+  a.app.dialogues.printNpc = nullptr;  // no print engine installed: nothing happens
+  a.keys("y");
+  storage::printFromSheet(a.app);
+}
+
+TEST(Retrieve, NothingStored) {
+  for (const editions::Edition* ed : kEditions) {
+    SCOPED_TRACE(ed->version);
+    App a(*ed);
+    storage::blankWorkingRecord(a.app);  // creates the empty data file
+    a.keys("x");
+    storage::retrieveDialogue(a.app);
+    ASSERT_EQ(a.terminal.waits.size(), 1u);
+    EXPECT_EQ(boxLines(a.terminal.waits[0]),
+              (Lines{"There Are No Stored NPC's", "To Be Retrived", "Press Any Key To Continue"}));
+    EXPECT_EQ(a.app.retrievedFlag, "N");
+  }
+}
+
+TEST(Retrieve, NothingStoredOnScreen) {
+  App a(editions::kEdition10);
+  storage::blankWorkingRecord(a.app);
+  a.keys("x");
+  storage::retrieveDialogue(a.app);
+  EXPECT_EQ(frameMatchesGolden(a.terminal.waits.at(0), "storage_nothing_stored_10"), "");
+}
+
+TEST(Retrieve, TheListIsSortedByRoleThenNameBytewise) {
+  App a(editions::kEdition20);
+  store(a, {{"Solo", "Zed"},
+            {"Corporate", "Ann"},
+            {"Cop", "alice"},
+            {"Cop", "Bob"},
+            {"Cop", "\x82mile"},
+            {"Cop", "Bob"}});
+  a.keys("<Esc>");
+  storage::retrieveDialogue(a.app);
+  ASSERT_EQ(a.terminal.waits.size(), 1u);
+  EXPECT_EQ(shownEntries(a.terminal.waits[0]),
+            (Lines{entry("Cop", "Bob"), entry("Cop", "Bob"), entry("Cop", "alice"),
+                   entry("Cop", "émile"), entry("Corporate", "Ann"), entry("Solo", "Zed")}));
+  EXPECT_EQ(a.app.retrievedFlag, "N");
+}
+
+TEST(Retrieve, PickingAnEntryLoadsTheRecordNumberedInIt) {
+  struct Case {
+    const char* keys;
+    int record;
+    const char* note;
+  } cases[] = {
+      {"<Enter>", 1, "Bob #1"},
+      {"<Down><Enter>", 3, "Bob #2"},  // equal keys keep their file order
+      {"<End><Enter>", 2, "Zed #1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    App a(editions::kEdition20);
+    const auto& layout = editions::kLayout20;
+    writeBytes(a.dataPath(),
+               makeRecord(layout, {{1, "Y"}, {2, "Bob"}, {3, "Cop"}, {58, "Bob #1"}}) +
+                   makeRecord(layout, {{1, "Y"}, {2, "Zed"}, {3, "Solo"}, {58, "Zed #1"}}) +
+                   makeRecord(layout, {{1, "Y"}, {2, "Bob"}, {3, "Cop"}, {58, "Bob #2"}}));
+    storage::blankWorkingRecord(a.app);
+    a.keys(c.keys);
+    storage::retrieveDialogue(a.app);
+    EXPECT_EQ(a.app.retrievedFlag, "Y");
+    EXPECT_EQ(a.app.recordNumber, c.record);
+    EXPECT_EQ(a.app.workingRecord[1], "Y");
+    EXPECT_EQ(a.app.workingRecord[58].substr(0, 6), c.note);
+  }
+}
+
+TEST(Retrieve, LoadingAndSortingProgressLines) {
+  struct Case {
+    const editions::Edition* ed;
+    int column;
+  } cases[] = {{&editions::kEdition20, 18}, {&editions::kEdition10, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ed->version);
+    App a(*c.ed);
+    store(a, {{"Cop", "A"}, {"Cop", "B"}, {"Cop", "C"}});
+    a.keys("<Esc>");
+    storage::retrieveDialogue(a.app);
+    bool loading = false, sorting = false;
+    for (const platform::Frame& f : a.terminal.presented) {
+      const std::string text = frameText(f, 13, c.column, 16);
+      if (text != "Loading 3 of 3  " && text != "Sorting 4 of 3  ") continue;
+      (text[0] == 'L' ? loading : sorting) = true;
+      EXPECT_EQ(boxLines(f)[1], "Processing occurring");
+      EXPECT_EQ(boxLines(f)[3], "Please Wait");
+    }
+    EXPECT_TRUE(loading);
+    EXPECT_TRUE(sorting);
+  }
+}
+
+TEST(Retrieve, TheListOnScreen) {
+  App a(editions::kEdition20);
+  a.app.colors = {14, 11, 1, 0, 3};
+  a.con.SetColors(14, 1);
+  a.con.ClearScreen();
+  std::vector<std::pair<std::string, std::string>> npcs;
+  for (const char* name : {"Hex", "Ash", "Juno", "Kite", "Lark", "Mace", "Nix", "Oak", "Pike"})
+    npcs.push_back({"Netrunner", name});
+  store(a, npcs);
+  a.keys("<Up><Esc>");
+  storage::retrieveDialogue(a.app);
+  ASSERT_EQ(a.terminal.waits.size(), 2u);
+  EXPECT_EQ(frameMatchesGolden(a.terminal.waits[0], "storage_list_20"), "");
+  EXPECT_EQ(frameMatchesGolden(a.terminal.waits[1], "storage_list_20_last"), "");
+}
+
+TEST(Retrieve, DeletingFromTheListRebuildsItUntilNothingIsLeft) {
+  for (const editions::Edition* ed : kEditions) {
+    SCOPED_TRACE(ed->version);
+    App a(*ed);
+    store(a, {{"Solo", "Second"}, {"Cop", "First"}});
+    // Decline once (the bar then starts on the last entry), delete it, then delete the other.
+    a.keys("<F3>n<F3>y<F3>Y<Enter>");
+    storage::retrieveDialogue(a.app);
+    const auto& w = a.terminal.waits;
+    ASSERT_EQ(w.size(), 7u);
+    EXPECT_EQ(shownEntries(w[0]), (Lines{entry("Cop", "First"), entry("Solo", "Second")}));
+    EXPECT_EQ(boxLines(w[1]), (Lines{"", "Delete Korva NPC Character ?", entry("Cop", "First"),
+                                     "Yes or No (Y/N)"}));
+    EXPECT_EQ(shownEntries(w[2]), shownEntries(w[0]));
+    EXPECT_EQ(boxLines(w[3])[2], entry("Solo", "Second"));
+    EXPECT_EQ(shownEntries(w[4]), (Lines{entry("Cop", "First")}));
+    EXPECT_EQ(boxLines(w[6])[0], "There Are No Stored NPC's");
+    EXPECT_EQ(fileBytes(a.dataPath()), "");
+    EXPECT_EQ(a.app.recordCount, 0);
+    EXPECT_EQ(a.app.retrievedFlag, "N");
+  }
+}
+
+TEST(Retrieve, PrintingFromTheList) {
+  App a(editions::kEdition20);
+  store(a, {{"Solo", "Second"}, {"Cop", "First"}});
+  std::vector<std::string> printed;
+  Lines busy;
+  a.app.dialogues.printNpc = [&](shell::AppState& s) {
+    printed.push_back(storage::nameLine(s));
+    busy = boxLines(s.con.frame());
+  };
+  // Print the second entry, refuse printing the first, then pick where the bar starts.
+  a.keys("<Down><F4>y<F4>n<Enter>");
+  storage::retrieveDialogue(a.app);
+  EXPECT_EQ(printed, (std::vector<std::string>{"Solo Second"}));
+  EXPECT_EQ(busy,
+            (Lines{"", "Printing Korva NPC Character", entry("Solo", "Second"), "Please Wait"}));
+  EXPECT_EQ(boxLines(a.terminal.waits.at(2))[1], "Print Korva NPC Character ?");
+  // After a print the bar starts on the first entry; the refused print keeps it there.
+  EXPECT_EQ(a.app.recordNumber, 2);
+  EXPECT_EQ(a.app.retrievedFlag, "Y");
+}
+
+TEST(Retrieve, TheStartingSelectionCarriesOverBetweenPasses) {
+  App a(editions::kEdition20);
+  store(a, {{"Cop", "A"}, {"Cop", "B"}, {"Cop", "C"}});
+  struct Pass {
+    const char* keys;
+    int record;  // 0: left with Esc
+  } passes[] = {
+      {"<Down><Enter>", 2},  // the first list of the run starts on the first entry
+      {"<Enter>", 2},        // the next one where the last pick was
+      {"<Esc>", 0},
+      {"<Enter>", 3},  // after Esc on the last entry
+  };
+  for (const Pass& p : passes) {
+    SCOPED_TRACE(p.keys);
+    storage::blankWorkingRecord(a.app);
+    a.keys(p.keys);
+    storage::retrieveDialogue(a.app);
+    EXPECT_EQ(a.app.retrievedFlag, p.record ? "Y" : "N");
+    if (p.record) EXPECT_EQ(a.app.recordNumber, p.record);
+  }
+}
+
+TEST(Retrieve, TheFirstPassTakesDownTheMenuBox) {
+  for (const editions::Edition* ed : kEditions) {
+    SCOPED_TRACE(ed->version);
+    App a(*ed);
+    store(a, {{"Cop", "A"}});
+    a.con.SetColors(15, 0);
+    a.con.ClearScreen();
+    a.con.Locate(20, 20);
+    a.con.Print("under the box");
+    const platform::Frame before = a.con.frame();
+    // The main menu's pop-up as it leaves it after the choice.
+    a.app.messages[2] = std::string(ed->processingLine);
+    a.app.messages[4] = "Please Wait";
+    if (ed->fixedMessageBox)
+      console::FixedMessageBox(a.con, a.app.colors, a.app.messages);
+    else
+      console::MessageBox(a.con, 1, a.app.messages, 1, a.app.colors, 10, 10);
+    a.keys("<Esc>");
+    storage::retrieveDialogue(a.app);
+    EXPECT_EQ(a.terminal.waits.at(0).at(20, 20).ch, 'u');  // under the picker, the screen
+    EXPECT_EQ(a.con.frame().cells, before.cells);
+  }
+}
