@@ -1,0 +1,109 @@
+// Benchmarks of the data file with 9998 stored characters: bringing up the retrieve list
+// (loading and sorting), a deletion with its compaction and flushes, and for comparison the
+// list built by reading every record separately and bubble-sorting the entries.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+#include "platform/headless_terminal.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+#include "storage/data_file.h"
+#include "storage/dialogues.h"
+
+namespace {
+
+constexpr int kStored = 9998;
+
+// A data directory (under KORVA_BENCH_DIR, default /tmp) with a full data file.
+struct Setup {
+  std::filesystem::path dir;
+  platform::HeadlessTerminal terminal;
+  console::Console con{terminal};
+  platform::FixedClock clock;
+  platform::Platform plat;
+  shell::AppState app{con, plat, editions::kEdition20};
+
+  Setup() : dir(makeDir()), plat(platform::realFileSystem(), clock, {{'D', dir.string()}}) {
+    app.settings.dataPath = "D:\\";
+    fill();
+  }
+  ~Setup() { std::filesystem::remove_all(dir); }
+
+  static std::filesystem::path makeDir() {
+    const char* base = getenv("KORVA_BENCH_DIR");
+    std::string tmpl = std::string(base ? base : "/tmp") + "/korva-bench-XXXXXX";
+    return mkdtemp(tmpl.data());
+  }
+
+  // Records with pseudo-random roles and names, so that the sort has work to do.
+  void fill() {
+    const auto& layout = editions::kLayout20;
+    const char* roles[] = {"Cop", "Corporate", "Fixer", "Nomad", "Solo", "Techie", "Rocker"};
+    std::string bytes;
+    unsigned seed = 12345;
+    for (int i = 0; i < kStored; ++i) {
+      std::string r(layout.recordLength, ' ');
+      seed = seed * 1103515245u + 12345u;
+      const std::string role = roles[(seed >> 16) % 7];
+      std::string name = "NPC " + std::to_string((seed >> 8) % 100000);
+      r[0] = 'Y';
+      r.replace(layout.fields[2].offset, name.size(), name);
+      r.replace(layout.fields[3].offset, role.size(), role);
+      bytes += r;
+    }
+    std::ofstream(dir / "Kornpc02.dat", std::ios::binary) << bytes;
+    storage::blankWorkingRecord(app);
+  }
+};
+
+void BM_RetrieveListUp(benchmark::State& state) {
+  Setup s;
+  for (auto _ : state) {
+    s.terminal.push(keys::parse("<Esc>"));
+    storage::retrieveDialogue(s.app);
+  }
+}
+BENCHMARK(BM_RetrieveListUp)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteWithCompaction(benchmark::State& state) {
+  Setup s;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.fill();
+    s.app.recordNumber = 5000;
+    state.ResumeTiming();
+    storage::deleteRecord(s.app);
+  }
+}
+BENCHMARK(BM_DeleteWithCompaction)->Unit(benchmark::kMillisecond);
+
+// Every record read by its own open, read and close, then the bubble sort with its
+// recordCount + 2 passes over the recordCount + 3 entries.
+void BM_LiteralLoadAndBubbleSort(benchmark::State& state) {
+  Setup s;
+  for (auto _ : state) {
+    const int count = s.app.recordCount;
+    std::vector<std::string> entryList(count + 3);
+    for (int i = 1; i <= count; ++i) {
+      s.app.recordNumber = i;
+      storage::readRecord(s.app);
+      std::string number = std::to_string(i);
+      number.resize(5, ' ');
+      entryList[i - 1] = number + s.app.workingRecord[3] + "     " + s.app.workingRecord[2];
+    }
+    for (int pass = 0; pass <= count + 1; ++pass)
+      for (int k = 0; k <= count + 1; ++k)
+        if (!entryList[k + 1].empty() && entryList[k].compare(5, 42, entryList[k + 1], 5, 42) > 0)
+          std::swap(entryList[k], entryList[k + 1]);
+    benchmark::DoNotOptimize(entryList.data());
+  }
+}
+BENCHMARK(BM_LiteralLoadAndBubbleSort)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
