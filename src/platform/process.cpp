@@ -1,0 +1,19 @@
+// Process replacement for the hand-over to the sibling program.
+#include "platform/process.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/real_terminal.h"
+
+namespace platform {
+
+int replaceProcess(const std::string& path) {
+  restoreTerminal();
+  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  execv(path.c_str(), argv);
+  return errno;
+}
+
+}  // namespace platform

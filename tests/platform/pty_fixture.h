@@ -1,0 +1,39 @@
+// A pseudo-terminal for tests of the real terminal backend: the program side is `slave`, and
+// everything written to it is collected from the other side by a thread.
+#pragma once
+#include <termios.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace testing_support {
+
+class Pty {
+ public:
+  Pty(int rows, int cols);
+  ~Pty();
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+
+  int slave() const { return slave_; }
+  // Bytes as a terminal sends them for typed keys.
+  void type(const std::string& bytes);
+  void resize(int rows, int cols);
+  // Everything written to the terminal since the last call, once output has paused.
+  std::string output();
+  termios modes() const;
+
+ private:
+  void collect();
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string collected_;
+  std::thread reader_;
+};
+
+}  // namespace testing_support

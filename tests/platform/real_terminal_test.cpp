@@ -1,0 +1,289 @@
+// The real terminal backend on a pseudo-terminal: the byte sequences of common terminals decoded
+// through the terminal library, what a frame sends, and the terminal put back on every way out.
+#include "platform/real_terminal.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "console/keys.h"
+#include "platform/errors.h"
+#include "platform/pty_fixture.h"
+
+namespace {
+
+using platform::ColorMode;
+using platform::RealTerminal;
+using platform::RealTerminalOptions;
+using testing_support::Pty;
+
+RealTerminalOptions on(const Pty& pty, const char* type, bool signals = false) {
+  return {pty.slave(), pty.slave(), type, signals};
+}
+
+// The keys decoded from the bytes, read up to a "z" typed after them.
+std::string keysFrom(RealTerminal& t, Pty& pty, const std::string& bytes) {
+  pty.type(bytes + "z");
+  std::string names;
+  for (;;) {
+    std::string k = *t.readKey(true);
+    if (k == "z") return names;
+    names += keys::name(k);
+  }
+}
+
+struct Sequence {
+  const char* bytes;
+  const char* keys;
+};
+
+void expectKeys(const char* type, std::initializer_list<Sequence> sequences) {
+  Pty pty(25, 80);
+  RealTerminal t(on(pty, type));
+  for (const Sequence& s : sequences) EXPECT_EQ(keysFrom(t, pty, s.bytes), s.keys) << type;
+}
+
+// Keys every terminal sends alike.
+const std::initializer_list<Sequence> kCommon = {
+    {"\r", "<Enter>"}, {"\n", "<Enter>"},          {"\x7f", "<BS>"},   {"\b", "<BS>"},
+    {"\t", "<Tab>"},   {"\x19", "<C-y>"},          {"\x1bh", "<A-h>"}, {"\x1bH", "<A-h>"},
+    {"\x1b", "<Esc>"}, {"\x1b\x1b", "<Esc><Esc>"}, {"c", "c"},         {"\xc3\xa9", "é"},
+    {"\xce\xa3", "Σ"}, {"\xe2\x82\xac", ""},  // no euro sign in the code page
+};
+
+TEST(RealTerminalKeys, Xterm) {
+  expectKeys("xterm-256color", kCommon);
+  expectKeys(
+      "xterm-256color",
+      {{"\x1bOA", "<Up>"},   {"\x1bOB", "<Down>"}, {"\x1bOC", "<Right>"}, {"\x1bOD", "<Left>"},
+       {"\x1b[A", "<Up>"},   {"\x1b[D", "<Left>"}, {"\x1bOH", "<Home>"},  {"\x1bOF", "<End>"},
+       {"\x1b[H", "<Home>"}, {"\x1b[F", "<End>"},  {"\x1b[5~", "<PgUp>"}, {"\x1b[6~", "<PgDn>"},
+       {"\x1b[2~", "<Ins>"}, {"\x1b[3~", "<Del>"}, {"\x1bOP", "<F1>"},    {"\x1bOQ", "<F2>"},
+       {"\x1bOR", "<F3>"},   {"\x1bOS", "<F4>"},   {"\x1b[11~", "<F1>"},  {"\x1b[14~", "<F4>"},
+       {"\x1b[1;5A", ""},    {"\x1bOM", "<Enter>"}});
+}
+
+TEST(RealTerminalKeys, Tmux) {
+  expectKeys("tmux-256color", kCommon);
+  expectKeys("tmux-256color", {{"\x1bOA", "<Up>"},
+                               {"\x1bOB", "<Down>"},
+                               {"\x1bOC", "<Right>"},
+                               {"\x1bOD", "<Left>"},
+                               {"\x1b[1~", "<Home>"},
+                               {"\x1b[4~", "<End>"},
+                               {"\x1b[5~", "<PgUp>"},
+                               {"\x1b[6~", "<PgDn>"},
+                               {"\x1b[2~", "<Ins>"},
+                               {"\x1b[3~", "<Del>"},
+                               {"\x1bOP", "<F1>"},
+                               {"\x1bOS", "<F4>"}});
+}
+
+TEST(RealTerminalKeys, LinuxConsole) {
+  expectKeys("linux", kCommon);
+  expectKeys("linux", {{"\x1b[A", "<Up>"},
+                       {"\x1b[B", "<Down>"},
+                       {"\x1b[C", "<Right>"},
+                       {"\x1b[D", "<Left>"},
+                       {"\x1b[1~", "<Home>"},
+                       {"\x1b[4~", "<End>"},
+                       {"\x1b[5~", "<PgUp>"},
+                       {"\x1b[6~", "<PgDn>"},
+                       {"\x1b[2~", "<Ins>"},
+                       {"\x1b[3~", "<Del>"},
+                       {"\x1b[[A", "<F1>"},
+                       {"\x1b[[B", "<F2>"},
+                       {"\x1b[[C", "<F3>"},
+                       {"\x1b[[D", "<F4>"}});
+}
+
+TEST(RealTerminalKeys, PollReturnsAtOnceWithoutInput) {
+  Pty pty(25, 80);
+  RealTerminal t(on(pty, "xterm-256color"));
+  EXPECT_FALSE(t.readKey(false));
+  pty.type("\x1bOB");
+  pty.output();
+  EXPECT_EQ(t.readKey(false), keys::KeyDown);
+  EXPECT_FALSE(t.readKey(false));
+}
+
+platform::Frame blankFrame() {
+  platform::Frame f;
+  for (auto& c : f.cells) c = {' ', 0x07};
+  return f;
+}
+
+TEST(RealTerminalScreen, SendsOnlyWhatChanged) {
+  Pty pty(25, 80);
+  RealTerminal t(on(pty, "xterm-256color"));
+  platform::Frame f = blankFrame();
+  for (int col = 1; col <= 80; ++col)
+    f.at(12, col) = {static_cast<unsigned char>('A' + col % 26), 0x1F};
+  t.present(f);
+  const std::string first = pty.output();
+  EXPECT_NE(first.find("ABCDEFG"), std::string::npos);
+  t.present(f);
+  EXPECT_EQ(pty.output(), "");
+  f.at(3, 40) = {0xEA, 0x07};  // Ω
+  t.present(f);
+  const std::string change = pty.output();
+  EXPECT_NE(change.find("Ω"), std::string::npos);
+  EXPECT_EQ(change.find("ABCDEFG"), std::string::npos);
+  EXPECT_LT(change.size(), 64u) << change;
+}
+
+TEST(RealTerminalScreen, ColoursFollowThePcOrder) {
+  // xterm-256color: foreground 30..37 and 90..97, background 40..47.
+  const struct {
+    unsigned char attr;
+    const char* fg;
+    const char* bg;
+  } cases[] = {
+      {0x14, "\x1b[31m", "\x1b[44m"},  // red on blue
+      {0x26, "\x1b[33m", "\x1b[42m"},  // brown on green
+      {0x4E, "\x1b[93m", "\x1b[41m"},  // yellow on red
+      {0x73, "\x1b[36m", "\x1b[47m"},  // cyan on white
+      {0x09, "\x1b[94m", "\x1b[40m"},  // light blue on black
+  };
+  for (const auto& c : cases) {
+    Pty pty(25, 80);
+    RealTerminal t(on(pty, "xterm-256color"));
+    platform::Frame f = blankFrame();
+    f.at(5, 5) = {'X', c.attr};
+    t.present(f);
+    const std::string out = pty.output();
+    const size_t x = out.find('X');
+    ASSERT_NE(x, std::string::npos);
+    const std::string before = out.substr(0, x);
+    EXPECT_NE(before.rfind(c.fg), std::string::npos) << int(c.attr);
+    EXPECT_NE(before.rfind(c.bg), std::string::npos) << int(c.attr);
+  }
+}
+
+TEST(RealTerminalScreen, CellStylesPerColourMode) {
+  using platform::cellStyle;
+  EXPECT_EQ(platform::terminalColor(1), 4);
+  EXPECT_EQ(platform::terminalColor(4), 1);
+  EXPECT_EQ(platform::terminalColor(6), 3);
+  EXPECT_EQ(platform::terminalColor(14), 11);
+  EXPECT_EQ(platform::terminalColor(15), 15);
+  EXPECT_EQ(cellStyle(0x1E, ColorMode::Sixteen),
+            (platform::CellStyle{1 * 16 + 14, false, false, false}));
+  EXPECT_EQ(cellStyle(0x1E, ColorMode::Eight),
+            (platform::CellStyle{1 * 8 + 6, true, false, false}));
+  EXPECT_EQ(cellStyle(0x70, ColorMode::Mono), (platform::CellStyle{0, false, false, true}));
+  EXPECT_EQ(cellStyle(0x8C, ColorMode::Sixteen), (platform::CellStyle{12, false, true, false}));
+  EXPECT_EQ(platform::borderPair(9, ColorMode::Sixteen), 128 + 9);
+  EXPECT_EQ(platform::borderPair(9, ColorMode::Eight), 1 * 8 + 7);
+}
+
+TEST(RealTerminalScreen, CursorShapeAndVisibility) {
+  Pty pty(25, 80);
+  RealTerminal t(on(pty, "xterm-256color"));
+  platform::Frame f = blankFrame();
+  f.cursorVisible = true;
+  f.cursorStart = 0;
+  f.cursorStop = 7;
+  t.present(f);
+  EXPECT_NE(pty.output().find("\x1b[1 q"), std::string::npos);  // blinking block
+  f.cursorStart = 6;
+  t.present(f);
+  EXPECT_NE(pty.output().find("\x1b[3 q"), std::string::npos);  // blinking underline
+  f.cursorVisible = false;
+  t.present(f);
+  EXPECT_NE(pty.output().find("\x1b[?25l"), std::string::npos);
+}
+
+TEST(RealTerminalScreen, SmallTerminalShowsANoticeUntilResized) {
+  Pty pty(20, 60);
+  RealTerminal t(on(pty, "xterm-256color", true));
+  platform::Frame f = blankFrame();
+  f.at(25, 80) = {'Q', 0x07};
+  t.present(f);
+  const std::string notice = pty.output();
+  EXPECT_NE(notice.find("at least 80 columns and 25"), std::string::npos);
+  EXPECT_EQ(notice.find('Q'), std::string::npos);
+  pty.resize(25, 80);
+  raise(SIGWINCH);
+  EXPECT_FALSE(t.readKey(false));
+  EXPECT_NE(pty.output().find('Q'), std::string::npos);
+}
+
+TEST(RealTerminalScreen, NoticeWrapsToTheTerminalWidth) {
+  for (int cols : {20, 45, 79}) {
+    auto lines = platform::smallTerminalNotice(24, cols);
+    ASSERT_FALSE(lines.empty());
+    std::string joined;
+    for (auto& l : lines) {
+      EXPECT_LE(l.size(), static_cast<size_t>(cols));
+      joined += l + " ";
+    }
+    EXPECT_NE(joined.find("this one has " + std::to_string(cols) + " columns and 24 rows"),
+              std::string::npos);
+  }
+  EXPECT_EQ(platform::smallTerminalNotice(2, 30).size(), 2u);
+}
+
+void expectShellModes(const termios& now, const termios& before) {
+  EXPECT_EQ(now.c_lflag, before.c_lflag);
+  EXPECT_EQ(now.c_iflag, before.c_iflag);
+  EXPECT_EQ(now.c_oflag, before.c_oflag);
+}
+
+TEST(RealTerminalRestore, RestoreLeavesModesAsFoundAndKeepsTheLastScreen) {
+  Pty pty(25, 80);
+  const termios before = pty.modes();
+  RealTerminal t(on(pty, "xterm-256color"));
+  EXPECT_NE(pty.modes().c_lflag, before.c_lflag);
+  platform::Frame f = blankFrame();
+  f.at(14, 26) = {'W', 0x70};
+  t.present(f);
+  pty.output();
+  t.restore();
+  const std::string out = pty.output();
+  expectShellModes(pty.modes(), before);
+  const size_t leave = out.find("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_NE(out.find('W', leave), std::string::npos);
+  t.restore();
+  EXPECT_EQ(pty.output(), "");
+  EXPECT_THROW(t.readKey(true), platform::EndProgram);
+}
+
+TEST(RealTerminalRestore, FatalSignalsRestoreTheTerminalAndTakeTheirCourse) {
+  // 0 stands for a real invalid memory access.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, 0}) {
+    Pty pty(25, 80);
+    const termios before = pty.modes();
+    pid_t child = fork();
+    if (child == 0) {
+      rlimit none{0, 0};
+      setrlimit(RLIMIT_CORE, &none);
+      RealTerminal t(on(pty, "xterm-256color", true));
+      platform::Frame f = blankFrame();
+      t.present(f);
+      if (sig == 0) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+      }
+      raise(sig);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string out = pty.output();
+    // Under a sanitizer, its own report ends the crash instead of the signal.
+    if (sig == SIGSEGV || sig == SIGABRT || sig == 0)
+      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << sig;
+    else
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    expectShellModes(pty.modes(), before);
+    EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << sig;
+    EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << sig;
+  }
+}
+
+}  // namespace
