@@ -38,12 +38,20 @@ void removeBox(shell::AppState& app) {
   }
 }
 
-void showLines(shell::AppState& app, const std::string& line1, const std::string& line2,
-               const std::string& line3, const std::string& line4 = "") {
+// Lines 1 to 4 of the box; every other line empty (a box abandoned by an error may have left
+// its lines behind).
+void setLines(shell::AppState& app, const std::string& line1, const std::string& line2,
+              const std::string& line3, const std::string& line4) {
+  app.messages = {};
   app.messages[1] = line1;
   app.messages[2] = line2;
   app.messages[3] = line3;
   app.messages[4] = line4;
+}
+
+void showLines(shell::AppState& app, const std::string& line1, const std::string& line2,
+               const std::string& line3, const std::string& line4) {
+  setLines(app, line1, line2, line3, line4);
   showBox(app);
 }
 
@@ -52,7 +60,7 @@ void emptyKeyboardBuffer(console::Console& con) {
   }
 }
 
-// Shows the lines, waits for one keystroke and removes the box again; returns the key.
+// Shows the box, waits for one keystroke and removes the box again; returns the key.
 char readAnswer(shell::AppState& app) {
   showBox(app);
   emptyKeyboardBuffer(app.con);
@@ -63,17 +71,13 @@ char readAnswer(shell::AppState& app) {
 
 // Asks question / subject / "Yes or No (Y/N)" in lines 2 to 4; only "Y" or "y" means yes.
 bool askYesNo(shell::AppState& app, const std::string& question, const std::string& subject) {
-  app.messages[2] = question;
-  app.messages[3] = subject;
-  app.messages[4] = "Yes or No (Y/N)";
+  setLines(app, "", question, subject, "Yes or No (Y/N)");
   return std::toupper(static_cast<unsigned char>(readAnswer(app))) == 'Y';
 }
 
 // A notice in lines 1 to 3 that stays until a key is pressed.
 void notice(shell::AppState& app, const std::string& line1, const std::string& line2) {
-  app.messages[1] = line1;
-  app.messages[2] = line2;
-  app.messages[3] = "Press Any Key To Continue";
+  setLines(app, line1, line2, "Press Any Key To Continue", "");
   readAnswer(app);
 }
 
