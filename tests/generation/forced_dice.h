@@ -1,0 +1,94 @@
+// A random source that hands out exactly the die results a test queues, and fails the test
+// when the code asks for a different die or for more dice than were queued.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "generation/generator.h"
+#include "platform/clock.h"
+
+namespace generation_test {
+
+class ForcedSource : public generation::RandomSource {
+ public:
+  // Results 1..sides of dice that add 1 to the draw (d100, d10, d6, d20, statistics).
+  ForcedSource& roll(int sides, std::initializer_list<int> faces) {
+    for (int f : faces) queue.emplace_back(sides, f - 1);
+    return *this;
+  }
+  ForcedSource& d100(std::initializer_list<int> faces) { return roll(100, faces); }
+  ForcedSource& d10(std::initializer_list<int> faces) { return roll(10, faces); }
+  ForcedSource& d6(std::initializer_list<int> faces) { return roll(6, faces); }
+  // Plain draws 0..sides-1 (edition 2.0 skill values).
+  ForcedSource& raw(int sides, std::initializer_list<int> values) {
+    for (int v : values) queue.emplace_back(sides, v);
+    return *this;
+  }
+
+  void mix(double) override { trace += 'R'; }
+  double uniform() override { throw std::logic_error("uniform() bypasses the forced dice"); }
+  int below(int sides) override {
+    if (queue.empty())
+      throw std::logic_error("no forced result left for a d" + std::to_string(sides));
+    auto [forcedSides, value] = queue.front();
+    if (forcedSides != sides)
+      throw std::logic_error("asked a d" + std::to_string(sides) + ", next forced is a d" +
+                             std::to_string(forcedSides));
+    queue.pop_front();
+    trace += std::to_string(sides) + ' ';
+    return value;
+  }
+
+  bool exhausted() const { return queue.empty(); }
+  size_t left() const { return queue.size(); }
+  std::string trace;  // "R" per reseed, then the sides of each draw
+
+ private:
+  std::deque<std::pair<int, int>> queue;
+};
+
+// A generator on forced dice with a role already chosen (no category rolls).
+struct Forced {
+  explicit Forced(const generation::GenerationEdition& e, char letter = 'A') : g(e, dice, clock) {
+    g.state.roleLetter = std::string(1, letter);
+  }
+  ForcedSource dice;
+  platform::FixedClock clock;
+  generation::Generator g;
+};
+
+// The menu letter of a role in an edition.
+inline char letterOf(const generation::GenerationEdition& e, std::string_view name) {
+  for (const auto& r : e.roles)
+    if (r.name == name) return r.letter;
+  throw std::invalid_argument("no role " + std::string(name));
+}
+
+// A fixed d100 table as the source lists it: each band runs from the previous band's high + 1.
+struct BandText {
+  int high;
+  std::string text;
+};
+
+// Runs `run` on the lowest and the highest roll of every band and expects the band's text.
+inline void expectBands(const std::string& what, const std::vector<BandText>& bands,
+                        const std::function<std::string(int)>& run) {
+  int low = 1;
+  for (const BandText& b : bands) {
+    for (int roll : {low, b.high}) EXPECT_EQ(run(roll), b.text) << what << ", roll " << roll;
+    low = b.high + 1;
+  }
+  EXPECT_EQ(low, 101) << what << ": the expected bands do not end at 100";
+}
+
+inline const char* editionName(const generation::GenerationEdition& e) {
+  return &e == &generation::kGeneration20 ? "2.0" : "1.0";
+}
+
+}  // namespace generation_test
