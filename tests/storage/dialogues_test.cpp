@@ -383,7 +383,13 @@ TEST(Retrieve, DeletingFromTheListRebuildsItUntilNothingIsLeft) {
     store(a, {{"Solo", "Second"}, {"Cop", "First"}});
     // Decline once (the bar then starts on the last entry), delete it, then delete the other.
     a.keys("<F3>n<F3>y<F3>Y<Enter>");
+    Lines busy;  // the box while the first deletion runs, seen by a fault that is retried
+    a.trap.onError = [&] { busy = boxLines(a.con.frame()); };
+    a.trap.answer = platform::Recovery::Retry;
+    a.fs.fail("fsync", {EIO, 0, 1, ""});
     storage::retrieveDialogue(a.app);
+    EXPECT_EQ(busy,
+              (Lines{"", "Deleteing Korva NPC Character", entry("Solo", "Second"), "Please Wait"}));
     const auto& w = a.terminal.waits;
     ASSERT_EQ(w.size(), 7u);
     EXPECT_EQ(shownEntries(w[0]), (Lines{entry("Cop", "First"), entry("Solo", "Second")}));
