@@ -1,0 +1,83 @@
+// formbuild: builds a printer form source into its form text (.FRM) and field list (.VAR), or
+// shows built form files as source again.
+//   formbuild [--edition 2.0|1.0] SOURCE OUTBASE    writes OUTBASE.FRM and OUTBASE.VAR
+//   formbuild --source BASE                         prints the source of BASE.FRM/BASE.VAR
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editions/record_layout.h"
+#include "print/form_source.h"
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+int usage() {
+  std::cerr << "usage: formbuild [--edition 2.0|1.0] SOURCE OUTBASE\n"
+               "       formbuild --source BASE\n";
+  return 2;
+}
+
+int report(const std::string& what, const std::vector<std::string>& problems) {
+  for (const auto& p : problems) std::cerr << what << ": " << p << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "--source") {
+    print::BuiltForm form;
+    if (!readFile(args[1] + ".FRM", form.text) || !readFile(args[1] + ".VAR", form.fieldList)) {
+      std::cerr << "formbuild: cannot read " << args[1] << ".FRM and .VAR\n";
+      return 1;
+    }
+    std::string source;
+    std::vector<std::string> problems;
+    if (!print::formSource(form, source, problems)) return report(args[1], problems);
+    std::cout << source;
+    return 0;
+  }
+  const editions::RecordLayout* layout = nullptr;
+  if (args.size() == 4 && args[0] == "--edition") {
+    if (args[1] == "2.0")
+      layout = &editions::kLayout20;
+    else if (args[1] == "1.0")
+      layout = &editions::kLayout10;
+    else
+      return usage();
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.size() != 2) return usage();
+  std::string source;
+  if (!readFile(args[0], source)) {
+    std::cerr << "formbuild: cannot read " << args[0] << "\n";
+    return 1;
+  }
+  print::BuiltForm form;
+  std::vector<std::string> problems;
+  if (!print::buildForm(source, layout, form, problems)) return report(args[0], problems);
+  if (!writeFile(args[1] + ".FRM", form.text) || !writeFile(args[1] + ".VAR", form.fieldList)) {
+    std::cerr << "formbuild: cannot write " << args[1] << ".FRM and .VAR\n";
+    return 1;
+  }
+  return 0;
+}
