@@ -27,6 +27,9 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// How often a locked open is repeated while its name keeps designating a newer file.
+constexpr int kOpenAttempts = 10;
+
 }  // namespace
 
 DriveMap drivesFromEnvironment() {
@@ -160,17 +163,25 @@ RandomFile::RandomFile(Files& files, const std::string& name, int recordLength, 
     : files_(files), recordLength_(recordLength) {
   files_.trap().run([&] {
     if (int e = files_.resolve(name, path_)) return e;
-    int fd = files_.fs().open(path_, O_RDWR | O_CREAT, 0644);
-    if (fd < 0) return errorNumberFor(-fd, files_.fs().kind(parentOf(path_)) < 0);
-    if (lock != Lock::None) {
-      int r = files_.fs().lock(fd, lock == Lock::Exclusive);
-      if (r < 0) {
-        files_.fs().close(fd);
-        return errorNumberFor(-r);
+    // Another program may replace the file between the open and the lock (a compaction renames
+    // a new file over it); the lock would then hold the old one, so the new one is opened.
+    for (int attempt = 1;; ++attempt) {
+      int fd = files_.fs().open(path_, O_RDWR | O_CREAT, 0644);
+      if (fd < 0) return errorNumberFor(-fd, files_.fs().kind(parentOf(path_)) < 0);
+      if (lock != Lock::None) {
+        int r = files_.fs().lock(fd, lock == Lock::Exclusive);
+        if (r < 0) {
+          files_.fs().close(fd);
+          return errorNumberFor(-r);
+        }
+        if (attempt < kOpenAttempts && files_.fs().sameFile(fd, path_) == 0) {
+          files_.fs().close(fd);
+          continue;
+        }
       }
+      fd_ = fd;
+      return 0;
     }
-    fd_ = fd;
-    return 0;
   });
   files_.add(this);
 }

@@ -66,6 +66,12 @@ int FileSystem::kind(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return -errno;
   return S_ISDIR(st.st_mode) ? 1 : 0;
 }
+int FileSystem::sameFile(int fd, const std::string& path) {
+  struct stat opened, named;
+  if (::fstat(fd, &opened) != 0) return -errno;
+  if (::stat(path.c_str(), &named) != 0) return errno == ENOENT ? 0 : -errno;
+  return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino ? 1 : 0;
+}
 int FileSystem::mkstemp(std::string& pathTemplate) {
   return result(::mkostemp(pathTemplate.data(), O_CLOEXEC));
 }

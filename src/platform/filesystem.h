@@ -27,6 +27,8 @@ class FileSystem {
   virtual int listDir(const std::string& dir, std::vector<std::string>& names);
   // 1 directory, 0 other file, -errno when absent or unreadable.
   virtual int kind(const std::string& path);
+  // 1 when the path names the open file, 0 when it names another one or none, -errno on failure.
+  virtual int sameFile(int fd, const std::string& path);
   virtual int mkstemp(std::string& pathTemplate);
 };
 

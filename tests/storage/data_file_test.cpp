@@ -171,6 +171,32 @@ TEST(DataFile, ALockHeldElsewhereIsASharingConflict) {
   EXPECT_EQ(fileBytes(a.dataPath()), before);
 }
 
+TEST(DataFile, AFileReplacedBetweenOpenAndLockIsOpenedAgain) {
+  // Another program's compaction renames its new file over the data file just after this
+  // program opened the old one: the write must reach the new file.
+  struct Racing : platform::FileSystem {
+    std::string replacement, data;
+    int lock(int fd, bool exclusive) override {
+      if (!replacement.empty()) rename(replacement, data);
+      replacement.clear();
+      return FileSystem::lock(fd, exclusive);
+    }
+  } racing;
+  App a(editions::kEdition20, &racing);
+  const auto& layout = editions::kLayout20;
+  writeBytes(a.dataPath(), character(layout, "Cop", "Old One") + character(layout, "Cop", "Two"));
+  const std::string compacted = character(layout, "Cop", "Two");
+  writeBytes(a.path("Kornpc02.tmp"), compacted);
+  racing.replacement = a.path("Kornpc02.tmp");
+  racing.data = a.dataPath();
+  a.app.recordNumber = 2;
+  a.app.workingRecord[1] = "Y";
+  a.app.workingRecord[2] = "New";
+  a.app.workingRecord[3] = "Solo";
+  storage::writeRecord(a.app);
+  EXPECT_EQ(fileBytes(a.dataPath()), compacted + character(layout, "Solo", "New"));
+}
+
 TEST(Compaction, DeletingTheMiddleOfThreeRenumbers) {
   for (const editions::Edition* ed : kEditions) {
     SCOPED_TRACE(ed->version);

@@ -48,7 +48,10 @@ struct ScreenRecorder : platform::HeadlessTerminal {
 };
 
 struct App {
-  explicit App(const editions::Edition& ed) : app(con, plat, ed) {
+  // With a file system of the test's own in place of the fault-injecting one.
+  explicit App(const editions::Edition& ed, platform::FileSystem* fileSystem = nullptr)
+      : plat(fileSystem ? *fileSystem : fs, clock, {{'D', dir.path().string()}}),
+        app(con, plat, ed) {
     plat.trap.install(&trap);
     app.settings.dataPath = "D:\\";
   }
@@ -58,7 +61,7 @@ struct App {
   testing_support::TempDir dir;
   testing_support::FaultyFileSystem fs;
   platform::FixedClock clock;
-  platform::Platform plat{fs, clock, {{'D', dir.path().string()}}};
+  platform::Platform plat;
   RecordingTrap trap;
   ScreenRecorder terminal;
   console::Console con{terminal};
