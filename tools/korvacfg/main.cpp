@@ -1,0 +1,136 @@
+// korvacfg: sets printer sequences and switches (from presets for common printer languages),
+// colours and the data drive in "Korva.cfg", creating it when absent. Every byte it is not
+// asked to change stays as it was.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "print/printer_setup.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: korvacfg [--file PATH] [--preset NAME] [--code N=C1,C2,...] [--graphics Y|N]\n"
+    "                [--double-strike Y|N] [--colors T,A,B,PT,PB] [--drive LETTER|none]\n"
+    "                [--show] [--list-presets]\n"
+    "Changes only the fields given; with no change it shows the settings. PATH defaults to\n"
+    "Korva.cfg in the current directory, which is created when absent.\n";
+
+int fail(const std::string& message) {
+  std::cerr << "korvacfg: " << message << "\n";
+  return 2;
+}
+
+bool yesNo(const std::string& text, std::optional<bool>& out) {
+  if (text == "Y" || text == "y")
+    out = true;
+  else if (text == "N" || text == "n")
+    out = false;
+  else
+    return false;
+  return true;
+}
+
+// Writes next to the file and renames over it, so a failure leaves the old file whole.
+bool replaceFile(const std::string& path, const std::string& bytes) {
+  const std::string temp = path + ".new";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.flush();
+    if (!out) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) std::filesystem::remove(temp, ec);
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string path = "Korva.cfg";
+  print::ConfigChanges changes;
+  bool changed = false, show = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (a == "--show") {
+      show = true;
+      continue;
+    }
+    if (a == "--list-presets") {
+      for (const auto& p : print::printerPresets())
+        std::cout << p.name << "\t" << p.description << "\n";
+      return 0;
+    }
+    if (i + 1 >= args.size()) return fail(a + " needs a value\n" + kUsage);
+    const std::string& v = args[++i];
+    changed = a != "--file";
+    if (a == "--file") {
+      path = v;
+    } else if (a == "--preset") {
+      const print::PrinterPreset* p = print::findPreset(v);
+      if (!p) return fail("unknown preset " + v + " (see --list-presets)");
+      print::applyPreset(*p, changes);
+    } else if (a == "--code") {
+      size_t eq = v.find('=');
+      int n = eq == std::string::npos ? 0 : std::atoi(v.substr(0, eq).c_str());
+      std::vector<int> codes;
+      if (n < 1 || n > 10 || !print::parseCodes(v.substr(eq + 1), codes))
+        return fail("--code takes N=codes with N 1..10 and codes 0..255, e.g. 2=27,69");
+      changes.codes[n] = codes;
+    } else if (a == "--graphics") {
+      if (!yesNo(v, changes.graphics)) return fail("--graphics takes Y or N");
+    } else if (a == "--double-strike") {
+      if (!yesNo(v, changes.doubleStrike)) return fail("--double-strike takes Y or N");
+    } else if (a == "--colors") {
+      std::vector<int> c;
+      if (!print::parseCodes(v, c) || c.size() != 5)
+        return fail("--colors takes five numbers: text,accent,back,popup text,popup back");
+      changes.colors = std::array<int, 5>{c[0], c[1], c[2], c[3], c[4]};
+    } else if (a == "--drive") {
+      if (v == "none")
+        changes.drive = ' ';
+      else if (v.size() == 1 || (v.size() == 2 && v[1] == ':'))
+        changes.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
+      else
+        return fail("--drive takes a letter or none");
+    } else {
+      return fail("unknown option " + a + "\n" + kUsage);
+    }
+  }
+
+  std::string bytes;
+  bool exists = std::filesystem::exists(path);
+  if (exists) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    if (!in && !in.eof()) return fail("cannot read " + path);
+    bytes = s.str();
+  } else if (changed) {
+    bytes = print::newConfigRecord();
+  }
+  if (changed) {
+    std::string record = bytes.substr(0, print::kConfigRecordLength);
+    std::string rest = bytes.size() > record.size() ? bytes.substr(record.size()) : "";
+    if (std::string problem = print::applyChanges(record, changes); !problem.empty())
+      return fail(problem);
+    if (!replaceFile(path, record + rest)) return fail("cannot write " + path);
+    bytes = record + rest;
+  }
+  if (show || !changed) {
+    if (!exists && !changed) return fail(path + " does not exist");
+    std::cout << print::describeConfig(bytes);
+  }
+  return 0;
+}
