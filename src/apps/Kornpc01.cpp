@@ -1,4 +1,7 @@
 // Kornpc01: edition 1.0.
+#include "editions/edition.h"
+#include "shell/wiring.h"
+
 int main() {
-  return 0;
+  return shell::programMain(editions::kEdition10);
 }
