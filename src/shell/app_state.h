@@ -71,6 +71,9 @@ struct AppState {
   // working record, set by the sheet while a page is open (the dialogues skip it when empty).
   int retrievePickerResult = 0;
   std::function<void(AppState&)> copyEditedValues;
+  // The bytes of record recordNumber as this program last read or wrote them ("" for none), so
+  // that a save notices when another copy of the program has changed the file meanwhile.
+  std::string recordImage;
 };
 
 }  // namespace shell

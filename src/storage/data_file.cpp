@@ -101,6 +101,7 @@ void blankWorkingRecord(shell::AppState& app) {
   data.close();
   app.recordCount = count;
   app.recordNumber = count + 1;
+  app.recordImage.clear();
   for (std::string& text : app.workingRecord) text.clear();
 }
 
@@ -111,19 +112,31 @@ void readRecord(shell::AppState& app) {
   const editions::RecordLayout& layout = app.edition.layout;
   for (int k = 1; k <= 100; ++k)
     app.workingRecord[k] = layout.width(k) > 0 ? fieldOf(layout, record, k) : std::string();
+  app.recordImage = record;
 }
 
-void writeRecord(shell::AppState& app) {
+bool writeRecord(shell::AppState& app) {
   const editions::RecordLayout& layout = app.edition.layout;
   RandomFile data = openData(app, RandomFile::Lock::Exclusive);
+  const long long length = data.length();
+  auto startOf = [&](int n) { return static_cast<long long>(n - 1) * layout.recordLength; };
   std::string record = data.readRecord(app.recordNumber);
-  const long long start = static_cast<long long>(app.recordNumber - 1) * layout.recordLength;
-  const long long stored = std::clamp(data.length() - start, 0LL, 0LL + layout.recordLength);
+  // Another copy of the program took the record meanwhile (it appended a character there, or
+  // a deletion renumbered the records): this character goes to the end instead of over it.
+  if (startOf(app.recordNumber) < length && record != app.recordImage) {
+    app.recordNumber = data.recordCount() + 1;
+    record = data.readRecord(app.recordNumber);
+  }
+  if (app.recordNumber > kHighestRecord) return false;
+  const long long stored =
+      std::clamp(length - startOf(app.recordNumber), 0LL, 0LL + layout.recordLength);
   std::fill(record.begin() + stored, record.end(), ' ');
   for (int k = 1; k <= 100; ++k)
     if (layout.width(k) > 0) putField(layout, record, k, app.workingRecord[k]);
   data.writeRecord(app.recordNumber, record);
   data.close();
+  app.recordImage = record;
+  return true;
 }
 
 void deleteRecord(shell::AppState& app) {

@@ -30,8 +30,11 @@ void blankWorkingRecord(shell::AppState& app);
 // Record recordNumber into texts 1..100 (each exactly its field's width; no field: empty).
 void readRecord(shell::AppState& app);
 // Texts 1..100 into record recordNumber, cut or blank-filled to their widths; the bytes no
-// field covers keep what is stored (blanks for a record past the end of the file).
-void writeRecord(shell::AppState& app);
+// field covers keep what is stored (blanks for a record past the end of the file). When the
+// stored record is no longer the one this program last read or wrote there (another copy of the
+// program changed the file), the character is appended instead and recordNumber follows it.
+// False, and nothing written, when that record number is above kHighestRecord.
+bool writeRecord(shell::AppState& app);
 // Removes record recordNumber and compacts the file: the compacted copy is built in a fresh
 // temporary file, flushed and renamed over the data file; the previous data file stays beside
 // it as the backup file until the next deletion. recordCount becomes the new number of records.

@@ -137,13 +137,12 @@ void saveDialogue(shell::AppState& app) {
   copyEditedValues(app);
   if (!askYesNo(app, "Save Korva NPC Character ?", nameLine(app))) return;
   showLines(app, "", "Saving Korva NPC Character", nameLine(app), "Please Wait");
-  if (app.recordNumber > kHighestRecord) {
+  app.workingRecord[1] = "Y";
+  if (!writeRecord(app)) {
     removeBox(app);
     notice(app, "The NPC Data File Is Full", "Korva NPC Character Not Saved");
     return;
   }
-  app.workingRecord[1] = "Y";
-  writeRecord(app);
   app.workingRecord[1].clear();
   removeBox(app);
 }

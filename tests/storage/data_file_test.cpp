@@ -159,7 +159,7 @@ TEST(DataFile, ALockHeldElsewhereIsASharingConflict) {
     void (*run)(shell::AppState&);
   } ops[] = {{"blank", storage::blankWorkingRecord},
              {"read", storage::readRecord},
-             {"write", storage::writeRecord},
+             {"write", [](shell::AppState& s) { storage::writeRecord(s); }},
              {"delete", storage::deleteRecord}};
   for (const Op& op : ops) {
     a.trap.seen.clear();
@@ -195,6 +195,57 @@ TEST(DataFile, AFileReplacedBetweenOpenAndLockIsOpenedAgain) {
   a.app.workingRecord[3] = "Solo";
   storage::writeRecord(a.app);
   EXPECT_EQ(fileBytes(a.dataPath()), compacted + character(layout, "Solo", "New"));
+}
+
+// A second copy of the program on the same data directory.
+struct OtherCopy {
+  explicit OtherCopy(App& a)
+      : plat(platform::realFileSystem(), a.clock, {{'D', a.dir.path().string()}}),
+        app(a.con, plat, a.app.edition) {
+    app.settings.dataPath = "D:\\";
+  }
+  platform::Platform plat;
+  shell::AppState app;
+};
+
+void put(shell::AppState& app, const std::string& role, const std::string& name) {
+  app.workingRecord[1] = "Y";
+  app.workingRecord[2] = name;
+  app.workingRecord[3] = role;
+  ASSERT_TRUE(storage::writeRecord(app));
+}
+
+TEST(TwoCopies, NewCharactersSavedByBothAreBothKept) {
+  App a(editions::kEdition20);
+  OtherCopy b(a);
+  storage::blankWorkingRecord(a.app);
+  storage::blankWorkingRecord(b.app);  // both would take record 1
+  put(a.app, "Cop", "Alpha");
+  put(b.app, "Solo", "Bravo");
+  EXPECT_EQ(b.app.recordNumber, 2);
+  put(b.app, "Solo", "Bravo Again");  // its own record again, not a third one
+  put(a.app, "Cop", "Alpha Again");
+  const auto& layout = editions::kLayout20;
+  EXPECT_EQ(fileBytes(a.dataPath()),
+            character(layout, "Cop", "Alpha Again") + character(layout, "Solo", "Bravo Again"));
+}
+
+TEST(TwoCopies, AResaveAfterADeletionElsewhereOverwritesNoOtherCharacter) {
+  App a(editions::kEdition10);
+  OtherCopy b(a);
+  const auto& layout = editions::kLayout10;
+  writeBytes(a.dataPath(), character(layout, "Cop", "One") + character(layout, "Cop", "Two") +
+                               character(layout, "Cop", "Three"));
+  a.app.recordNumber = 2;
+  storage::readRecord(a.app);
+  b.app.recordNumber = 1;
+  storage::deleteRecord(b.app);  // "Two" is now record 1, "Three" record 2
+  a.app.workingRecord[2] = "Two Edited";
+  ASSERT_TRUE(storage::writeRecord(a.app));
+  EXPECT_EQ(a.app.recordNumber, 3);
+  EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Cop", "Two") +
+                                         character(layout, "Cop", "Three") +
+                                         character(layout, "Cop", "Two Edited"));
 }
 
 TEST(Compaction, DeletingTheMiddleOfThreeRenumbers) {
