@@ -6,6 +6,21 @@
 #include "console/strings.h"
 
 namespace generation {
+namespace {
+
+// Calls `visit` on each comma-separated item in order, as ListItem would return them, until it
+// returns true; returns whether it did.
+template <class Visit>
+bool forEachItem(std::string_view list, Visit visit) {
+  for (;;) {
+    const size_t comma = list.find(',');
+    if (visit(list.substr(0, comma))) return true;
+    if (comma == std::string_view::npos) return false;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+}  // namespace
 
 int decimalValue(std::string_view text) {
   size_t i = text.find_first_not_of(' ');
@@ -20,9 +35,13 @@ int decimalValue(std::string_view text) {
 }
 
 void parseRow(std::string_view row, RowBounds& rowBounds) {
-  for (size_t k = 0; k < rowBounds.size(); ++k)
-    rowBounds[k] =
-        static_cast<std::int16_t>(decimalValue(console::ListItem(row, static_cast<int>(k), ",")));
+  // Item k of the row is number k; element 0 and elements past the row read as 0.
+  rowBounds.fill(0);
+  size_t k = 1;
+  forEachItem(row, [&](std::string_view item) {
+    if (k < rowBounds.size()) rowBounds[k++] = static_cast<std::int16_t>(decimalValue(item));
+    return k >= rowBounds.size();
+  });
 }
 
 std::optional<int> matchOutcome(const RowBounds& rowBounds, int roll, int count) {
@@ -51,13 +70,7 @@ void evaluateComparisons(std::span<std::int16_t> values, std::string_view list) 
 }
 
 bool namesRole(std::string_view roles, std::string_view roleName) {
-  while (!roles.empty()) {
-    const size_t comma = roles.find(',');
-    if (roles.substr(0, comma) == roleName) return true;
-    if (comma == std::string_view::npos) break;
-    roles.remove_prefix(comma + 1);
-  }
-  return false;
+  return forEachItem(roles, [&](std::string_view item) { return item == roleName; });
 }
 
 }  // namespace generation
