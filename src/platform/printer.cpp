@@ -103,8 +103,9 @@ class StreamPort : public PrinterPort {
   ~StreamPort() override { close(); }
 
   int write(std::string_view bytes) override {
-    if (int e = statusError()) return e;
-    auto deadline = SteadyClock::now() + std::chrono::duration<double>(timeout_);
+    auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                             std::chrono::duration<double>(timeout_));
+    if (int e = statusError(deadline)) return e;
     while (!bytes.empty()) {
       auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
@@ -137,15 +138,19 @@ class StreamPort : public PrinterPort {
   }
 
  private:
-  // The line-printer status lines: paper out, off line (not selected), error (active low).
-  int statusError() {
+  // The line-printer status lines: paper out, off line (not selected), error (active low). A
+  // printer that is off line is given until the deadline to come back, so that the trap's
+  // silent retries of a timeout do not spin.
+  int statusError(SteadyClock::time_point deadline) {
     if (!hasStatus_) return 0;
-    int status = 0;
-    if (::ioctl(fd_, LPGETSTATUS, &status) != 0) return 0;
-    if (status & LP_POUTPA) return err::OutOfPaper;
-    if (!(status & LP_PSELECD)) return err::DeviceTimeout;
-    if (!(status & LP_PERRORP)) return err::DeviceFault;
-    return 0;
+    for (;;) {
+      int status = 0;
+      if (::ioctl(fd_, LPGETSTATUS, &status) != 0) return 0;
+      if (status & LP_POUTPA) return err::OutOfPaper;
+      if (status & LP_PSELECD) return (status & LP_PERRORP) ? 0 : err::DeviceFault;
+      if (SteadyClock::now() >= deadline) return err::DeviceTimeout;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
 
   int fd_;
