@@ -444,7 +444,9 @@ TEST(Retrieve, TheStartingSelectionCarriesOverBetweenPasses) {
     a.keys(p.keys);
     storage::retrieveDialogue(a.app);
     EXPECT_EQ(a.app.retrievedFlag, p.record ? "Y" : "N");
-    if (p.record) EXPECT_EQ(a.app.recordNumber, p.record);
+    if (p.record) {
+      EXPECT_EQ(a.app.recordNumber, p.record);
+    }
   }
 }
 
