@@ -58,6 +58,29 @@ using Bands = std::span<const Band<T>>;
 using TextBands = Bands<std::string_view>;
 using List10 = std::array<std::string_view, 11>;  // 1..10
 
+// The role-keyed rows and limits; both editions use the same ones.
+struct RoleRows {
+  Rows booster;
+  Limits armLimits;
+  Rows arm;
+  Limits legLimits;
+  Rows leg;
+  Rows optionware;
+  Rows cyberaudio;
+  Limits eyeLimits;
+  Rows eye;
+};
+
+// Personality and gear tables both editions use alike.
+struct SharedLists {
+  List10 aggressions;
+  List10 motivations;
+  std::array<std::string_view, 21> traits;  // 1..20
+  TextBands drugs;                          // appended to "Addict"
+  TextBands armour;
+  TextBands calibres;
+};
+
 struct GenerationEdition {
   std::span<const RoleEntry> roles;
   char retrieveLetter;
@@ -69,38 +92,25 @@ struct GenerationEdition {
   Bands<int> skillBands;
 
   std::array<int, 9> humanityDice;  // d6 per category 1..8
+  RoleRows rows;
+  SharedLists shared;
 
-  Rows boosterRows;
   std::array<BoosterOutcome, 12> boosterOutcomes;  // 1..11
   // Edition 2.0 rolls the plating on platingBands; edition 1.0 always fits fixedPlating.
   Bands<PlatingOutcome> platingBands;
   const PlatingOutcome* fixedPlating;
-  Limits armLimits;
-  Rows armRows;
-  Limits legLimits;
-  Rows legRows;
   TextBands limbOptions;
   TextBands armWeapons;
   TextBands legWeapons;
 
-  Rows optionwareRows;
   Bands<ImplantItem> optionwareItems;
-  Rows cyberaudioRows;
   TextBands cyberaudioItems;
-  Limits eyeLimits;
-  Rows eyeRows;
   std::span<const std::string_view> eyeOptions;  // pickList 1..n
   Bands<int> eyePicks;                           // d100 -> index into eyeOptions
 
   List10 affectations;
   List10 hairstyles;
-  List10 aggressions;
-  List10 motivations;
-  std::array<std::string_view, 21> traits;  // 1..20
-  TextBands drugs;                          // appended to "Addict"
-  List10 clothing;                          // an empty entry means armour
-  TextBands armour;
-  TextBands calibres;
+  List10 clothing;  // an empty entry means armour
 };
 
 extern const GenerationEdition kGeneration20;

@@ -37,6 +37,17 @@ void applyEffect(Generator& g, ItemEffect effect) {
   }
 }
 
+// Empties the slots and rolls how many items the role gets (one outcome per slot); when the
+// roll matches no outcome, the fallback text stands in slot 1 and the count is 0.
+template <size_t N>
+int rollItemCount(Generator& g, std::array<std::string, N>& slots, Rows rows,
+                  std::string_view fallback) {
+  for (auto& s : slots) s.clear();
+  const std::optional<int> count = rollOnRow(g, rows, static_cast<int>(N) - 1);
+  if (!count) slots[1] = fallback;
+  return count.value_or(0);
+}
+
 bool isLink(const std::string& item) {
   return item == "Phone Link" || item == "Radio Link";
 }
@@ -45,13 +56,9 @@ bool isLink(const std::string& item) {
 
 void fitOptionware(Generator& g) {
   auto& slots = g.npc.optionware;
-  for (auto& s : slots) s.clear();
-  const std::optional<int> count = rollOnRow(g, g.edition.optionwareRows, 4);
-  if (!count) {
-    slots[1] = "Invalid Seek of Optionware";
-    return;
-  }
-  drawDistinct(slots, 1, *count, [&g]() -> std::string_view {
+  const int count =
+      rollItemCount(g, slots, g.edition.rows.optionware, "Invalid Seek of Optionware");
+  drawDistinct(slots, 1, count, [&g]() -> std::string_view {
     const ImplantItem* item = pick(g.edition.optionwareItems, g.dice.rollD100());
     if (!item) return {};
     applyEffect(g, item->effect);
@@ -61,23 +68,19 @@ void fitOptionware(Generator& g) {
 
 void fitCyberaudio(Generator& g) {
   auto& slots = g.npc.cyberaudio;
-  for (auto& s : slots) s.clear();
-  const std::optional<int> count = rollOnRow(g, g.edition.cyberaudioRows, 5);
-  if (!count) {
-    slots[1] = "Invalid Seek of Cyber Audio";
-    return;
-  }
+  const int count =
+      rollItemCount(g, slots, g.edition.rows.cyberaudio, "Invalid Seek of Cyber Audio");
   bool ecm = false;
   const auto draw = [&]() {
     const std::string_view item = drawText(g, g.edition.cyberaudioItems);
     if (item == "ECM") ecm = true;
     return item;
   };
-  drawDistinct(slots, 1, *count, draw);
+  drawDistinct(slots, 1, count, draw);
   // ECM needs a link: until one stands at or before the ECM, everything from the ECM's
   // position on is drawn again.
   if (!ecm) return;
-  int limit = *count;
+  int limit = count;
   int e = 1;
   for (;;) {
     bool linked = false;
@@ -87,7 +90,7 @@ void fitCyberaudio(Generator& g) {
     }
     if (linked) return;
     limit = e;
-    drawDistinct(slots, e, *count, draw);
+    drawDistinct(slots, e, count, draw);
   }
 }
 
@@ -98,8 +101,8 @@ void fitCybereyes(Generator& g) {
     for (auto& place : eye) place.clear();
   for (auto& entry : free) entry.clear();
   std::copy(g.edition.eyeOptions.begin(), g.edition.eyeOptions.end(), free.begin());
-  const int eyes = g.dice.rollD100() < limitFor(g, g.edition.eyeLimits) ? 2 : 1;
-  parseRow(rowFor(g, g.edition.eyeRows), g.state.rowBounds);
+  const int eyes = g.dice.rollD100() < limitFor(g, g.edition.rows.eyeLimits) ? 2 : 1;
+  parseRow(rowFor(g, g.edition.rows.eye), g.state.rowBounds);
   for (int eye = 1; eye <= eyes; ++eye) {
     int n = matchOutcome(g.state.rowBounds, g.dice.rollD100(), 3).value_or(0);
     while (n > 0) {

@@ -72,7 +72,7 @@ void applyHumanityLoss(Generator& g) {
 }
 
 void fitBoosterware(Generator& g) {
-  const std::optional<int> j = rollOnRow(g, g.edition.boosterRows, 11);
+  const std::optional<int> j = rollOnRow(g, g.edition.rows.booster, 11);
   if (!j) {
     g.npc.boosterware = "Invalid Seek of Boostware";
     return;
@@ -103,11 +103,11 @@ void fitPlating(Generator& g) {
 }
 
 void fitArms(Generator& g) {
-  fitArmsOf(g, g.dice.rollD100() < limitFor(g, g.edition.armLimits) ? 2 : 1);
+  fitArmsOf(g, g.dice.rollD100() < limitFor(g, g.edition.rows.armLimits) ? 2 : 1);
 }
 
 void fitLegs(Generator& g) {
-  fitLegsOf(g, g.dice.rollD100() < limitFor(g, g.edition.legLimits) ? 2 : 1);
+  fitLegsOf(g, g.dice.rollD100() < limitFor(g, g.edition.rows.legLimits) ? 2 : 1);
 }
 
 void fitArmsOf(Generator& g, int armCount) {
@@ -118,7 +118,7 @@ void fitArmsOf(Generator& g, int armCount) {
     npc.armWeapon[i].clear();
   }
   for (int i = 1; i <= armCount; ++i)
-    fitLimb(g, npc.armOption[i], npc.armWeapon[i], g.edition.armRows, kArmOutcomes,
+    fitLimb(g, npc.armOption[i], npc.armWeapon[i], g.edition.rows.arm, kArmOutcomes,
             g.edition.armWeapons, "Invalid Arm");
 }
 
@@ -130,7 +130,7 @@ void fitLegsOf(Generator& g, int legCount) {
     npc.legWeapon[i].clear();
   }
   for (int i = 1; i <= legCount; ++i) {
-    fitLimb(g, npc.legOption[i], npc.legWeapon[i], g.edition.legRows, kLegOutcomes,
+    fitLimb(g, npc.legOption[i], npc.legWeapon[i], g.edition.rows.leg, kLegOutcomes,
             g.edition.legWeapons, "Invalid Leg");
     if (npc.legOption[i] == kSpeedingBulletSet) {
       // The set fills both legs, also when drawn for the second one, and ends the fitting.

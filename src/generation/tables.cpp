@@ -1,6 +1,9 @@
 // The generation tables of both editions. Rows shared by several roles are one entry; tables
 // that both editions use alike are written once and named by both descriptions. Σ, ß and Ω
 // are written as code page 437 escapes (228, 225, 234).
+#include <initializer_list>
+#include <utility>
+
 #include "generation/generation_edition.h"
 
 namespace generation {
@@ -317,6 +320,13 @@ constexpr Band<int> kEyePicks10[] = {{1, 10, 1},  {11, 20, 2},  {21, 30, 3}, {31
                                      {39, 49, 5}, {50, 60, 6},  {61, 71, 7}, {72, 82, 8},
                                      {83, 97, 9}, {98, 100, 10}};
 
+// Edition 1.0's version of a list: edition 2.0's with the entries that differ.
+constexpr List10 changed(List10 list,
+                         std::initializer_list<std::pair<int, std::string_view>> changes) {
+  for (const auto& [entry, text] : changes) list[entry] = text;
+  return list;
+}
+
 constexpr List10 kAffectations20 = {"",
                                     "Light Tattoos",
                                     "Shades",
@@ -328,10 +338,8 @@ constexpr List10 kAffectations20 = {"",
                                     "Spiked Heels/Boots",
                                     "Fingerless Gloves",
                                     "Chemskins"};
-constexpr List10 kAffectations10 = {
-    "",           "Tattoos",   "Shades",           "Ritual Scars",       "Spiked Wrist Bands",
-    "Nose Rings", "Ear Rings", "Long Fingernails", "Spiked Heels/Boots", "Fingerless Gloves",
-    "Hats"};
+constexpr List10 kAffectations10 =
+    changed(kAffectations20, {{1, "Tattoos"}, {4, "Spiked Wrist Bands"}, {10, "Hats"}});
 
 constexpr List10 kHairstyles20 = {"",
                                   "Mohawk",
@@ -344,9 +352,8 @@ constexpr List10 kHairstyles20 = {"",
                                   "Short & Neat",
                                   "Short & Curly",
                                   "Long & Straight"};
-constexpr List10 kHairstyles10 = {
-    "",        "Mohawk", "Long & Ratty", "Spiked",        "Wild",           "Bald",
-    "Striped", "Tinted", "Short & Neat", "Short & Curly", "Long & Straight"};
+constexpr List10 kHairstyles10 =
+    changed(kHairstyles20, {{3, "Spiked"}, {4, "Wild"}, {7, "Tinted"}});
 
 constexpr List10 kAggressions = {
     "",        "Paranoid",   "Cautious",        "Cagey",       "Average", "Average",
@@ -405,17 +412,7 @@ constexpr List10 kClothing20 = {"",
                                 "High Fashion",
                                 "Tattered Clothes",
                                 ""};
-constexpr List10 kClothing10 = {"",
-                                "Biker Leathers",
-                                "Denim",
-                                "Business Suits",
-                                "Jumpsuits",
-                                "Mini-Skirt/Shorts",
-                                "Camouflage",
-                                "Normal Clothes",
-                                "Hippie Clothes",
-                                "",
-                                ""};
+constexpr List10 kClothing10 = changed(kClothing20, {{8, "Hippie Clothes"}, {9, ""}});
 
 constexpr Text kArmour[] = {
     {1, 10, "Epoxide Bustier"},         {11, 35, "Epoxide T-Shirt"},
@@ -432,6 +429,11 @@ constexpr Text kCalibres[] = {
     {91, 95, ".30-30"}, {96, 100, ".30-06"},
 };
 
+constexpr RoleRows kRoleRows{kBoosterRows,    kArmLimits,      kArmRows,   kLegLimits, kLegRows,
+                             kOptionwareRows, kCyberaudioRows, kEyeLimits, kEyeRows};
+
+constexpr SharedLists kSharedLists{kAggressions, kMotivations, kTraits, kDrugs, kArmour, kCalibres};
+
 }  // namespace
 
 const GenerationEdition kGeneration20{
@@ -441,7 +443,8 @@ const GenerationEdition kGeneration20{
     .skillRoll = SkillRoll::RedrawUntilSum40,
     .skillBands = {},
     .humanityDice = {0, 2, 7, 2, 2, 2, 2, 2, 1},
-    .boosterRows = kBoosterRows,
+    .rows = kRoleRows,
+    .shared = kSharedLists,
     .boosterOutcomes = {{{"", 0},
                          {"Sensory", 0},
                          {"+3 Sandevistan", 3},
@@ -456,30 +459,16 @@ const GenerationEdition kGeneration20{
                          {"+2 Kerenzikov & Boostmaster & Sensory", 2}}},
     .platingBands = kPlating20,
     .fixedPlating = nullptr,
-    .armLimits = kArmLimits,
-    .armRows = kArmRows,
-    .legLimits = kLegLimits,
-    .legRows = kLegRows,
     .limbOptions = kLimbOptions20,
     .armWeapons = kArmWeapons20,
     .legWeapons = kLegWeapons20,
-    .optionwareRows = kOptionwareRows,
     .optionwareItems = kOptionware20,
-    .cyberaudioRows = kCyberaudioRows,
     .cyberaudioItems = kCyberaudio20,
-    .eyeLimits = kEyeLimits,
-    .eyeRows = kEyeRows,
     .eyeOptions = kEyeOptions,
     .eyePicks = kEyePicks20,
     .affectations = kAffectations20,
     .hairstyles = kHairstyles20,
-    .aggressions = kAggressions,
-    .motivations = kMotivations,
-    .traits = kTraits,
-    .drugs = kDrugs,
     .clothing = kClothing20,
-    .armour = kArmour,
-    .calibres = kCalibres,
 };
 
 const GenerationEdition kGeneration10{
@@ -489,7 +478,8 @@ const GenerationEdition kGeneration10{
     .skillRoll = SkillRoll::PercentileBands,
     .skillBands = kSkillBands10,
     .humanityDice = {0, 1, 9, 1, 1, 1, 1, 1, 1},
-    .boosterRows = kBoosterRows,
+    .rows = kRoleRows,
+    .shared = kSharedLists,
     .boosterOutcomes = {{{"", 0},
                          {"Sensory", 0},
                          {"+1 Inhaler", 0},
@@ -504,30 +494,16 @@ const GenerationEdition kGeneration10{
                          {"+2 Wired & Boostmaster & Sensory", 0}}},
     .platingBands = {},
     .fixedPlating = &kPlating10,
-    .armLimits = kArmLimits,
-    .armRows = kArmRows,
-    .legLimits = kLegLimits,
-    .legRows = kLegRows,
     .limbOptions = kLimbOptions10,
     .armWeapons = kArmWeapons10,
     .legWeapons = kLegWeapons10,
-    .optionwareRows = kOptionwareRows,
     .optionwareItems = kOptionware10,
-    .cyberaudioRows = kCyberaudioRows,
     .cyberaudioItems = kCyberaudio10,
-    .eyeLimits = kEyeLimits,
-    .eyeRows = kEyeRows,
     .eyeOptions = std::span(kEyeOptions).first(11),
     .eyePicks = kEyePicks10,
     .affectations = kAffectations10,
     .hairstyles = kHairstyles10,
-    .aggressions = kAggressions,
-    .motivations = kMotivations,
-    .traits = kTraits,
-    .drugs = kDrugs,
     .clothing = kClothing10,
-    .armour = kArmour,
-    .calibres = kCalibres,
 };
 
 }  // namespace generation

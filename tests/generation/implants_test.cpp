@@ -380,8 +380,8 @@ TEST(Limbs, SpeedingBulletSetFillsBothLegsAndEndsTheFitting) {
 TEST(Fallbacks, ABrokenRowWritesTheFallbackTexts) {
   static constexpr ForRoles<std::string_view> kBroken[] = {{"Cop", "1,50"}};
   GenerationEdition broken = kGeneration20;
-  broken.boosterRows = broken.armRows = broken.legRows = kBroken;
-  broken.optionwareRows = broken.cyberaudioRows = broken.eyeRows = kBroken;
+  broken.rows.booster = broken.rows.arm = broken.rows.leg = kBroken;
+  broken.rows.optionware = broken.rows.cyberaudio = broken.rows.eye = kBroken;
   broken.platingBands = kGeneration20.platingBands.first(7);  // 96-100 missing
 
   Forced f(broken);

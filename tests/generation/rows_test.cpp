@@ -90,16 +90,17 @@ TEST(Tables, EveryRoleHasEveryRowAndLimitAndEachRowCoversTheDie) {
       const char* name;
       Rows rows;
       int outcomes;
-    } rowTables[] = {{"boosterware", e->boosterRows, 11},
-                     {"arm", e->armRows, 6},
-                     {"leg", e->legRows, 5},
-                     {"optionware", e->optionwareRows, 4},
-                     {"cyberaudio", e->cyberaudioRows, 5},
-                     {"eye", e->eyeRows, 3}};
+    } rowTables[] = {{"boosterware", e->rows.booster, 11},
+                     {"arm", e->rows.arm, 6},
+                     {"leg", e->rows.leg, 5},
+                     {"optionware", e->rows.optionware, 4},
+                     {"cyberaudio", e->rows.cyberaudio, 5},
+                     {"eye", e->rows.eye, 3}};
     const struct {
       const char* name;
       Limits limits;
-    } limitTables[] = {{"arm", e->armLimits}, {"leg", e->legLimits}, {"eye", e->eyeLimits}};
+    } limitTables[] = {
+        {"arm", e->rows.armLimits}, {"leg", e->rows.legLimits}, {"eye", e->rows.eyeLimits}};
     for (const RoleEntry& role : e->roles) {
       if (role.letter == e->retrieveLetter) continue;
       for (const auto& t : rowTables) {
@@ -123,9 +124,9 @@ TEST(Tables, EveryFixedBandTableCoversTheDie) {
     EXPECT_EQ(bandFault(e->optionwareItems), "") << "optionware";
     EXPECT_EQ(bandFault(e->cyberaudioItems), "") << "cyberaudio";
     EXPECT_EQ(bandFault(e->eyePicks), "") << "eye picks";
-    EXPECT_EQ(bandFault(e->drugs), "") << "drugs";
-    EXPECT_EQ(bandFault(e->armour), "") << "armour";
-    EXPECT_EQ(bandFault(e->calibres), "") << "calibres";
+    EXPECT_EQ(bandFault(e->shared.drugs), "") << "drugs";
+    EXPECT_EQ(bandFault(e->shared.armour), "") << "armour";
+    EXPECT_EQ(bandFault(e->shared.calibres), "") << "calibres";
     if (!e->skillBands.empty()) {
       EXPECT_EQ(bandFault(e->skillBands), "") << "skills";
     }
