@@ -15,13 +15,6 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct Shipped {
   const char* name;
   const editions::RecordLayout* layout;
@@ -42,7 +35,8 @@ const Shipped kShipped[] = {
 print::BuiltForm buildShipped(const Shipped& s) {
   print::BuiltForm form;
   std::vector<std::string> problems;
-  std::string source = slurp(std::string(KORVA_TEST_DATA) + "/../data/forms/" + s.name + ".form");
+  std::string source = testing_support::readFile(std::string(KORVA_TEST_DATA) + "/../data/forms/" +
+                                                 s.name + ".form");
   EXPECT_FALSE(source.empty()) << s.name;
   EXPECT_TRUE(print::buildForm(source, s.layout, form, problems)) << s.name;
   for (const auto& p : problems) ADD_FAILURE() << s.name << " " << p;
@@ -136,8 +130,8 @@ TEST(ShippedForms, RoundTripAndMatchTheBuiltFiles) {
     EXPECT_EQ(again.text, form.text) << s.name;
     EXPECT_EQ(again.fieldList, form.fieldList) << s.name;
     const std::string run = std::string(KORVA_BUILD_DIR) + "/run/" + s.name;
-    EXPECT_EQ(slurp(run + ".FRM"), form.text) << s.name;
-    EXPECT_EQ(slurp(run + ".VAR"), form.fieldList) << s.name;
+    EXPECT_EQ(testing_support::readFile(run + ".FRM"), form.text) << s.name;
+    EXPECT_EQ(testing_support::readFile(run + ".VAR"), form.fieldList) << s.name;
   }
 }
 

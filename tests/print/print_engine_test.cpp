@@ -13,26 +13,14 @@
 
 using namespace std::string_literals;
 using platform::CapturePrinter;
-using platform::ErrorTrap;
 using platform::Recovery;
 using print::PrintContext;
 using testing_support::ChangeDir;
 using testing_support::HeadlessConsole;
+using testing_support::ScriptedTrap;
 using testing_support::TempDir;
 
 namespace {
-
-struct ScriptedTrap : ErrorTrap {
-  std::vector<Recovery> answers;
-  std::vector<int> seen;
-  Recovery handle(int number, int) override {
-    seen.push_back(number);
-    if (answers.empty()) return Recovery::Abandon;
-    Recovery r = answers.front();
-    answers.erase(answers.begin());
-    return r;
-  }
-};
 
 const std::string kNul7(7, '\0');
 

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "platform/platform.h"
 #include "print/print_engine.h"
@@ -43,13 +42,6 @@ std::string sequence(const std::string& record, int k) {
   for (int j = 0; j < 7; ++j)
     s += static_cast<char>(std::stoi(record.substr(42 + 21 * (k - 1) + 3 * j, 3)));
   return s;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace
@@ -176,7 +168,7 @@ TEST(PrinterSetupTool, KeepsEveryOtherByteOfAnExistingFile) {
   const std::string tool = std::string(KORVA_BUILD_DIR) + "/run/korvacfg";
   ASSERT_EQ(
       std::system((tool + " --file '" + path + "' --preset pcl --drive c > /dev/null").c_str()), 0);
-  const std::string after = slurp(path);
+  const std::string after = testing_support::readFile(path);
   ASSERT_EQ(after.size(), original.size());
   EXPECT_EQ(changedRanges(original, after).front().first, 15u);
   for (auto [first, last] : changedRanges(original, after)) {
@@ -189,10 +181,10 @@ TEST(PrinterSetupTool, KeepsEveryOtherByteOfAnExistingFile) {
 
   // A refused change writes nothing; a missing file is created with the defaults.
   EXPECT_NE(std::system((tool + " --file '" + path + "' --code 3=300 2> /dev/null").c_str()), 0);
-  EXPECT_EQ(slurp(path), after);
+  EXPECT_EQ(testing_support::readFile(path), after);
   const std::string fresh = dir.file("new.cfg");
   ASSERT_EQ(std::system((tool + " --file '" + fresh + "' --preset plain > /dev/null").c_str()), 0);
-  std::string made = slurp(fresh);
+  std::string made = testing_support::readFile(fresh);
   ASSERT_EQ(made.size(), 512u);
   EXPECT_EQ(made.substr(0, 16), " 15 15 0  0  7  ");
   EXPECT_EQ(sequence(made, 7), "TEXT\0\0\0"s);

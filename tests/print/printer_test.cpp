@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -15,13 +14,6 @@ using namespace platform;
 using testing_support::TempDir;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 PrinterDestination pathDestination(const std::string& path) {
   PrinterDestination d;
@@ -59,7 +51,7 @@ TEST(PrinterDestinations, FileIsAppendedPerPrintout) {
   auto device = makePrinterDevice(pathDestination(dir.file("out.prn")));
   EXPECT_EQ(printTo(*device, "first\r\n"), 0);
   EXPECT_EQ(printTo(*device, "second\f"), 0);
-  EXPECT_EQ(slurp(dir.file("out.prn")), "first\r\nsecond\f");
+  EXPECT_EQ(testing_support::readFile(dir.file("out.prn")), "first\r\nsecond\f");
 }
 
 TEST(PrinterDestinations, FileInAMissingFolderIsAPathError) {
@@ -113,7 +105,7 @@ TEST(PrinterDestinations, QueueCommandReceivesThePrintoutWithoutAShell) {
   ASSERT_TRUE(parsePrinterSetting("|tee '" + dir.file("q $HOME *.prn") + "'", d));
   auto device = makePrinterDevice(d);
   EXPECT_EQ(printTo(*device, "queued\r\n\f"), 0);
-  EXPECT_EQ(slurp(dir.file("q $HOME *.prn")), "queued\r\n\f");
+  EXPECT_EQ(testing_support::readFile(dir.file("q $HOME *.prn")), "queued\r\n\f");
 }
 
 TEST(PrinterDestinations, MissingQueueCommandIsUnavailable) {

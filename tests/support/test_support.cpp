@@ -92,4 +92,19 @@ void HeadlessConsole::typeAhead(const std::string& notation) {
   terminal.typeAhead(keys::parse(notation));
 }
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+platform::Recovery ScriptedTrap::handle(int number, int) {
+  seen.push_back(number);
+  if (answers.empty()) return platform::Recovery::Abandon;
+  platform::Recovery r = answers.front();
+  answers.erase(answers.begin());
+  return r;
+}
+
 }  // namespace testing_support

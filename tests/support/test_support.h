@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "platform/errors.h"
 #include "platform/headless_terminal.h"
 
 namespace testing_support {
@@ -22,6 +23,17 @@ std::vector<std::string> screenAttributes(const console::Console& con);
 // With KORVA_UPDATE_GOLDEN=1 in the environment the file is (re)written instead.
 // Returns "" when equal, otherwise a report with the actual screen ready to paste.
 std::string compareWithGolden(const console::Console& con, const std::string& name);
+
+// The whole content of a file ("" when it cannot be read).
+std::string readFile(const std::string& path);
+
+// An error trap that records every error number it is handed and answers from a script
+// (Abandon once the script is used up).
+struct ScriptedTrap : platform::ErrorTrap {
+  std::vector<platform::Recovery> answers;
+  std::vector<int> seen;
+  platform::Recovery handle(int number, int line) override;
+};
 
 // A fresh empty directory, removed when the object goes away.
 class TempDir {
