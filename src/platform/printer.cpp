@@ -68,35 +68,13 @@ long writeQuietly(int fd, const char* data, size_t n) {
   return r;
 }
 
-// A regular file, appended to; failures are disk failures.
-class FilePort : public PrinterPort {
- public:
-  explicit FilePort(int fd) : fd_(fd) {}
-  ~FilePort() override { close(); }
-  int write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      long n = writeQuietly(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errorNumberFor(errno);
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return 0;
-  }
-  void close() override {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-// A device, FIFO or pipe written without blocking: data that is not taken within the deadline
-// is a timeout. A command's process is waited for when the port closes.
+// A device, FIFO, pipe or file written without blocking: data that is not taken within the
+// deadline is a timeout. Failures of a file are disk failures, of anything else device
+// failures. A command's process is waited for when the port closes.
 class StreamPort : public PrinterPort {
  public:
-  StreamPort(int fd, double timeoutSeconds, pid_t child = -1)
-      : fd_(fd), timeout_(timeoutSeconds), child_(child) {
+  StreamPort(int fd, double timeoutSeconds, bool device, pid_t child = -1)
+      : fd_(fd), timeout_(timeoutSeconds), device_(device), child_(child) {
     int status = 0;
     hasStatus_ = child < 0 && ::ioctl(fd_, LPGETSTATUS, &status) == 0;
   }
@@ -113,12 +91,12 @@ class StreamPort : public PrinterPort {
       pollfd p{fd_, POLLOUT, 0};
       int ready = ::poll(&p, 1, static_cast<int>(left.count()));
       if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0) return deviceErrorFor(errno);
+      if (ready < 0) return errorFor(errno);
       if (ready == 0) return err::DeviceTimeout;
       if (p.revents & (POLLERR | POLLHUP) && !(p.revents & POLLOUT)) return err::DeviceFault;
       long n = writeQuietly(fd_, bytes.data(), bytes.size());
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n < 0) return deviceErrorFor(errno);
+      if (n < 0) return errorFor(errno);
       bytes.remove_prefix(static_cast<size_t>(n));
     }
     return 0;
@@ -138,6 +116,8 @@ class StreamPort : public PrinterPort {
   }
 
  private:
+  int errorFor(int e) const { return device_ ? deviceErrorFor(e) : errorNumberFor(e); }
+
   // The line-printer status lines: paper out, off line (not selected), error (active low). A
   // printer that is off line is given until the deadline to come back, so that the trap's
   // silent retries of a timeout do not spin.
@@ -155,6 +135,7 @@ class StreamPort : public PrinterPort {
 
   int fd_;
   double timeout_;
+  bool device_;
   pid_t child_;
   bool hasStatus_ = false;
 };
@@ -167,13 +148,13 @@ int openPath(const PrinterDestination& d, std::unique_ptr<PrinterPort>& port) {
   if (device) {
     int fd = ::open(d.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return deviceErrorFor(errno);
-    port = std::make_unique<StreamPort>(fd, d.timeoutSeconds);
+    port = std::make_unique<StreamPort>(fd, d.timeoutSeconds, true);
     return 0;
   }
   int fd = ::open(d.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   // With O_CREAT a missing name can only be a missing folder.
   if (fd < 0) return errorNumberFor(errno, errno == ENOENT);
-  port = std::make_unique<FilePort>(fd);
+  port = std::make_unique<StreamPort>(fd, d.timeoutSeconds, false);
   return 0;
 }
 
@@ -198,7 +179,7 @@ int openCommand(const PrinterDestination& d, std::unique_ptr<PrinterPort>& port)
     return err::DeviceUnavailable;
   }
   ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
-  port = std::make_unique<StreamPort>(fds[1], d.timeoutSeconds, pid);
+  port = std::make_unique<StreamPort>(fds[1], d.timeoutSeconds, true, pid);
   return 0;
 }
 
