@@ -262,6 +262,10 @@ TEST(PrintEngine, NoPrinterMessage) {
     for (const char* text : {"Can Not Print Korva NPC Character", "Solo Ann Vale",
                              "You Have Not Selected A Printer Type", "Press Any Key To Continue"})
       EXPECT_NE(screen.find(text), std::string::npos) << text << " fixed " << fixedBox;
+    if (!fixedBox) {
+      EXPECT_EQ(shown.at(13, 13).ch, 0xDA);  // the box's corner at row 13, column 13
+      EXPECT_NE(screen.substr(13 * 80, 80).find("Can Not Print"), std::string::npos);
+    }
     EXPECT_EQ(f.printer.opens, 0);
     EXPECT_EQ(f.printer.received, "");
     EXPECT_EQ(f.record[101], "old");
