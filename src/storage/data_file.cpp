@@ -119,20 +119,27 @@ bool writeRecord(shell::AppState& app) {
   const editions::RecordLayout& layout = app.edition.layout;
   RandomFile data = openData(app, RandomFile::Lock::Exclusive);
   const long long length = data.length();
-  auto startOf = [&](int n) { return static_cast<long long>(n - 1) * layout.recordLength; };
+  // How many bytes of record n the file holds.
+  auto present = [&](int n) {
+    return static_cast<size_t>(
+        std::clamp(length - static_cast<long long>(n - 1) * layout.recordLength, 0LL,
+                   0LL + layout.recordLength));
+  };
   std::string record = data.readRecord(app.recordNumber);
   // Another copy of the program took the record meanwhile (it appended a character there, or
   // a deletion renumbered the records): this character goes to the end instead of over it.
-  if (startOf(app.recordNumber) < length && record != app.recordImage) {
+  // What this program itself left of an interrupted append still counts as its own.
+  const size_t held = present(app.recordNumber);
+  if (held > 0 && record.compare(0, held, app.recordImage, 0, held) != 0) {
     app.recordNumber = data.recordCount() + 1;
     record = data.readRecord(app.recordNumber);
   }
   if (app.recordNumber > kHighestRecord) return false;
-  const long long stored =
-      std::clamp(length - startOf(app.recordNumber), 0LL, 0LL + layout.recordLength);
+  const size_t stored = present(app.recordNumber);
   std::fill(record.begin() + stored, record.end(), ' ');
   for (int k = 1; k <= 100; ++k)
     if (layout.width(k) > 0) putField(layout, record, k, app.workingRecord[k]);
+  if (stored == 0) app.recordImage = record;
   data.writeRecord(app.recordNumber, record);
   data.close();
   app.recordImage = record;

@@ -248,6 +248,43 @@ TEST(TwoCopies, AResaveAfterADeletionElsewhereOverwritesNoOtherCharacter) {
                                          character(layout, "Cop", "Two Edited"));
 }
 
+TEST(DataFile, AnAbandonedSaveIsRepeatedInItsOwnRecord) {
+  // An append that stopped halfway on a full disk, and an overwrite that wrote nothing: the next
+  // save of the same character goes to the same record.
+  struct HalfWrite : platform::FileSystem {
+    bool full = false, half = false;
+    long pwrite(int fd, const void* buf, size_t n, off_t offset) override {
+      if (!full) return FileSystem::pwrite(fd, buf, n, offset);
+      if (half) return -ENOSPC;
+      half = true;
+      return FileSystem::pwrite(fd, buf, n / 2 + 100, offset);
+    }
+  } disk;
+  struct Case {
+    bool retrieved;
+  } cases[] = {{false}, {true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retrieved);
+    App a(editions::kEdition20, &disk);
+    const auto& layout = editions::kLayout20;
+    const std::string first = character(layout, "Cop", "First");
+    writeBytes(a.dataPath(), first + character(layout, "Fixer", "Second"));
+    storage::blankWorkingRecord(a.app);
+    if (c.retrieved) {
+      a.app.recordNumber = 2;
+      storage::readRecord(a.app);
+    }
+    disk.full = true;
+    disk.half = c.retrieved;  // an overwrite in place fails before writing anything
+    EXPECT_THROW(put(a.app, "Solo", "Saved"), platform::AbandonAction);
+    disk.full = false;
+    put(a.app, "Solo", "Saved");
+    EXPECT_EQ(fileBytes(a.dataPath()),
+              first + (c.retrieved ? "" : character(layout, "Fixer", "Second")) +
+                  character(layout, "Solo", "Saved"));
+  }
+}
+
 TEST(Compaction, DeletingTheMiddleOfThreeRenumbers) {
   for (const editions::Edition* ed : kEditions) {
     SCOPED_TRACE(ed->version);
