@@ -182,26 +182,31 @@ TEST(GenerateImplants, FullPlatingAddsOnlyItsOwnDice) {
 }
 
 TEST(GenerateImplants, HumanityDicePerCategory) {
+  // The step's own rolls for a Cop: boosterware, plating (edition 1.0 none, then its four
+  // limbs), one arm, one leg, one optionware item, one cyberaudio item, one eye option, plugs.
+  const std::vector<int> stepRolls20[] = {{},      {1},    {1},        {99, 1}, {99, 1},
+                                          {1, 40}, {1, 1}, {99, 1, 1}, {}};
+  const std::vector<int> stepRolls10[] = {{},      {1},    {1, 1, 1, 1}, {99, 1}, {99, 1},
+                                          {1, 40}, {1, 1}, {99, 1, 1},   {}};
   const struct {
     const GenerationEdition* e;
-    int category;
-    std::vector<int> stepRolls;
-    int dice;
-  } cases[] = {
-      {&kGeneration20, 1, {1}, 2},     {&kGeneration10, 1, {1}, 1}, {&kGeneration20, 3, {99, 1}, 2},
-      {&kGeneration10, 4, {99, 1}, 1}, {&kGeneration20, 8, {}, 1},  {&kGeneration10, 8, {}, 1},
-  };
+    const std::vector<int>* rolls;
+    std::array<int, 9> dice;
+  } cases[] = {{&kGeneration20, stepRolls20, {0, 2, 7, 2, 2, 2, 2, 2, 1}},
+               {&kGeneration10, stepRolls10, {0, 1, 9, 1, 1, 1, 1, 1, 1}}};
   for (const auto& c : cases) {
-    Forced f(*c.e);
-    f.g.npc.stat(Stat::EMP) = 5;
-    f.g.state.categoryRolls = {-1, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1};
-    f.g.state.categoryRolls[c.category] = 1;
-    for (int r : c.stepRolls) f.dice.d100({r});
-    for (int n = 0; n < c.dice; ++n) f.dice.d6({3});
-    generateImplants(f.g);
-    EXPECT_TRUE(f.dice.exhausted()) << editionName(*c.e) << " category " << c.category;
-    EXPECT_EQ(f.g.state.humanityCost, 3 * c.dice);
-    EXPECT_EQ(f.g.npc.plugsAndProcessor, c.category == 8 ? "Yes" : "No");
+    for (int category = 1; category <= 8; ++category) {
+      Forced f(*c.e);
+      f.g.npc.stat(Stat::EMP) = 5;
+      f.g.state.categoryRolls = {-1, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1};
+      f.g.state.categoryRolls[category] = 1;
+      for (int r : c.rolls[category]) f.dice.d100({r});
+      for (int n = 0; n < c.dice[category]; ++n) f.dice.d6({3});
+      generateImplants(f.g);
+      EXPECT_TRUE(f.dice.exhausted()) << editionName(*c.e) << " category " << category;
+      EXPECT_EQ(f.g.state.humanityCost, 3 * c.dice[category]) << category;
+      EXPECT_EQ(f.g.npc.plugsAndProcessor, category == 8 ? "Yes" : "No") << category;
+    }
   }
 }
 
@@ -297,6 +302,8 @@ TEST(Limbs, EveryRolesArmAndLegRow) {
       EXPECT_EQ(leg({r.leg1High}), "No Options|No Weapons|");
       EXPECT_EQ(leg({r.leg1High + 1, 1}), "Recorder|No Weapons|");
       EXPECT_EQ(leg({r.leg5Low}), "Speeding||Bullet Set");
+      const std::string shotOn100 = e == &kGeneration20 ? "2 Shot Laser" : "12g";
+      EXPECT_EQ(leg({r.leg5Low - 1, 1, 100}), "Recorder|" + shotOn100 + "|");
     }
   }
 }
@@ -406,4 +413,14 @@ TEST(Fallbacks, ABrokenRowWritesTheFallbackTexts) {
   EXPECT_EQ(n.eyeOption[1][1], "");
   EXPECT_EQ(n.plugsAndProcessor, "Yes");
   EXPECT_EQ(n.empCurrent, 6);  // 20 points of humanity
+}
+
+TEST(Fallbacks, ItemsMissingFromADamagedTableDoNotCountAsRepeats) {
+  GenerationEdition broken = kGeneration20;
+  broken.optionwareItems = kGeneration20.optionwareItems.first(19);  // 96-100 missing
+  Forced f(broken);
+  f.dice.d100({21, 100, 100});  // Cop: two items, both rolls match no band
+  fitOptionware(f.g);
+  EXPECT_TRUE(f.dice.exhausted());
+  EXPECT_EQ(f.g.npc.optionware[1] + f.g.npc.optionware[2], "");
 }

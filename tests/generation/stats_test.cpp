@@ -20,14 +20,14 @@ void forceStats(Forced& f) {
 TEST(StatsAndSkills, Edition20RedrawsAndSumPass) {
   Forced f(kGeneration20);
   forceStats(f);
-  // First pass: element 1 drawn 0, 0, then 1; sum 1 + 9 * 4 = 37 < 40, so a whole new pass.
-  f.dice.raw(11, {0, 0, 1, 4, 4, 4, 4, 4, 4, 4, 4, 4});
-  f.dice.raw(11, {10, 0, 10, 0, 10, 0, 10, 0, 0, 10});  // sum 50, zeros stand for 2..10
+  // First pass: element 1 drawn 0, 0, then 1; the sum 39 is short of 40: a whole new pass.
+  f.dice.raw(11, {0, 0, 1, 4, 4, 4, 4, 4, 4, 4, 4, 6});
+  f.dice.raw(11, {10, 0, 10, 0, 10, 0, 10, 0, 0, 0});  // sum 40 stands, zeros for 2..10
   f.dice.d100({65}).d10({1}).d6({1});
   generateStatsAndSkills(f.g);
   EXPECT_TRUE(f.dice.exhausted());
   EXPECT_EQ(f.g.npc.stats, kStats);
-  const std::array<std::int16_t, 11> skills = {0, 10, 0, 10, 0, 10, 0, 10, 0, 0, 10};
+  const std::array<std::int16_t, 11> skills = {0, 10, 0, 10, 0, 10, 0, 10, 0, 0, 0};
   EXPECT_EQ(f.g.npc.skillValues, skills);
   EXPECT_EQ(f.g.npc.refCurrent, 3);
   EXPECT_EQ(f.g.npc.empCurrent, 6);
