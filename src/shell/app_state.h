@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "editions/edition.h"
 #include "editions/record_layout.h"
+#include "help/help_state.h"
 #include "platform/platform.h"
 
 namespace shell {
@@ -74,6 +75,9 @@ struct AppState {
   // The bytes of record recordNumber as this program last read or wrote them ("" for none), so
   // that a save notices when another copy of the program has changed the file meanwhile.
   std::string recordImage;
+
+  // Help window: the open help file, the viewer's latest key and the topic titles.
+  help::HelpState helpWindow;
 };
 
 }  // namespace shell
