@@ -209,7 +209,10 @@ long long RandomFile::length() {
 }
 
 int RandomFile::recordCount() {
-  return static_cast<int>(std::lround(static_cast<double>(length()) / recordLength_));
+  // A trailing partial record counts when it is more than half a record long.
+  const long long len = length();
+  const long long whole = len / recordLength_;
+  return static_cast<int>(whole + (2 * (len % recordLength_) > recordLength_ ? 1 : 0));
 }
 
 std::string RandomFile::readAt(long long offset, size_t size) {

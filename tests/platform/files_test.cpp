@@ -80,11 +80,13 @@ TEST(Files, RecordsRoundTripAndReadPastEndGivesZeros) {
   EXPECT_EQ(f.plat.files.openCount(), 0u);
 }
 
-TEST(Files, RecordCountRoundsPartialRecords) {
-  Fixture f;
-  std::ofstream(f.dir.file("p.dat")) << std::string(10 + 6, 'x');
-  RandomFile file(f.plat.files, "D:\\p.dat", 10);
-  EXPECT_EQ(file.recordCount(), 2);
+TEST(Files, RecordCountCountsAPartialRecordOverHalf) {
+  for (auto [bytes, want] : {std::pair{16, 2}, std::pair{15, 1}, std::pair{14, 1}, std::pair{0, 0}}) {
+    Fixture f;
+    std::ofstream(f.dir.file("p.dat")) << std::string(bytes, 'x');
+    RandomFile file(f.plat.files, "D:\\p.dat", 10);
+    EXPECT_EQ(file.recordCount(), want) << bytes;
+  }
 }
 
 TEST(Files, RetryRepeatsTheFailedWriteOnce) {
