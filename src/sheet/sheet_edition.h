@@ -1,0 +1,58 @@
+// The two pages of the character sheet in each edition, as data: the fixed texts of each frame
+// (rows and columns from 1), the field list of each page in editing order with the record field
+// each shows, and the page that follows each key that ends the editor.
+#pragma once
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "editions/edition.h"
+
+namespace sheet {
+
+struct FrameText {
+  int row;
+  int col;
+  std::string_view text;
+};
+
+struct SheetField {
+  int row;
+  int col;
+  int recordField;
+  std::string_view options;  // spec options after the data option: "", ",P>^", ",T>N,P>##", ",T>C"
+  std::string_view choiceList;
+};
+
+struct SheetPage {
+  std::vector<FrameText> texts;
+  std::vector<SheetField> fields;
+};
+
+// The page shown after the editor ended with each key (0 leaves the sheet).
+struct NextPage {
+  int pgDn, pgUp, home, end, esc;
+};
+
+struct SheetEdition {
+  const SheetPage& page1;
+  const SheetPage& page2;
+  // Page 1 prints the skill names (record fields 68 to 77) at rows 12 to 21, column 3.
+  bool skillLabels;
+  std::array<NextPage, 2> next;  // after page 1, after page 2
+
+  // Page 1 or 2.
+  const SheetPage& page(int number) const { return number == 1 ? page1 : page2; }
+};
+
+inline constexpr std::string_view sexChoices = " MF";
+inline constexpr std::string_view scoreChoices10 = "   0 1 2 3 4 5 6 7 8 910";
+inline constexpr std::string_view scoreChoices20 = "   0 1 2 3 4 5 6 7 8 91011121314151617181920";
+
+extern const SheetEdition kSheet20;
+extern const SheetEdition kSheet10;
+
+// The sheet table of the program's edition.
+const SheetEdition& sheetEdition(const editions::Edition& edition);
+
+}  // namespace sheet
