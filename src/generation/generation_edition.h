@@ -10,6 +10,18 @@
 
 namespace generation {
 
+// The eight implant categories in the order of the chances and of the implant loop.
+enum ImplantCategory {
+  kBoosterware = 1,
+  kPlating,
+  kCyberarms,
+  kCyberlegs,
+  kOptionware,
+  kCyberaudio,
+  kCybereyes,
+  kPlugsAndProcessor,
+};
+
 struct RoleEntry {
   char letter;
   std::string_view name;
@@ -17,6 +29,8 @@ struct RoleEntry {
   std::string_view specialAbility;               // edition 2.0: skillNames[1]
   std::array<std::string_view, 8> careerSkills;  // edition 2.0: skillNames[3..10]
 };
+
+using RoleTable = std::span<const RoleEntry>;
 
 inline constexpr std::string_view kPreGeneratedNpc = "Pre-Generated NPC";
 
@@ -82,7 +96,7 @@ struct SharedLists {
 };
 
 struct GenerationEdition {
-  std::span<const RoleEntry> roles;
+  RoleTable roles;
   char retrieveLetter;
   // Edition 2.0: skill names and the current REF, EMP and BODY (fields 68 to 80) exist, and
   // the implant effects change the current values. Edition 1.0 changes the statistics.
@@ -91,7 +105,7 @@ struct GenerationEdition {
   SkillRoll skillRoll;
   Bands<int> skillBands;
 
-  std::array<int, 9> humanityDice;  // d6 per category 1..8
+  std::array<int, 9> humanityDice;  // d6 per ImplantCategory
   RoleRows rows;
   SharedLists shared;
 

@@ -50,6 +50,7 @@ void fitPlugs(Generator& g) {
   g.npc.plugsAndProcessor = "Yes";
 }
 
+// The selection step of each ImplantCategory.
 constexpr FittingStep kSteps[] = {nullptr,       fitBoosterware, fitPlating,   fitArms, fitLegs,
                                   fitOptionware, fitCyberaudio,  fitCybereyes, fitPlugs};
 
@@ -58,7 +59,7 @@ constexpr FittingStep kSteps[] = {nullptr,       fitBoosterware, fitPlating,   f
 void generateImplants(Generator& g) {
   g.state.humanityCost = 0;
   g.npc.plugsAndProcessor = "No";
-  for (int c = 1; c <= 8; ++c) {
+  for (int c = kBoosterware; c <= kPlugsAndProcessor; ++c) {
     if (g.state.categoryRolls[c] != 1) continue;
     kSteps[c](g);
     for (int n = 0; n < g.edition.humanityDice[c]; ++n) g.state.humanityCost += g.dice.rollD6();
@@ -96,8 +97,8 @@ void fitPlating(Generator& g) {
   else if (body < 8)
     body += 2;
   if (!o->full) return;
-  g.state.categoryRolls[3] = 0;
-  g.state.categoryRolls[4] = 0;
+  g.state.categoryRolls[kCyberarms] = 0;
+  g.state.categoryRolls[kCyberlegs] = 0;
   fitArmsOf(g, 2);
   fitLegsOf(g, 2);
 }
