@@ -146,8 +146,7 @@ constexpr Band<PlatingOutcome> kPlating20[] = {
 
 constexpr PlatingOutcome kPlating10{"Body Plating", 10, true};
 
-// The Med Tech's arm limit is not in the source tables; it goes with the Techie, whose rows
-// and limits the Med Tech shares everywhere else.
+// The Med Tech's arm limit is the Techie's: the two share every other row and limit.
 constexpr Limit kArmLimits[] = {
     {"Cop,Private Eye,Solo,Techie,Med Tech", 20},
     {"Corporate,Fixer,Media,Nomad,Pirate", 5},
