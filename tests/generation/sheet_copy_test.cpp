@@ -92,11 +92,10 @@ TEST(FillSheetFromNpc, Edition20TextFormAndPadding) {
                                            {2, ""},
                                            {58, ""},
                                            {67, ""}};
-  for (const auto& [field, text] : want) {
-    EXPECT_EQ(trimmed(record[field]), text) << "field " << field;
+  for (const auto& [field, text] : want) EXPECT_EQ(trimmed(record[field]), text) << field;
+  for (int field = 2; field <= 67; ++field)
     EXPECT_EQ(record[field].size(), static_cast<size_t>(editions::kLayout20.width(field)))
         << "field " << field;
-  }
   EXPECT_EQ(record[5], " 25");
   EXPECT_EQ(record[6], "2 ");
   EXPECT_EQ(record[68], "CHARISMATIC LEADERSHIP");
