@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -96,4 +98,21 @@ TEST(HelpSource, RefusesWhatWouldNotShow) {
   // Exactly fitting: a line whose closing 0 byte lands on the last inside column.
   EXPECT_NO_THROW(buildHelpFile(parseHelpSource(
       std::string(kFallback) + "@topic A\n@window 4 10\n@at 22 71\n123456\n", "t")));
+}
+
+TEST(HelpSource, BuilderToolRefusesAndKeepsTheOldFile) {
+  testing_support::TempDir dir;
+  const std::string tool = std::string(KORVA_BUILD_DIR) + "/tools/helpbuild/helpbuild";
+  const std::string source = dir.file("src.txt"), output = dir.file("OUT.HL");
+  const auto run = [&] {
+    return std::system((tool + " " + source + " " + output + " 2>/dev/null").c_str());
+  };
+  std::ofstream(source) << kFallback << "@topic A\n@window 4 20\n@at 1 1\nfits\n";
+  ASSERT_EQ(run(), 0);
+  const std::string good = readFile(output);
+  EXPECT_EQ(readTopic(memoryReader(good), "A").lines, std::vector<std::string>{"fits"});
+  std::ofstream(source) << kFallback << "@topic A\n@window 4 20\n@at 23 1\ntoo low\n";
+  EXPECT_NE(run(), 0);
+  EXPECT_EQ(readFile(output), good);
+  EXPECT_FALSE(std::filesystem::exists(output + ".part"));
 }
