@@ -136,3 +136,19 @@ TEST(GenerateCharacter, RetrieveLetterLeavesTheRecordAlone) {
     EXPECT_EQ(g.npc.roleName, "Pre-Generated NPC");
   }
 }
+
+TEST(GenerateCharacter, ARoleEndsInTheWorkingRecordWithTheTypedFormReset) {
+  for (auto [e, layout] :
+       {std::pair{&kGeneration20, &editions::kLayout20}, {&kGeneration10, &editions::kLayout10}}) {
+    Generator g(*e, platform::systemClock());
+    editions::WorkingRecord record;
+    EXPECT_TRUE(generateCharacter(g, "A", nullptr, record, *layout));
+    EXPECT_EQ(record[3], "Cop         ");
+    EXPECT_TRUE(record[27] == "No " || record[27] == "Yes") << record[27];
+    EXPECT_NE(record[52].find_first_not_of(' '), std::string::npos);  // clothing
+    EXPECT_NE(record[55].find_first_not_of(' '), std::string::npos);  // aggression
+    EXPECT_EQ(record[68], layout->lastField == 80 ? "AUTHORITY............." : "");
+    EXPECT_EQ(g.npc.roleName, "");
+    EXPECT_EQ(g.npc.clothing, "");
+  }
+}
