@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -173,5 +175,79 @@ TEST(ShippedForms, FullWidthValuesStayInsideTheirBoxes) {
       EXPECT_EQ(line.substr(79), "|\r") << s.name << ": " << line;
     }
     EXPECT_GT(boxLines, 40) << s.name;
+  }
+}
+
+TEST(DamagedForms, NoMarkCharacterReachesThePrinter) {
+  // Random form files built from mark codes, line ends, zero bytes and text: whatever they
+  // hold, every mark is consumed, and without graphics no translated line-drawing byte is sent.
+  std::mt19937 rng(1);
+  testing_support::TempDir dir;
+  testing_support::ChangeDir cd(dir.path());
+  const char pool[] = {'\x01', '\xE7', '\xE8', '\xED', '\xEE', '\xEF', '\xA9', '\xC8',
+                       '\r',   '\n',   '\0',   'a',    ' ',    '{',    '\xFA'};
+  for (int run = 0; run < 400; ++run) {
+    print::BuiltForm form;
+    for (int i = rng() % 300; i > 0; --i)
+      form.text += rng() % 3 ? pool[rng() % sizeof pool] : static_cast<char>(rng());
+    for (int i = rng() % 60; i > 0; --i)
+      form.fieldList += rng() % 2 ? static_cast<char>('0' + rng() % 10) : pool[rng() % sizeof pool];
+    std::ofstream(dir.file("R.FRM"), std::ios::binary) << form.text;
+    std::ofstream(dir.file("R.VAR"), std::ios::binary) << form.fieldList;
+    platform::FixedClock clock;
+    platform::Platform plat{platform::realFileSystem(), clock};
+    testing_support::HeadlessConsole h;
+    platform::CapturePrinter printer;
+    print::PrintContext ctx{h.con, plat.files, printer, print::kPrint20, false};
+    shell::Settings settings;
+    settings.printerCodes[1] = "\x1b@";
+    settings.printerCodes[2] =
+        "\x1b"
+        "E\0"s;
+    settings.printerGraphics = run % 2 ? "Y" : "N";
+    settings.printerDoubleStrike = run % 3 ? "Y" : "N";
+    editions::WorkingRecord record;
+    for (size_t n = 0; n < record.size(); ++n) record[n] = std::string(n % 90, char('A' + n % 26));
+    print::PrintNpc(ctx, record, settings, {}, "R");
+    EXPECT_FALSE(printer.isOpen);
+    for (unsigned char c : printer.received) {
+      ASSERT_FALSE(c == 1 || (c >= 231 && c <= 239)) << run << ": mark " << int(c);
+      if (settings.printerGraphics == "N") {
+        ASSERT_FALSE(c == 169 || c == 170 || (c >= 179 && c <= 218)) << run << ": " << int(c);
+      }
+    }
+  }
+}
+
+TEST(FormSource, AnyFormWithRoomForItsPlaceholdersReadsBackExactly) {
+  std::mt19937 rng(2);
+  const char* const formats[] = {"  ", "N1", "N3", "XX"};
+  for (int run = 0; run < 300; ++run) {
+    print::BuiltForm form;
+    for (int i = rng() % 400; i > 0; --i) {
+      auto c = static_cast<unsigned char>(rng());
+      if (c == 231 || rng() % 10 == 0) {
+        // A length without a start means nothing, so sources do not keep it.
+        int start = static_cast<int>(rng() % 3);
+        int length = start ? static_cast<int>(rng() % 40) : 0;
+        char record[16];
+        std::snprintf(record, sizeof record, "%3d%2d%2d%s", static_cast<int>(rng() % 201), start,
+                      length, formats[rng() % 4]);
+        form.fieldList += record;
+        form.text += "\xE7            ";  // room for the longest placeholder
+      } else if (c == '\r' || c == '\n') {
+        form.text += "\r\n";
+      } else if (c != 0) {
+        form.text += static_cast<char>(c);
+      }
+    }
+    form.text += "\r\n";
+    std::string source;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(print::formSource(form, source, problems)) << run << " " << problems[0];
+    print::BuiltForm again;
+    ASSERT_TRUE(print::buildForm(source, nullptr, again, problems)) << run << " " << problems[0];
+    EXPECT_EQ(again.text, form.text) << run;
+    EXPECT_EQ(again.fieldList, form.fieldList) << run;
   }
 }
