@@ -35,6 +35,7 @@ struct TopicSource {
   std::vector<std::pair<int, int>> alsoAt;
   std::vector<std::string> lines;  // code page 437, without the closing 0 bytes
   int sourceLine = 0;
+  // Equal as the viewer shows them: the extra positions and the source line are not stored.
   bool operator==(const TopicSource& o) const {
     return key == o.key && height == o.height && width == o.width && top == o.top &&
            left == o.left && textColour == o.textColour && backColour == o.backColour &&
