@@ -12,6 +12,7 @@
 #include "platform/real_terminal.h"
 #include "print/error_handler.h"
 #include "print/print_engine.h"
+#include "sheet/sheet.h"
 #include "storage/data_file.h"
 #include "storage/dialogues.h"
 
@@ -40,6 +41,7 @@ MainLoopSteps generationSteps(AppState& app) {
   steps.fillSheetFromNpc = [gen](AppState& a) {
     generation::fillSheetFromNpc(gen->npc, a.workingRecord, a.edition.layout);
   };
+  steps.runSheet = sheet::runSheet;
 
   return steps;
 }
