@@ -1,0 +1,99 @@
+// End-to-end harness: a program of this build run in a private tmux server, driven by keys and
+// read back from the pane. Rows and columns of the pane are counted from 1.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The path of a program of this build ("Kornpc02", "Kornpc01").
+std::string programPath(const std::string& name);
+// The ready working folder of the build (help files, printer forms).
+std::filesystem::path runFolder();
+
+// A fresh empty folder, removed with everything in it when the object goes away.
+class Folder {
+ public:
+  Folder();
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  void write(const std::string& name, const std::string& bytes, bool executable = false) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+class TmuxSession {
+ public:
+  // A shell in a private tmux server with a pane of cols x rows, in a fresh working folder.
+  explicit TmuxSession(int cols = 80, int rows = 25);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // The program's current directory, empty at the start.
+  const Folder& work() const { return work_; }
+
+  // Starts the program from the shell, in the working folder, as a job of its own.
+  void start(const std::string& program);
+  // Keys by tmux name ("Down", "Escape", "F1", "C-c", "Enter") or, with literal, as text.
+  void keys(const std::vector<std::string>& names);
+  void type(const std::string& text);
+  void resize(int cols, int rows);
+  // Sends a signal to the program.
+  void signal(int sig);
+
+  // The pane as text, one string per row.
+  std::vector<std::string> rows() const;
+  // The background colour of every cell, row by row (terminal colour numbers, -1 the default).
+  std::vector<std::vector<int>> backgrounds() const;
+  // `len` cells of a row from `col`.
+  std::string at(int row, int col, int len) const;
+  std::string screen() const;
+  // A tmux format evaluated for the pane ("#{alternate_on}").
+  std::string format(const std::string& fmt) const;
+
+  // Waits for the screen to satisfy the condition (or the text to appear) within the timeout;
+  // a failure shows the pane.
+  ::testing::AssertionResult waitFor(const std::function<bool(const TmuxSession&)>& condition,
+                                     const std::string& what,
+                                     std::chrono::milliseconds timeout = kTimeout) const;
+  ::testing::AssertionResult waitForText(const std::string& text,
+                                         std::chrono::milliseconds timeout = kTimeout) const;
+  bool contains(const std::string& text) const;
+  // Waits until the pane has stayed the same for `quiet`: for keys that should change nothing.
+  void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) const;
+
+  // Waits for the program to end and the shell to take over; its exit status (128 + n when
+  // signal n ended it).
+  ::testing::AssertionResult waitForExit(int& status,
+                                         std::chrono::milliseconds timeout = kTimeout) const;
+  bool running() const;
+  // After the program ended: the terminal modes are as before, the ordinary screen is back, the
+  // cursor is shown and the keypad is in its normal mode.
+  ::testing::AssertionResult terminalSane() const;
+
+  static constexpr std::chrono::milliseconds kTimeout{15000};
+
+ private:
+  std::string tmux(const std::vector<std::string>& args) const;
+  // One line per prompt the shell has shown: the last exit status and the terminal modes.
+  std::vector<std::string> prompts() const;
+
+  std::string socket_;
+  Folder state_;
+  Folder work_;
+  size_t promptsBefore_ = 0;
+  int pid_ = 0;
+};
+
+}  // namespace e2e
