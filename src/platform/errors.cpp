@@ -90,19 +90,19 @@ void Trap::obey(Recovery r) {
   if (r == Recovery::End) throw EndProgram{};
 }
 
-void Trap::run(const std::function<int()>& op, std::source_location where) {
+void Trap::run(const std::function<int()>& op, int line) {
   for (;;) {
     int number = op();
     if (number == 0) return;
     if (number == err::Interrupted) continue;
-    Recovery r = trap_->handle(number, static_cast<int>(where.line()));
+    Recovery r = trap_->handle(number, line);
     if (r == Recovery::Retry) continue;
     obey(r);
   }
 }
 
-void Trap::raise(int errorNumber, std::source_location where) {
-  obey(trap_->handle(errorNumber, static_cast<int>(where.line())));
+void Trap::raise(int errorNumber, int line) {
+  obey(trap_->handle(errorNumber, line));
 }
 
 }  // namespace platform

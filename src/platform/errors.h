@@ -2,7 +2,6 @@
 // mapping of operating-system failures onto those numbers (the one place that knows errno).
 #pragma once
 #include <functional>
-#include <source_location>
 #include <string>
 
 namespace platform {
@@ -78,11 +77,11 @@ class Trap {
 
   // Runs op until it succeeds. op returns 0 on success or an error number; the trap decides
   // whether op runs again from its beginning, the action is abandoned, or the program ends.
-  void run(const std::function<int()>& op,
-           std::source_location where = std::source_location::current());
+  // `line` is the caller's source line, reported on the error analysis screen.
+  void run(const std::function<int()>& op, int line = __builtin_LINE());
 
   // Reports an error that has no operation to repeat; Retry simply returns to the caller.
-  void raise(int errorNumber, std::source_location where = std::source_location::current());
+  void raise(int errorNumber, int line = __builtin_LINE());
 
  private:
   void obey(Recovery r);

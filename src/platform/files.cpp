@@ -159,14 +159,16 @@ void Files::closeAll() {
   while (!open_.empty()) (*open_.begin())->closeNow();
 }
 
-RandomFile::RandomFile(Files& files, const std::string& name, int recordLength, Lock lock)
+RandomFile::RandomFile(Files& files, const std::string& name, int recordLength, Lock lock,
+                       Access access)
     : files_(files), recordLength_(recordLength) {
   files_.trap().run([&] {
     if (int e = files_.resolve(name, path_)) return e;
     // Another program may replace the file between the open and the lock (a compaction renames
     // a new file over it); the lock would then hold the old one, so the new one is opened.
     for (int attempt = 1;; ++attempt) {
-      int fd = files_.fs().open(path_, O_RDWR | O_CREAT, 0644);
+      const int flags = access == Access::ReadOnly ? O_RDONLY : O_RDWR | O_CREAT;
+      int fd = files_.fs().open(path_, flags, 0644);
       if (fd < 0) return errorNumberFor(-fd, files_.fs().kind(parentOf(path_)) < 0);
       if (lock != Lock::None) {
         int r = files_.fs().lock(fd, lock == Lock::Exclusive);

@@ -66,7 +66,11 @@ class Files {
 class RandomFile : public OpenResource {
  public:
   enum class Lock { None, Shared, Exclusive };
-  RandomFile(Files& files, const std::string& name, int recordLength, Lock lock = Lock::None);
+  enum class Access { ReadWrite, ReadOnly };
+  // ReadWrite creates the file when absent; ReadOnly opens an existing file, which may be
+  // write-protected (a shipped help file).
+  RandomFile(Files& files, const std::string& name, int recordLength, Lock lock = Lock::None,
+             Access access = Access::ReadWrite);
   ~RandomFile() override;
   RandomFile(const RandomFile&) = delete;
   RandomFile& operator=(const RandomFile&) = delete;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -132,4 +133,20 @@ TEST(Trap, StartupTrapEndsStartup) {
   FixedClock clock;
   Platform plat(realFileSystem(), clock);
   EXPECT_THROW(plat.trap.raise(53), StartupFailure);
+}
+
+TEST(Files, ReadOnlyOpensAWriteProtectedFileAndCreatesNothing) {
+  Fixture f;
+  std::ofstream(f.dir.file("ro.hl")) << "abcd";
+  std::filesystem::permissions(f.dir.file("ro.hl"), std::filesystem::perms::owner_read);
+  {
+    RandomFile file(f.plat.files, "D:\\ro.hl", 4, RandomFile::Lock::None,
+                    RandomFile::Access::ReadOnly);
+    EXPECT_EQ(file.readRecord(1), "abcd");
+  }
+  EXPECT_THROW(RandomFile(f.plat.files, "D:\\none.hl", 4, RandomFile::Lock::None,
+                          RandomFile::Access::ReadOnly),
+               AbandonAction);
+  EXPECT_EQ(f.trap.seen, std::vector<int>{53});
+  EXPECT_FALSE(std::filesystem::exists(f.dir.file("none.hl")));
 }
