@@ -67,6 +67,11 @@ std::string Pty::output() {
   return std::exchange(collected_, {});
 }
 
+void Pty::discard() {
+  std::lock_guard lock(mutex_);
+  collected_.clear();
+}
+
 termios Pty::modes() const {
   termios t{};
   tcgetattr(slave_, &t);

@@ -23,6 +23,8 @@ class Pty {
   void resize(int rows, int cols);
   // Everything written to the terminal since the last call, once output has paused.
   std::string output();
+  // Drops what has been collected, without waiting.
+  void discard();
   termios modes() const;
 
  private:
