@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "console/keys.h"
@@ -108,6 +109,15 @@ TEST(RealTerminalKeys, PollReturnsAtOnceWithoutInput) {
   pty.output();
   EXPECT_EQ(t.readKey(false), keys::KeyDown);
   EXPECT_FALSE(t.readKey(false));
+}
+
+TEST(RealTerminalKeys, ACharacterTheCodePageLacksBeepsAndIsDropped) {
+  Pty pty(25, 80);
+  RealTerminal t(on(pty, "xterm-256color"));
+  pty.output();
+  EXPECT_EQ(keysFrom(t, pty, "\xe2\x82\xac\xc5\x91"), "");  // € and ő
+  const std::string out = pty.output();
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 2) << out;
 }
 
 platform::Frame blankFrame() {
