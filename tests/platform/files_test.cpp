@@ -12,22 +12,10 @@
 
 using namespace platform;
 using testing_support::FaultyFileSystem;
+using testing_support::ScriptedTrap;
 using testing_support::TempDir;
 
 namespace {
-
-// Records every error it is handed and answers from a script (then Abandon).
-struct ScriptedTrap : ErrorTrap {
-  std::vector<Recovery> answers;
-  std::vector<int> seen;
-  Recovery handle(int number, int) override {
-    seen.push_back(number);
-    if (answers.empty()) return Recovery::Abandon;
-    Recovery r = answers.front();
-    answers.erase(answers.begin());
-    return r;
-  }
-};
 
 struct Fixture {
   TempDir dir;
