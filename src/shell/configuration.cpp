@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "console/strings.h"
+
 namespace shell {
 namespace {
 
@@ -55,34 +57,6 @@ void setColour(console::ColorSet& colors, int index, int value) {
 
 }  // namespace
 
-double fieldNumber(std::string_view field) {
-  std::string s;
-  for (char c : field)
-    if (c != ' ') s += c;
-  size_t i = 0;
-  std::string num;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) num += s[i++];
-  bool digits = false;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
-    num += s[i++], digits = true;
-  if (i < s.size() && s[i] == '.') {
-    num += s[i++];
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
-      num += s[i++], digits = true;
-  }
-  if (!digits) return 0;
-  if (i + 1 < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    size_t j = i + 1;
-    std::string exp = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
-    bool expDigits = false;
-    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
-      exp += s[j++], expDigits = true;
-    if (expDigits) num += exp;
-  }
-  return std::strtod(num.c_str(), nullptr);
-}
-
 void ReadConfiguration(platform::Files& files, Settings& settings, console::ColorSet& colors,
                        std::array<std::string, 14>& fieldBuffers) {
   const std::string name(kConfigFile);
@@ -99,13 +73,15 @@ void ReadConfiguration(platform::Files& files, Settings& settings, console::Colo
     settings.printerDoubleStrike = fieldBuffers[11];
     const bool hasColours = file.length() >= kColourBytes;
     for (int i = 1; i <= 5; ++i)
-      setColour(colors, i,
-                hasColours ? checkedColour(fieldNumber(fieldBuffers[i]), i) : kDefaults[i]);
+      setColour(
+          colors, i,
+          hasColours ? checkedColour(console::numberValue(fieldBuffers[i]), i) : kDefaults[i]);
     for (int k = 0; k <= 9; ++k) {
       std::string& seq = settings.printerCodes[k + 1];
       seq.clear();
       for (int j = 1; j <= 7; ++j) {
-        double v = fieldNumber(std::string_view(fieldBuffers[9]).substr(21 * k + 3 * (j - 1), 3));
+        double v =
+            console::numberValue(std::string_view(fieldBuffers[9]).substr(21 * k + 3 * (j - 1), 3));
         int code = std::isfinite(v) ? nearest(v) : 0;
         // A code the printer cannot take is sent as code 0, like an empty group.
         if (code < 0 || code > 255) code = 0;

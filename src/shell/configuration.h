@@ -15,10 +15,6 @@ namespace shell {
 inline constexpr std::string_view kConfigFile = "Korva.cfg";
 constexpr int kConfigRecordLength = 512;
 
-// The number a field holds: blanks are ignored, reading stops at the first character that
-// cannot continue the number, nothing readable gives 0.
-double fieldNumber(std::string_view field);
-
 // Reads (or creates) the configuration into `settings` and `colors`. `fieldBuffers` 1..13 hold
 // the thirteen fields of record 1 afterwards.
 void ReadConfiguration(platform::Files& files, Settings& settings, console::ColorSet& colors,

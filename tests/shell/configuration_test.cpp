@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/strings.h"
 #include "support/test_support.h"
 
 using testing_support::ChangeDir;
@@ -53,7 +54,7 @@ TEST(Configuration, FieldNumbers) {
     double want;
   } cases[] = {{" 9 ", 9},  {"   ", 0},   {"1 5", 15}, {"0 2", 2},  {"7x9", 7},
                {"-3 ", -3}, {"2.6", 2.6}, {"abc", 0},  {"1E1", 10}, {"", 0}};
-  for (auto c : cases) EXPECT_DOUBLE_EQ(shell::fieldNumber(c.field), c.want) << c.field;
+  for (auto c : cases) EXPECT_DOUBLE_EQ(console::numberValue(c.field), c.want) << c.field;
 }
 
 TEST(Configuration, CreatesTheDefaultFileByteForByte) {
