@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Rewrites the seed corpora in fuzz/corpus/ from the program's own builders and writers: the
+# help files and printer forms the build makes, Korva.cfg as the reader creates it and as the
+# settings tool writes its presets, generated characters saved in data files; and small damaged
+# copies of each. Needs the fuzz build (see scripts/fuzz.sh).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KORVA_FUZZ_BUILD:-$root/build-fuzz}
+run=$build/run
+corpus=$root/fuzz/corpus
+ninja -C "$build" fuzz_seeds help_files printer_forms korvacfg >/dev/null
+
+rm -rf "$corpus"
+mkdir -p "$corpus"/{config_fuzz,storage_fuzz,help_window_fuzz,print_form_fuzz}
+"$build/fuzz/fuzz_seeds" "$corpus" "$run"
+
+cfg=$corpus/config_fuzz
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+for preset in escp pcl plain; do
+  "$run/korvacfg" --file "$tmp/$preset.cfg" --preset "$preset" --drive D >/dev/null
+  cp "$tmp/$preset.cfg" "$cfg/$preset.cfg"
+done
+"$run/korvacfg" --file "$tmp/colours.cfg" --colors 14,11,1,0,3 --graphics Y --double-strike Y \
+  >/dev/null
+cp "$tmp/colours.cfg" "$cfg/colours.cfg"
+head -c 10 "$cfg/escp.cfg" >"$cfg/short_no_colours.cfg"
+printf '%s' '1E5-3.5 +7D1 99 x ' >"$cfg/odd_numbers.cfg"
+head -c 300 "$cfg/pcl.cfg" | tr ' ' '9' >"$cfg/digits_everywhere.cfg"
+
+help=$corpus/help_window_fuzz
+for ed in 02 01; do
+  cp "$run/KORVA$ed.HL" "$help/korva$ed.hl"
+  head -c 320 "$run/KORVA$ed.HL" >"$help/korva${ed}_index_only.hl"
+done
+# An index whose first entry points far past the end of the file.
+{ head -c 8 "$run/KORVA02.HL"; printf '\xff\xff'; tail -c +11 "$run/KORVA02.HL" | head -c 2000; } \
+  >"$help/far_text_position.hl"
