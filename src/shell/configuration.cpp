@@ -1,6 +1,7 @@
 // The configuration reader.
 #include "shell/configuration.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -21,8 +22,10 @@ constexpr int kDefaults[6] = {0, 15, 15, 0, 0, 7};
 // The colour fields occupy the first 15 bytes; a file shorter than that carries no colours.
 constexpr long long kColourBytes = 15;
 
+// Values beyond any valid one are held at +-1e6, so that the conversion to int stays defined
+// and the callers' range checks reject them.
 int nearest(double v) {
-  return static_cast<int>(std::nearbyint(v));
+  return static_cast<int>(std::clamp(std::nearbyint(v), -1e6, 1e6));
 }
 
 // A configured colour the console cannot take falls back to its default, so a damaged file
