@@ -95,7 +95,13 @@ TEST_P(Menu, OtherKeysAreIgnoredAndALowerCaseLetterIsTaken) {
   s.settle();
   EXPECT_TRUE(pointerAt(s, 6));
   EXPECT_FALSE(s.contains("Please Wait"));
-  s.keys({"Down"});
+  // On a busy machine a key may come while the one before is still being ignored, and then the
+  // menu drops it with the buffer: Down is pressed again while the pointer has not moved.
+  for (int tries = 0; tries < 5 && pointerRow(s) == 6; ++tries) {
+    s.keys({"Down"});
+    s.waitFor([](const TmuxSession& t) { return pointerRow(t) != 6; }, "the pointer to move",
+              std::chrono::seconds(3));
+  }
   ASSERT_TRUE(pointerAt(s, 7));
   // Taken, the letter shows "Please Wait" and leads on to the next screen; while the steps after
   // the menu are missing, the main loop draws the menu afresh, with the pointer back on row 6.

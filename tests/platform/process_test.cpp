@@ -30,8 +30,10 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-// Runs replaceProcess in a child in `dir`; the exit status when it returns is the errno.
-int runReplaced(const TempDir& dir, const std::string& path, int ttyFd = -1) {
+// Runs replaceProcess in a child in `dir`, on the terminal when one is given; the exit status
+// when it returns is the errno.
+int runReplaced(const TempDir& dir, const std::string& path, testing_support::Pty* tty = nullptr) {
+  const int ttyFd = tty ? tty->slave() : -1;
   pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(120);
@@ -43,6 +45,7 @@ int runReplaced(const TempDir& dir, const std::string& path, int ttyFd = -1) {
     }
     _exit(platform::replaceProcess(path));
   }
+  if (tty) tty->start();
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -73,9 +76,9 @@ TEST(ReplaceProcess, ReturnsTheErrnoWhenTheFileCannotRun) {
 
 TEST(ReplaceProcess, TheTerminalIsRestoredBeforeTheOtherProgramStarts) {
   TempDir dir;
-  testing_support::Pty pty(25, 80);
+  testing_support::Pty pty(25, 80, false);
   writeFile(dir.file("Korva.exe"), "#!/bin/sh\nstty -a > trace\n", 0755);
-  EXPECT_EQ(runReplaced(dir, "Korva.exe", pty.slave()), 0);
+  EXPECT_EQ(runReplaced(dir, "Korva.exe", &pty), 0);
   const std::string modes = readFile(dir.file("trace"));
   EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
   EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;

@@ -13,19 +13,23 @@
 
 namespace testing_support {
 
-Pty::Pty(int rows, int cols) {
+Pty::Pty(int rows, int cols, bool collect) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
     throw std::runtime_error("no pseudo-terminal");
   slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave_ < 0) throw std::runtime_error("cannot open the pseudo-terminal");
   resize(rows, cols);
-  reader_ = std::thread([this] { collect(); });
+  if (collect) start();
+}
+
+void Pty::start() {
+  if (!reader_.joinable()) reader_ = std::thread([this] { collect(); });
 }
 
 Pty::~Pty() {
   stop_ = true;
-  reader_.join();
+  if (reader_.joinable()) reader_.join();
   close(slave_);
   close(master_);
 }

@@ -12,11 +12,14 @@ namespace testing_support {
 
 class Pty {
  public:
-  Pty(int rows, int cols);
+  // Collection starts at once, or, with `collect` false, at start(): a test that forks starts it
+  // after the fork, so that the child has no thread that could hold a lock it needs.
+  Pty(int rows, int cols, bool collect = true);
   ~Pty();
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
+  void start();
   int slave() const { return slave_; }
   // Bytes as a terminal sends them for typed keys.
   void type(const std::string& bytes);

@@ -3,6 +3,7 @@
 #include "platform/real_terminal.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -266,7 +267,7 @@ TEST(RealTerminalRestore, RestoreLeavesModesAsFoundAndKeepsTheLastScreen) {
 TEST(RealTerminalRestore, FatalSignalsRestoreTheTerminalAndTakeTheirCourse) {
   // 0 stands for a real invalid memory access.
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, 0}) {
-    Pty pty(25, 80);
+    Pty pty(25, 80, false);
     const termios before = pty.modes();
     pid_t child = fork();
     if (child == 0) {
@@ -276,12 +277,14 @@ TEST(RealTerminalRestore, FatalSignalsRestoreTheTerminalAndTakeTheirCourse) {
       platform::Frame f = blankFrame();
       t.present(f);
       if (sig == 0) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // A page that may not be written: a fault the hardware raises, not one a sanitizer sees.
+        void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
       }
       raise(sig);
       _exit(0);
     }
+    pty.start();
     int status = 0;
     waitpid(child, &status, 0);
     const std::string out = pty.output();
