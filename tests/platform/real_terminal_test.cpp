@@ -174,6 +174,29 @@ TEST(RealTerminalScreen, ColoursFollowThePcOrder) {
   }
 }
 
+TEST(RealTerminalScreen, FewerColoursShowBrightAsBoldAndMonochromeAsReverse) {
+  const struct {
+    const char* type;
+    unsigned char attr;
+    const char* before;  // what comes right before the glyph
+  } cases[] = {
+      {"linux", 0x0E, "\x1b[0;10;1m\x0f\x1b[33m\x1b[40m"},  // 8 colours: yellow is bold brown
+      {"xterm", 0x0E, "\x1b[0;1m\x1b[33m\x1b[40m"},
+      {"vt100", 0x0E, "\x1b[0;1m\x0f"},  // no colours: bright is bold
+      {"vt100", 0x70, "\x1b[0;7m\x0f"},  // a background shows reversed
+  };
+  for (const auto& c : cases) {
+    Pty pty(25, 80);
+    RealTerminal t(on(pty, c.type));
+    platform::Frame f = blankFrame();
+    f.at(5, 5) = {'X', c.attr};
+    t.present(f);
+    const std::string out = pty.output();
+    const std::string want = std::string(c.before) + "X";
+    EXPECT_NE(out.find(want), std::string::npos) << c.type << " " << int(c.attr);
+  }
+}
+
 TEST(RealTerminalScreen, CellStylesPerColourMode) {
   using platform::cellStyle;
   EXPECT_EQ(platform::terminalColor(1), 4);
