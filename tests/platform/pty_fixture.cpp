@@ -28,10 +28,15 @@ void Pty::start() {
 }
 
 Pty::~Pty() {
+  hangUp();
+  close(slave_);
+}
+
+void Pty::hangUp() {
   stop_ = true;
   if (reader_.joinable()) reader_.join();
-  close(slave_);
-  close(master_);
+  if (master_ >= 0) close(master_);
+  master_ = -1;
 }
 
 void Pty::collect() {

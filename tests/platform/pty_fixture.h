@@ -29,6 +29,8 @@ class Pty {
   // Drops what has been collected, without waiting.
   void discard();
   termios modes() const;
+  // Closes the terminal's other side, as when a terminal window is closed.
+  void hangUp();
 
  private:
   void collect();

@@ -287,6 +287,18 @@ TEST(RealTerminalRestore, RestoreLeavesModesAsFoundAndKeepsTheLastScreen) {
   EXPECT_THROW(t.readKey(true), platform::EndProgram);
 }
 
+TEST(RealTerminalRestore, ATerminalThatHangsUpEndsTheProgramInsteadOfWaitingForever) {
+  Pty pty(25, 80);
+  RealTerminal t(on(pty, "xterm-256color"));
+  t.present(blankFrame());
+  pty.hangUp();
+  platform::Frame f = blankFrame();
+  f.at(1, 1) = {'A', 0x07};
+  t.present(f);
+  EXPECT_THROW(t.readKey(true), platform::EndProgram);
+  t.restore();
+}
+
 TEST(RealTerminalRestore, FatalSignalsRestoreTheTerminalAndTakeTheirCourse) {
   // 0 stands for a real invalid memory access.
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, 0}) {
