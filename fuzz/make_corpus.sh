@@ -11,7 +11,7 @@ corpus=$root/fuzz/corpus
 ninja -C "$build" fuzz_seeds help_files printer_forms korvacfg >/dev/null
 
 rm -rf "$corpus"
-mkdir -p "$corpus"/{config_fuzz,storage_fuzz,help_window_fuzz,print_form_fuzz}
+mkdir -p "$corpus"/{config_fuzz,storage_fuzz,help_window_fuzz,print_form_fuzz,program_fuzz}
 "$build/fuzz/fuzz_seeds" "$corpus" "$run"
 
 cfg=$corpus/config_fuzz
@@ -36,3 +36,19 @@ done
 # An index whose first entry points far past the end of the file.
 { head -c 8 "$run/KORVA02.HL"; printf '\xff\xff'; tail -c +11 "$run/KORVA02.HL" | head -c 2000; } \
   >"$help/far_text_position.hl"
+
+# The whole program: configuration, data file, help file and printer forms of each edition.
+for ed in 02 01; do
+  tag=ed${ed:1}0
+  {
+    cat "$cfg/escp.cfg"
+    printf '@@@@'
+    cat "$corpus/storage_fuzz/${tag}_three.dat"
+    printf '@@@@'
+    cat "$run/KORVA$ed.HL"
+    printf '@@@@'
+    cat "$run/Korva$ed.FRM"
+    printf '@@@@'
+    cat "$run/Korva$ed.VAR"
+  } >"$corpus/program_fuzz/${tag}_shipped"
+done

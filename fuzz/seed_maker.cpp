@@ -39,7 +39,9 @@ void saveCharacters(fuzzing::Harness& h, generation::Generator& gen, const std::
 void makeSeeds(const editions::Edition& edition, const std::string& out, const std::string& run,
                const std::string& tag) {
   fuzzing::Harness h(edition);
-  generation::Generator gen(generationFor(edition), h.clock);
+  // A fixed seed, so that the seeds come out the same every time.
+  generation::MixingSource source(20261221);
+  generation::Generator gen(generationFor(edition), source, h.clock);
   saveCharacters(h, gen, "ACM");
   const std::string data = *h.fs.get(std::string(edition.dataFile));
   const size_t length = static_cast<size_t>(edition.layout.recordLength);

@@ -1,0 +1,59 @@
+// Fuzz target for the whole program on damaged files: the input holds, separated by "@@@@",
+// "Korva.cfg", the data file, the help file and the printer form text and field list. Each
+// edition starts with them, retrieves and prints a stored character, opens help from the sheet
+// and the menu, generates and saves a character, deletes one, and quits; the real error handler
+// answers every fault. The run must end (or wait for a key the script does not have) with no file
+// left open.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "console/keys.h"
+#include "fuzz_support.h"
+#include "shell/configuration.h"
+#include "shell/wiring.h"
+
+namespace {
+
+// Retrieve the last stored character, print it, look at page 2 and a help topic, leave the
+// sheet; generate a character, save it; a help topic from the menu; delete the first stored
+// character from the list; quit.
+std::string script(const editions::Edition& edition) {
+  const std::string retrieve(1, edition.retrieveLetter);
+  return retrieve + "<End><Enter><F4>y<PgDn><F1><Enter>x<Esc><Esc>n" +
+         "A<F2>y<Esc><F1><Down><Enter>x<Esc>" + retrieve + "<F3>y<Esc><Esc>";
+}
+
+void fuzzEdition(const editions::Edition& edition, const std::vector<std::string>& parts) {
+  fuzzing::MemoryFileSystem fs;
+  fs.put(std::string(shell::kConfigFile), parts[0]);
+  fs.put(std::string(edition.dataFile), parts[1]);
+  fs.put(std::string(edition.helpFile), parts[2]);
+  fs.put(std::string(edition.printFormName) + ".FRM", parts[3]);
+  fs.put(std::string(edition.printFormName) + ".VAR", parts[4]);
+  platform::FixedClock clock;
+  platform::HeadlessTerminal terminal;
+  terminal.push(keys::parse(script(edition)));
+  try {
+    shell::runProgram(edition, shell::programParts(edition), terminal, fs, clock,
+                      {{'D', fuzzing::MemoryFileSystem::kDirectory}});
+  } catch (const platform::ScriptExhausted&) {
+  }
+  fuzzing::check(fs.openCount() == 0, "a file stayed open");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Printouts go nowhere.
+  setenv("KORVA_PRINTER", "/dev/null", 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto parts = fuzzing::sections(data, size, "@@@@", 5);
+  fuzzEdition(editions::kEdition20, parts);
+  fuzzEdition(editions::kEdition10, parts);
+  return 0;
+}
