@@ -167,7 +167,7 @@ void onFatal(int sig, siginfo_t* info, void*) {
   if (isCrash(sig)) {
     sigaction(sig, &gPrevious[sig], nullptr);
   } else {
-    struct sigaction dfl{};
+    struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(sig, &dfl, nullptr);
@@ -302,13 +302,14 @@ void RealTerminal::Impl::open() {
   in = fdopen(fcntl(options.inputFd, F_DUPFD_CLOEXEC, 3), "r");
   out = fdopen(fcntl(options.outputFd, F_DUPFD_CLOEXEC, 3), "w");
   use_tioctl(TRUE);
-  screen = (in && out) ? newterm(type.empty() ? nullptr : type.c_str(), out, in) : nullptr;
+  screen = (in && out && !type.empty()) ? newterm(type.c_str(), out, in) : nullptr;
   if (screen == nullptr) {
     if (in) fclose(in);
     if (out) fclose(out);
     if (signals) uninstallSignals();
-    throw std::runtime_error("Unknown terminal type \"" + type +
-                             "\": set TERM to the terminal in use.");
+    throw std::runtime_error(type.empty() ? "TERM is not set: set it to the terminal in use."
+                                          : "Unknown terminal type \"" + type +
+                                                "\": set TERM to the terminal in use.");
   }
   set_term(screen);
   active = true;

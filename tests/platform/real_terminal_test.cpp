@@ -287,6 +287,18 @@ TEST(RealTerminalRestore, RestoreLeavesModesAsFoundAndKeepsTheLastScreen) {
   EXPECT_THROW(t.readKey(true), platform::EndProgram);
 }
 
+TEST(RealTerminalRestore, NoTerminalOrAnUnknownTypeIsRefusedWithAMessage) {
+  Pty pty(25, 80);
+  const termios before = pty.modes();
+  EXPECT_THROW(RealTerminal(on(pty, "no-such-terminal")), std::runtime_error);
+  expectShellModes(pty.modes(), before);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_THROW(RealTerminal({fds[0], fds[1], "xterm-256color", true}), std::runtime_error);
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST(RealTerminalRestore, ATerminalThatHangsUpEndsTheProgramInsteadOfWaitingForever) {
   Pty pty(25, 80);
   RealTerminal t(on(pty, "xterm-256color"));
