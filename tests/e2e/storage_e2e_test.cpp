@@ -1,0 +1,170 @@
+// Both programs in tmux with their data file: two characters saved from the sheet, listed by
+// role and name, one retrieved, changed and saved in place, then both deleted (from the list
+// and from the sheet), with the record bytes and the backup file checked on the way.
+#include <gtest/gtest.h>
+
+#include "flow_support.h"
+
+namespace {
+
+using namespace e2e::flows;
+using e2e::TmuxSession;
+
+class Storage : public ::testing::TestWithParam<EditionFlow> {};
+
+::testing::AssertionResult atMenu(const TmuxSession& s, const EditionFlow& e) {
+  return s.waitFor(
+      [&](const TmuxSession& t) { return t.at(23, 26, 27) == e.title && t.at(6, 23, 1) == "►"; },
+      "the main menu");
+}
+
+// A row of the stored list: the role field, five blanks, the name field.
+std::string listRow(const std::string& role, const std::string& name) {
+  return padded(role, 12) + std::string(5, ' ') + padded(name, 25);
+}
+
+::testing::AssertionResult listShows(const TmuxSession& s, const std::vector<std::string>& rows) {
+  return s.waitFor(
+      [&](const TmuxSession& t) {
+        for (size_t i = 0; i < rows.size(); ++i)
+          if (t.at(6 + static_cast<int>(i), 6, 42) != rows[i]) return false;
+        return t.at(6 + static_cast<int>(rows.size()), 6, 42) == std::string(42, ' ');
+      },
+      "the stored list");
+}
+
+TEST_P(Storage, SaveListRetrieveChangeAndDeleteBothWays) {
+  const EditionFlow& e = GetParam();
+  const Role& solo = e.roles[3];
+  const size_t len = e.recordLength;
+  TmuxSession s;
+  ASSERT_TRUE(startAtMenu(s, e));
+
+  // Saved in this order: the Solo first, so the list (Cop before Solo) is not file order.
+  const struct {
+    const Role& role;
+    const char* name;
+  } characters[] = {{solo, "Ann Blade"}, {e.roles[0], "Max Deal"}};
+  for (const auto& c : characters) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(generate(s, c.role.letter));
+    ASSERT_TRUE(typeName(s, c.name));
+    s.keys({"F2"});
+    ASSERT_TRUE(s.waitForText("Save Korva NPC Character ?"));
+    EXPECT_TRUE(s.contains(std::string(c.role.name) + " " + c.name));
+    ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
+    // Saved: leaving asks nothing.
+    s.keys({"Escape"});
+    ASSERT_TRUE(atMenu(s, e));
+  }
+  std::string data = s.work().read(e.dataFile);
+  ASSERT_EQ(data.size(), 2 * len);
+  EXPECT_EQ(data.substr(0, 26), "Y" + padded("Ann Blade", 25));
+  EXPECT_EQ(data.substr(26, 12), padded(solo.name, 12));
+  EXPECT_EQ(data.substr(len, 26), "Y" + padded("Max Deal", 25));
+  EXPECT_EQ(data.substr(len + 26, 12), padded("Cop", 12));
+
+  // The list, sorted by role and name; Enter on its first entry opens the Cop, record 2.
+  s.type(e.retrieveLetter);
+  ASSERT_TRUE(listShows(s, {listRow("Cop", "Max Deal"), listRow(solo.name, "Ann Blade")}));
+  s.keys({"Enter"});
+  ASSERT_TRUE(onPage(s, 1));
+  EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Max Deal", 25));
+  EXPECT_EQ(s.at(kRoleField.row, kRoleField.col, 12), padded("Cop", 12));
+  s.keys({"PageDown"});
+  ASSERT_TRUE(onPage(s, 2));
+  s.keys({"Down", "Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(cursorAt(s, kFirstNote));
+  s.type("Met at the docks");
+  ASSERT_TRUE(s.waitFor(
+      [&](const TmuxSession& t) {
+        return t.at(kFirstNote.row, kFirstNote.col, 16) == "Met at the docks";
+      },
+      "the note"));
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitForText("Save Korva NPC Character ?"));
+  EXPECT_TRUE(s.contains("Cop Max Deal"));
+  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
+  ASSERT_TRUE(atMenu(s, e));
+
+  // Saved over its own record: the note in record 2, record 1 untouched.
+  const std::string saved = s.work().read(e.dataFile);
+  ASSERT_EQ(saved.size(), 2 * len);
+  EXPECT_EQ(saved.substr(0, len), data.substr(0, len));
+  EXPECT_EQ(saved.substr(len + e.noteOffset, 75), padded("Met at the docks", 75));
+  EXPECT_EQ(saved.substr(len, 26), "Y" + padded("Max Deal", 25));
+  EXPECT_EQ(saved.substr(len + e.noteOffset + 75, 75), std::string(75, ' '));
+
+  // F3 on the Solo in the list, "Y": the list is rebuilt with the Cop alone.
+  s.type(e.retrieveLetter);
+  ASSERT_TRUE(listShows(s, {listRow("Cop", "Max Deal"), listRow(solo.name, "Ann Blade")}));
+  s.keys({"Down"});
+  s.keys({"F3"});
+  ASSERT_TRUE(s.waitForText("Delete Korva NPC Character ?"));
+  EXPECT_TRUE(s.contains("Ann Blade"));
+  ASSERT_TRUE(answer(s, "Delete Korva NPC Character ?", "y"));
+  ASSERT_TRUE(listShows(s, {listRow("Cop", "Max Deal")}));
+  const std::string one = s.work().read(e.dataFile);
+  ASSERT_EQ(one.size(), len);
+  EXPECT_EQ(one.substr(0, 26), "Y" + padded("Max Deal", 25));
+  EXPECT_EQ(one.substr(e.noteOffset, 75), padded("Met at the docks", 75));
+  EXPECT_EQ(s.work().read(e.backupFile), saved) << "the backup holds the file before deleting";
+
+  // Enter on the Cop, then F3 on its sheet, "Y": the sheet is left at once.
+  s.keys({"Enter"});
+  ASSERT_TRUE(onPage(s, 1));
+  EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Max Deal", 25));
+  s.keys({"F3"});
+  ASSERT_TRUE(s.waitForText("Delete Korva NPC Character ?"));
+  EXPECT_TRUE(s.contains("Cop Max Deal"));
+  ASSERT_TRUE(answer(s, "Delete Korva NPC Character ?", "y"));
+  ASSERT_TRUE(atMenu(s, e));
+  EXPECT_FALSE(s.contains("Save Korva NPC Character ?"));
+  EXPECT_EQ(s.work().read(e.dataFile), "");
+  EXPECT_EQ(s.work().read(e.backupFile), one);
+
+  s.type(e.retrieveLetter);
+  ASSERT_TRUE(s.waitForText("There Are No Stored NPC's"));
+  EXPECT_TRUE(s.contains("To Be Retrived"));
+  EXPECT_TRUE(s.contains("Press Any Key To Continue"));
+  s.type("x");
+  ASSERT_TRUE(atMenu(s, e));
+  EXPECT_FALSE(s.contains("There Are No Stored NPC's"));
+}
+
+TEST_P(Storage, F3OnANewCharacterDoesNothingAndADeclinedDeleteKeepsTheRecord) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  ASSERT_TRUE(startAtMenu(s, e));
+  ASSERT_TRUE(generate(s, e.roles[0].letter));
+  // Never saved: F3 asks nothing and the editor carries on.
+  s.keys({"F3"});
+  s.settle();
+  EXPECT_FALSE(s.contains("Delete Korva NPC Character ?"));
+  ASSERT_TRUE(typeName(s, "Kit Lowe"));
+  s.keys({"F2"});
+  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
+  s.keys({"Escape"});
+  ASSERT_TRUE(atMenu(s, e));
+  const std::string stored = s.work().read(e.dataFile);
+  ASSERT_EQ(stored.size(), e.recordLength);
+
+  s.type(e.retrieveLetter);
+  ASSERT_TRUE(listShows(s, {listRow("Cop", "Kit Lowe")}));
+  s.keys({"F3"});
+  ASSERT_TRUE(answer(s, "Delete Korva NPC Character ?", "n"));
+  ASSERT_TRUE(listShows(s, {listRow("Cop", "Kit Lowe")}));
+  s.keys({"Enter"});
+  ASSERT_TRUE(onPage(s, 1));
+  s.keys({"F3"});
+  ASSERT_TRUE(answer(s, "Delete Korva NPC Character ?", "n"));
+  ASSERT_TRUE(cursorAt(s, kRoleField));
+  EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Kit Lowe", 25));
+  s.keys({"Escape"});
+  ASSERT_TRUE(atMenu(s, e));
+  EXPECT_EQ(s.work().read(e.dataFile), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Storage, ::testing::ValuesIn(kFlows), flowName);
+
+}  // namespace
