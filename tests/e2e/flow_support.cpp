@@ -35,7 +35,8 @@ const std::vector<EditionFlow> kFlows = {
      0,
      10,
      true,
-     "The File Korva02.hl Can Not Be Found"},
+     "The File Korva02.hl Can Not Be Found",
+     true},
     {"Kornpc01",
      "Korvantis NPC Generator 1.0",
      "n",
@@ -64,7 +65,8 @@ const std::vector<EditionFlow> kFlows = {
      2,
      8,
      false,
-     "The File Korva01.hl Can Not Be Found"},
+     "The File Korva01.hl Can Not Be Found",
+     false},
 };
 
 void PrintTo(const EditionFlow& e, std::ostream* os) {
