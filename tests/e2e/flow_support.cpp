@@ -36,6 +36,7 @@ const std::vector<EditionFlow> kFlows = {
      10,
      true,
      "The File Korva02.hl Can Not Be Found",
+     " 7. Cyber Hands & Feet",
      true},
     {"Kornpc01",
      "Korvantis NPC Generator 1.0",
@@ -66,6 +67,7 @@ const std::vector<EditionFlow> kFlows = {
      8,
      false,
      "The File Korva01.hl Can Not Be Found",
+     " 7. Cyber Legs & Options",
      false},
 };
 

@@ -42,7 +42,8 @@ struct EditionFlow {
   int skillMin, skillMax;
   bool skillLabels;  // page 1 shows the role's skill names (rows 12..21, column 3)
   const char* missingHelp;
-  bool printTakesOpenPage;  // F4 on the sheet prints what the open page shows, not yet turned
+  const char* seventhTopic;  // row 12 of the topic list
+  bool printTakesOpenPage;   // F4 on the sheet prints what the open page shows, not yet turned
 };
 
 extern const std::vector<EditionFlow> kFlows;
