@@ -95,6 +95,12 @@ int numberIn(const std::string& text) {
   return negative ? -std::stoi(digits) : std::stoi(digits);
 }
 
+int cellsIn(const std::string& text) {
+  int cells = 0;
+  for (char c : text) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return cells;
+}
+
 std::string padded(const std::string& text, size_t width) {
   return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }

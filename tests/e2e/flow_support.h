@@ -58,6 +58,8 @@ constexpr Pos kWeaponField{24, 19}, kClothingField{24, 49};
 std::string trim(const std::string& s);
 // The text's number, or -1000 when it holds anything but blanks and at most two digits.
 int numberIn(const std::string& text);
+// The cells a UTF-8 text takes on the screen.
+int cellsIn(const std::string& text);
 // `text` in a field of `width` cells.
 std::string padded(const std::string& text, size_t width);
 

@@ -1,0 +1,131 @@
+// Both programs in tmux meeting errors while printing from the sheet: a missing printer form
+// leads to the error analysis screen (back to the sheet, or the end of the program), and a
+// printer that takes no data gives the out-of-paper recovery message.
+#include <gtest/gtest.h>
+
+#include "flow_support.h"
+
+namespace {
+
+using namespace e2e::flows;
+using e2e::TmuxSession;
+
+class Errors : public ::testing::TestWithParam<EditionFlow> {};
+
+const char* const kAsk = "Print Korva NPC Character ?";
+
+// F4 and "Y" on page 1 of the sheet, with the form text file missing: the first screen of the
+// error analysis, then Enter and the second screen.
+void printIntoTheErrorAnalysis(TmuxSession& s, const EditionFlow& e) {
+  s.keys({"F4"});
+  ASSERT_TRUE(answer(s, kAsk, "y"));
+  ASSERT_TRUE(s.waitForText("Hit return for error analysis"));
+  EXPECT_EQ(s.at(1, 1, 24), "An Error Has Occurred.  ");
+  EXPECT_EQ(s.at(1, 25, 11), std::string(11, ' ')) << "class 1 ends the first line";
+  EXPECT_EQ(s.at(2, 1, 29), "Hit return for error analysis");
+  s.type("1");
+  s.settle();
+  ASSERT_TRUE(s.contains("Hit return for error analysis")) << "only Enter goes on";
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitForText("Program  E R R O R"));
+  const std::string two = std::string("Module two: │") + e.moduleTwo + "│";
+  const struct {
+    int row, col;
+    std::string text;
+  } lines[] = {
+      {2, 28, "Program  E R R O R"},
+      {4, 1, "Module one: │Korva.exe│"},
+      {5, 1, two},
+      {6, 1, "Error number: │ 53│"},
+      {8, 1, "Error class: ( 1 )"},
+      {10, 1, "* ERROR * : File not Found"},
+      {13, 1, "┌──Explanation"},
+      {14, 2, "A device I/O error has occurred."},
+      {20, 41, "┌───Advice"},
+      {21, 42, "The File Being Requested Can"},
+      {22, 42, "not be Found"},
+      {21, 1, "1) Resume Character Generator"},
+      {22, 1, "2) Drop to shell/DOS prompt"},
+  };
+  for (const auto& l : lines)
+    EXPECT_EQ(s.at(l.row, l.col, cellsIn(l.text)), l.text) << "row " << l.row;
+  EXPECT_EQ(s.at(7, 28, 6), "TIME: ");
+  EXPECT_EQ(s.at(8, 28, 6), "DATE: ");
+}
+
+TEST_P(Errors, MissingPrinterFormShowsTheErrorAnalysisThenResumesOrEnds) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  copyShipped(s, {(std::string(e.form) + ".VAR").c_str()});
+  selectPlainPrinter(s);
+  ASSERT_TRUE(startAtMenu(s, e));
+  ASSERT_TRUE(generate(s, e.roles[0].letter));
+  ASSERT_TRUE(typeName(s, "Eli Error"));
+  s.keys({"PageDown"});
+  ASSERT_TRUE(onPage(s, 2));
+  s.keys({"PageUp"});
+  ASSERT_TRUE(onPage(s, 1));
+
+  printIntoTheErrorAnalysis(s, e);
+  s.type("3");
+  s.settle();
+  ASSERT_TRUE(s.contains("1) Resume Character Generator")) << "only 1 and 2 answer";
+  s.type("1");
+  ASSERT_TRUE(onPage(s, 1));
+  EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Eli Error", 25));
+  EXPECT_EQ(s.at(kRoleField.row, kRoleField.col, 12), padded("Cop", 12));
+  // The printer got the three start sequences (empty for a plain printer) before the form
+  // was missed.
+  EXPECT_EQ(s.work().read("LPT1.prn"), std::string(21, '\0'));
+
+  printIntoTheErrorAnalysis(s, e);
+  s.type("2");
+  int status = -1;
+  ASSERT_TRUE(s.waitForExit(status));
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(s.terminalSane());
+  EXPECT_EQ(s.work().read(e.dataFile), "") << "nothing was stored";
+}
+
+TEST_P(Errors, PrinterOutOfPaperOffersRetryAndEscAbandonsToTheSheet) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  copyShipped(s, {(std::string(e.form) + ".FRM").c_str(), (std::string(e.form) + ".VAR").c_str()});
+  selectPlainPrinter(s);
+  ASSERT_TRUE(startAtMenu(s, e, "KORVA_PRINTER=/dev/full"));
+  ASSERT_TRUE(generate(s, e.roles[0].letter));
+  ASSERT_TRUE(typeName(s, "Pat Paper"));
+  s.keys({"PageDown"});
+  ASSERT_TRUE(onPage(s, 2));
+  s.keys({"PageUp"});
+  ASSERT_TRUE(onPage(s, 1));
+  s.keys({"F4"});
+  ASSERT_TRUE(answer(s, kAsk, "y"));
+  const char* const message[] = {"The Printer Is Out Of Paper", "Please Correct The Paper Shortage",
+                                 "And Press Any Key To Continue",
+                                 "Or Press <ESC> To Stop Printing"};
+  ASSERT_TRUE(s.waitForText(message[0]));
+  for (const char* line : message) EXPECT_TRUE(s.contains(line)) << line;
+  // Any other key tries again; the device is still full, so the message comes back.
+  s.type("x");
+  s.settle();
+  ASSERT_TRUE(s.contains(message[0]));
+  s.keys({"Escape"});
+  ASSERT_TRUE(onPage(s, 1));
+  EXPECT_FALSE(s.contains(message[0]));
+  EXPECT_FALSE(s.contains("Printing Korva NPC Character"));
+  EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Pat Paper", 25));
+  // The character is still there to be saved.
+  s.keys({"F2"});
+  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
+  s.keys({"Escape"});
+  ASSERT_TRUE(
+      s.waitFor([&](const TmuxSession& t) { return t.at(6, 23, 1) == "►"; }, "the main menu"));
+  const std::string data = s.work().read(e.dataFile);
+  ASSERT_EQ(data.size(), e.recordLength);
+  EXPECT_EQ(data.substr(0, 26), "Y" + padded("Pat Paper", 25));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Errors, ::testing::ValuesIn(kFlows), flowName);
+
+}  // namespace
