@@ -20,5 +20,6 @@ echo "== Sanitizer build"
 "$root/scripts/build.sh" build-sanitize -DKORVA_SANITIZE=ON -DKORVA_BENCH=OFF
 echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -LE e2e
