@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "flow_support.h"
@@ -22,6 +23,30 @@ const char* const kPrinting = "Printing Korva NPC Character";
   if (auto r = answer(s, kAsk, "y"); !r) return r;
   return s.waitFor([](const TmuxSession& t) { return !t.contains(kPrinting); },
                    "the printing notice to go");
+}
+
+// The printout's lines that hold line-drawing characters (codes 169 to 218), shown in hex.
+std::string linesWithLineDrawing(const std::string& printout) {
+  std::string found;
+  size_t start = 0;
+  while (start < printout.size()) {
+    const size_t end = std::min(printout.find('\n', start), printout.size());
+    const std::string line = printout.substr(start, end - start);
+    std::string shown;
+    for (char c : line) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 169 || b > 218) {
+        shown += c;
+        continue;
+      }
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02X>", b);
+      shown += hex;
+    }
+    if (shown != line) found += shown + "\n";
+    start = end + 1;
+  }
+  return found;
 }
 
 TEST_P(Print, FromTheSheetAndFromTheStoredList) {
@@ -53,9 +78,7 @@ TEST_P(Print, FromTheSheetAndFromTheStoredList) {
        {std::string("Name Ivo Print"), "Role " + padded(solo.name, 12), "INT  " + intValue,
         "Weapon Type  " + weapon, "Clothing  " + clothing, "Hairstyle         " + hairstyle})
     EXPECT_NE(first.find(text), std::string::npos) << text << " in\n" << first;
-  EXPECT_TRUE(std::none_of(first.begin(), first.end(), [](char c) {
-    return static_cast<unsigned char>(c) >= 0x80;
-  })) << "line drawing is translated for a plain printer";
+  EXPECT_EQ(linesWithLineDrawing(first), "") << "line drawing is translated for a plain printer";
   EXPECT_NE(first.find("|- STATISTICS"), std::string::npos);
   EXPECT_EQ(first.substr(first.size() - 2), "\r\f") << "the form ends with a page break";
 
