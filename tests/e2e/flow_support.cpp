@@ -37,7 +37,8 @@ const std::vector<EditionFlow> kFlows = {
      true,
      "The File Korva02.hl Can Not Be Found",
      " 7. Cyber Hands & Feet",
-     true},
+     true,
+     {{"End", 1}, {"Home", 1}, {"PageDown", 2}, {"Home", 2}, {"End", 2}, {"PageUp", 1}}},
     {"Kornpc01",
      "Korvantis NPC Generator 1.0",
      "n",
@@ -68,7 +69,8 @@ const std::vector<EditionFlow> kFlows = {
      false,
      "The File Korva01.hl Can Not Be Found",
      " 7. Cyber Legs & Options",
-     false},
+     false,
+     {{"Home", 1}, {"End", 2}, {"End", 2}, {"Home", 1}, {"PageDown", 2}, {"PageUp", 1}}},
 };
 
 void PrintTo(const EditionFlow& e, std::ostream* os) {

@@ -139,6 +139,24 @@ TEST_P(Sheet, EditTurnPagesAndDeclineTheSaveQuestion) {
   EXPECT_TRUE(s.terminalSane());
 }
 
+TEST_P(Sheet, PageKeysChooseTheNextPage) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  ASSERT_TRUE(startAtMenu(s, e));
+  ASSERT_TRUE(generate(s, e.roles[0].letter));
+  // A key that shows the same page again starts it afresh: the cursor goes back from the
+  // second field to the first.
+  int shown = 1;
+  for (const auto& [key, page] : e.pageKeys) {
+    SCOPED_TRACE(key);
+    s.keys({"Down"});
+    ASSERT_TRUE(cursorAt(s, shown == 1 ? kSexField : Pos{6, 33}));
+    s.keys({key});
+    ASSERT_TRUE(onPage(s, page));
+    shown = page;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, Sheet, ::testing::ValuesIn(kFlows), flowName);
 
 }  // namespace

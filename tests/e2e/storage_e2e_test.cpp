@@ -132,7 +132,7 @@ TEST_P(Storage, SaveListRetrieveChangeAndDeleteBothWays) {
   EXPECT_FALSE(s.contains("There Are No Stored NPC's"));
 }
 
-TEST_P(Storage, F3OnANewCharacterDoesNothingAndADeclinedDeleteKeepsTheRecord) {
+TEST_P(Storage, OneRecordPerCharacterAndDeclinedDeletesKeepIt) {
   const EditionFlow& e = GetParam();
   TmuxSession s;
   ASSERT_TRUE(startAtMenu(s, e));
@@ -141,13 +141,23 @@ TEST_P(Storage, F3OnANewCharacterDoesNothingAndADeclinedDeleteKeepsTheRecord) {
   s.keys({"F3"});
   s.settle();
   EXPECT_FALSE(s.contains("Delete Korva NPC Character ?"));
-  ASSERT_TRUE(typeName(s, "Kit Lowe"));
+  ASSERT_TRUE(typeName(s, "Kit Low"));
+  // Saved twice from the same sheet, with a change between: still one record, the last one.
+  s.keys({"F2"});
+  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
+  s.type("e");
+  ASSERT_TRUE(s.waitFor(
+      [](const TmuxSession& t) {
+        return t.at(kNameField.row, kNameField.col, 25) == padded("Kit Lowe", 25);
+      },
+      "the longer name"));
   s.keys({"F2"});
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
   s.keys({"Escape"});
   ASSERT_TRUE(atMenu(s, e));
   const std::string stored = s.work().read(e.dataFile);
   ASSERT_EQ(stored.size(), e.recordLength);
+  EXPECT_EQ(stored.substr(0, 26), "Y" + padded("Kit Lowe", 25));
 
   s.type(e.retrieveLetter);
   ASSERT_TRUE(listShows(s, {listRow("Cop", "Kit Lowe")}));
