@@ -52,3 +52,9 @@ for ed in 02 01; do
     cat "$run/Korva$ed.VAR"
   } >"$corpus/program_fuzz/${tag}_shipped"
 done
+# The same files with a key script of their own: retrieve the last character, type on the
+# sheet, save, page down, leave; generate a Cop, print it, leave without saving; quit.
+{
+  cat "$corpus/program_fuzz/ed20_shipped"
+  printf '@@@@O\007\000Fuzz\013\022\005\001C\015\022\001\024\001'
+} >"$corpus/program_fuzz/ed20_keys"

@@ -1,9 +1,10 @@
 // Fuzz target for the whole program on damaged files: the input holds, separated by "@@@@",
-// "Korva.cfg", the data file, the help file and the printer form text and field list. Each
-// edition starts with them, retrieves and prints a stored character, opens help from the sheet
-// and the menu, generates and saves a character, deletes one, and quits; the real error handler
-// answers every fault. The run must end (or wait for a key the script does not have) with no file
-// left open.
+// "Korva.cfg", the data file, the help file, the printer form text and field list, and
+// optionally a key script (one key a byte: the low codes name the editing and function keys).
+// Without one, each edition starts with the files, retrieves and prints a stored character,
+// opens help from the sheet and the menu, generates and saves a character, deletes one, and
+// quits. The real error handler answers every fault. The run must end (or wait for a key the
+// script does not have) with no file left open.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,21 @@ std::string script(const editions::Edition& edition) {
          "A<F2>y<Esc><F1><Down><Enter>x<Esc>" + retrieve + "<F3>y<Esc><Esc>";
 }
 
+// Keys of the input's own script, one byte each.
+std::vector<std::string> inputKeys(const std::string& bytes) {
+  static const std::vector<std::string> kKeys = keys::parse(
+      "<Enter><Esc><Up><Down><PgUp><PgDn><Home><End><Left><Right><F1><F2><F3><F4><Tab><BS>"
+      "<Ins><Del>yYnNxA9 ");
+  std::vector<std::string> out;
+  for (unsigned char c : bytes) {
+    if (c < kKeys.size())
+      out.push_back(kKeys[c]);
+    else
+      out.push_back(std::string(1, static_cast<char>(c)));
+  }
+  return out;
+}
+
 void fuzzEdition(const editions::Edition& edition, const std::vector<std::string>& parts) {
   fuzzing::MemoryFileSystem fs;
   fs.put(std::string(shell::kConfigFile), parts[0]);
@@ -34,7 +50,7 @@ void fuzzEdition(const editions::Edition& edition, const std::vector<std::string
   fs.put(std::string(edition.printFormName) + ".VAR", parts[4]);
   platform::FixedClock clock;
   platform::HeadlessTerminal terminal;
-  terminal.push(keys::parse(script(edition)));
+  terminal.push(parts[5].empty() ? keys::parse(script(edition)) : inputKeys(parts[5]));
   try {
     shell::runProgram(edition, shell::programParts(edition), terminal, fs, clock,
                       {{'D', fuzzing::MemoryFileSystem::kDirectory}});
@@ -52,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto parts = fuzzing::sections(data, size, "@@@@", 5);
+  const auto parts = fuzzing::sections(data, size, "@@@@", 6);
   fuzzEdition(editions::kEdition20, parts);
   fuzzEdition(editions::kEdition10, parts);
   return 0;
