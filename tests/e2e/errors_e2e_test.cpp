@@ -1,7 +1,9 @@
-// Both programs in tmux meeting errors while printing from the sheet: a missing printer form
-// leads to the error analysis screen (back to the sheet, or the end of the program), and a
-// printer that takes no data gives the out-of-paper recovery message.
+// Both programs in tmux meeting errors on the sheet: a missing printer form leads to the error
+// analysis screen (back to the sheet, or the end of the program); a printer and a data file
+// that take no data give the out-of-paper and disk-full recovery messages.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "flow_support.h"
 
@@ -124,6 +126,51 @@ TEST_P(Errors, PrinterOutOfPaperOffersRetryAndEscAbandonsToTheSheet) {
   const std::string data = s.work().read(e.dataFile);
   ASSERT_EQ(data.size(), e.recordLength);
   EXPECT_EQ(data.substr(0, 26), "Y" + padded("Pat Paper", 25));
+}
+
+TEST_P(Errors, DiskFullWhileSavingReturnsToTheSheetOrToTheMenu) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  // A data file that takes no data: every write fails as on a full disk.
+  std::filesystem::create_symlink("/dev/full", s.work() / e.dataFile);
+  ASSERT_TRUE(startAtMenu(s, e));
+  ASSERT_TRUE(generate(s, e.roles[0].letter));
+  ASSERT_TRUE(typeName(s, "Dee Full"));
+  const char* const message[] = {"Disk Full or Non-Sharable Drive",
+                                 "This Disk Is Full, or May Be Read Only.",
+                                 "Press Any Key To Continue.", "Press <ESC> To Stop Saveing."};
+  // F2 on the sheet: a key tries again, Esc gives up and the sheet starts again on page 1.
+  s.keys({"F2"});
+  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
+  ASSERT_TRUE(s.waitForText(message[0]));
+  for (const char* line : message) EXPECT_TRUE(s.contains(line)) << line;
+  s.type("x");
+  s.settle();
+  ASSERT_TRUE(s.contains(message[0]));
+  s.keys({"Escape"});
+  ASSERT_TRUE(onPage(s, 1));
+  EXPECT_FALSE(s.contains(message[0]));
+  EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Dee Full", 25));
+
+  // The save on leaving after a change: Esc there gives up to the main menu.
+  s.keys({"Down", "Down", "Down"});
+  ASSERT_TRUE(cursorAt(s, kNameField));
+  s.type("B");
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitForText("Save Korva NPC Character ?"));
+  EXPECT_TRUE(s.contains("Cop Bee Full"));
+  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
+  ASSERT_TRUE(s.waitForText(message[0]));
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitFor(
+      [&](const TmuxSession& t) { return t.at(23, 26, 27) == e.title && t.at(6, 23, 1) == "►"; },
+      "the main menu"));
+  EXPECT_FALSE(s.contains(message[0]));
+  s.keys({"Escape"});
+  int status = -1;
+  ASSERT_TRUE(s.waitForExit(status));
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(s.terminalSane());
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Errors, ::testing::ValuesIn(kFlows), flowName);
