@@ -1,6 +1,6 @@
 // Both programs in tmux from the menu to the character sheet and back: the generated character
-// on both pages, editing a name and a statistic, the note lines flowing in insert mode, and the
-// save question on leaving after changes.
+// on both pages, editing a name and a statistic, the note lines flowing with Insert and Delete,
+// the page keys, and the save question on leaving after changes.
 #include <gtest/gtest.h>
 
 #include "flow_support.h"
@@ -111,6 +111,15 @@ TEST_P(Sheet, EditTurnPagesAndDeclineTheSaveQuestion) {
   EXPECT_EQ(s.at(kFirstNote.row + 1, kFirstNote.col, 75), padded("aZ", 75));
   EXPECT_EQ(s.at(kFirstNote.row + 2, kFirstNote.col, 75), std::string(75, ' '));
   EXPECT_TRUE(cursorAt(s, {kFirstNote.row, kFirstNote.col + 2}));
+  // Delete at the start pulls the next line's first character up.
+  s.keys({"Left", "Left"});
+  ASSERT_TRUE(cursorAt(s, kFirstNote));
+  s.keys({"DC"});
+  const std::string first = "Y" + std::string(74, 'a');
+  ASSERT_TRUE(s.waitFor(
+      [&](const TmuxSession& t) { return t.at(kFirstNote.row, kFirstNote.col, 75) == first; },
+      "the deleted character"));
+  EXPECT_EQ(s.at(kFirstNote.row + 1, kFirstNote.col, 75), padded("Z", 75));
 
   // Page 1 again keeps what was edited there.
   s.keys({"PageUp"});
@@ -119,8 +128,8 @@ TEST_P(Sheet, EditTurnPagesAndDeclineTheSaveQuestion) {
   EXPECT_EQ(s.at(intField.row, intField.col, 2), newInt);
   s.keys({"PageDown"});
   ASSERT_TRUE(onPage(s, 2));
-  EXPECT_EQ(s.at(kFirstNote.row, kFirstNote.col, 75), "XY" + std::string(73, 'a'));
-  EXPECT_EQ(s.at(kFirstNote.row + 1, kFirstNote.col, 75), padded("aZ", 75));
+  EXPECT_EQ(s.at(kFirstNote.row, kFirstNote.col, 75), first);
+  EXPECT_EQ(s.at(kFirstNote.row + 1, kFirstNote.col, 75), padded("Z", 75));
 
   s.keys({"Escape"});
   ASSERT_TRUE(s.waitForText("Save Korva NPC Character ?"));
