@@ -305,9 +305,15 @@ bool TmuxSession::running() const {
 
 ::testing::AssertionResult TmuxSession::waitForExit(int& status,
                                                     std::chrono::milliseconds timeout) const {
-  auto r = waitFor(
-      [&](const TmuxSession& s) { return !s.running() && s.prompts().size() > promptsBefore_; },
-      "the program to end", timeout);
+  // A prompt after a stop (Ctrl+Z: status 128 + a stop signal) is not the one after the end;
+  // the shell may show that one a moment after the program has gone.
+  auto ended = [&](const TmuxSession& s) {
+    const auto lines = s.prompts();
+    if (s.running() || lines.size() <= promptsBefore_) return false;
+    const int last = std::stoi(lines.back());
+    return last < 128 + SIGSTOP || last > 128 + SIGTTOU;
+  };
+  auto r = waitFor(ended, "the program to end", timeout);
   if (r) status = std::stoi(prompts().back());
   return r;
 }
