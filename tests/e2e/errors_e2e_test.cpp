@@ -55,20 +55,30 @@ void printIntoTheErrorAnalysis(TmuxSession& s, const EditionFlow& e) {
   EXPECT_EQ(s.at(8, 28, 6), "DATE: ");
 }
 
+// The recovery message with its four lines; a key other than Esc tries again, and as the fault
+// stays the message comes back; Esc gives up and takes it away.
+void retryThenGiveUp(TmuxSession& s, const std::vector<std::string>& message) {
+  ASSERT_TRUE(s.waitForText(message[0]));
+  for (const std::string& line : message) EXPECT_TRUE(s.contains(line)) << line;
+  s.type("x");
+  s.settle();
+  ASSERT_TRUE(s.contains(message[0]));
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitFor([&](const TmuxSession& t) { return !t.contains(message[0]); },
+                        "the message to go"));
+}
+
 TEST_P(Errors, MissingPrinterFormShowsTheErrorAnalysisThenResumesOrEnds) {
   const EditionFlow& e = GetParam();
   TmuxSession s;
-  copyShipped(s, {(std::string(e.form) + ".VAR").c_str()});
+  copyShipped(s, {e.formFields});
   selectPlainPrinter(s);
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   ASSERT_TRUE(typeName(s, "Eli Error"));
-  s.keys({"PageDown"});
-  ASSERT_TRUE(onPage(s, 2));
-  s.keys({"PageUp"});
-  ASSERT_TRUE(onPage(s, 1));
+  ASSERT_TRUE(turnThePage(s));
 
-  printIntoTheErrorAnalysis(s, e);
+  ASSERT_NO_FATAL_FAILURE(printIntoTheErrorAnalysis(s, e));
   s.type("3");
   s.settle();
   ASSERT_TRUE(s.contains("1) Resume Character Generator")) << "only 1 and 2 answer";
@@ -80,7 +90,7 @@ TEST_P(Errors, MissingPrinterFormShowsTheErrorAnalysisThenResumesOrEnds) {
   // was missed.
   EXPECT_EQ(s.work().read("LPT1.prn"), std::string(21, '\0'));
 
-  printIntoTheErrorAnalysis(s, e);
+  ASSERT_NO_FATAL_FAILURE(printIntoTheErrorAnalysis(s, e));
   s.type("2");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));
@@ -92,37 +102,25 @@ TEST_P(Errors, MissingPrinterFormShowsTheErrorAnalysisThenResumesOrEnds) {
 TEST_P(Errors, PrinterOutOfPaperOffersRetryAndEscAbandonsToTheSheet) {
   const EditionFlow& e = GetParam();
   TmuxSession s;
-  copyShipped(s, {(std::string(e.form) + ".FRM").c_str(), (std::string(e.form) + ".VAR").c_str()});
+  copyShipped(s, {e.formText, e.formFields});
   selectPlainPrinter(s);
   ASSERT_TRUE(startAtMenu(s, e, "KORVA_PRINTER=/dev/full"));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   ASSERT_TRUE(typeName(s, "Pat Paper"));
-  s.keys({"PageDown"});
-  ASSERT_TRUE(onPage(s, 2));
-  s.keys({"PageUp"});
-  ASSERT_TRUE(onPage(s, 1));
+  ASSERT_TRUE(turnThePage(s));
   s.keys({"F4"});
   ASSERT_TRUE(answer(s, kAsk, "y"));
-  const char* const message[] = {"The Printer Is Out Of Paper", "Please Correct The Paper Shortage",
-                                 "And Press Any Key To Continue",
-                                 "Or Press <ESC> To Stop Printing"};
-  ASSERT_TRUE(s.waitForText(message[0]));
-  for (const char* line : message) EXPECT_TRUE(s.contains(line)) << line;
-  // Any other key tries again; the device is still full, so the message comes back.
-  s.type("x");
-  s.settle();
-  ASSERT_TRUE(s.contains(message[0]));
-  s.keys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(
+      retryThenGiveUp(s, {"The Printer Is Out Of Paper", "Please Correct The Paper Shortage",
+                          "And Press Any Key To Continue", "Or Press <ESC> To Stop Printing"}));
   ASSERT_TRUE(onPage(s, 1));
-  EXPECT_FALSE(s.contains(message[0]));
   EXPECT_FALSE(s.contains("Printing Korva NPC Character"));
   EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Pat Paper", 25));
   // The character is still there to be saved.
   s.keys({"F2"});
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
   s.keys({"Escape"});
-  ASSERT_TRUE(
-      s.waitFor([&](const TmuxSession& t) { return t.at(6, 23, 1) == "►"; }, "the main menu"));
+  ASSERT_TRUE(atMenu(s, e));
   const std::string data = s.work().read(e.dataFile);
   ASSERT_EQ(data.size(), e.recordLength);
   EXPECT_EQ(data.substr(0, 26), "Y" + padded("Pat Paper", 25));
@@ -136,20 +134,14 @@ TEST_P(Errors, DiskFullWhileSavingReturnsToTheSheetOrToTheMenu) {
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   ASSERT_TRUE(typeName(s, "Dee Full"));
-  const char* const message[] = {"Disk Full or Non-Sharable Drive",
-                                 "This Disk Is Full, or May Be Read Only.",
-                                 "Press Any Key To Continue.", "Press <ESC> To Stop Saveing."};
-  // F2 on the sheet: a key tries again, Esc gives up and the sheet starts again on page 1.
+  const std::vector<std::string> message = {
+      "Disk Full or Non-Sharable Drive", "This Disk Is Full, or May Be Read Only.",
+      "Press Any Key To Continue.", "Press <ESC> To Stop Saveing."};
+  // F2 on the sheet: after giving up the sheet starts again on page 1.
   s.keys({"F2"});
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  ASSERT_TRUE(s.waitForText(message[0]));
-  for (const char* line : message) EXPECT_TRUE(s.contains(line)) << line;
-  s.type("x");
-  s.settle();
-  ASSERT_TRUE(s.contains(message[0]));
-  s.keys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(retryThenGiveUp(s, message));
   ASSERT_TRUE(onPage(s, 1));
-  EXPECT_FALSE(s.contains(message[0]));
   EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Dee Full", 25));
 
   // The save on leaving after a change: Esc there gives up to the main menu.
@@ -162,9 +154,7 @@ TEST_P(Errors, DiskFullWhileSavingReturnsToTheSheetOrToTheMenu) {
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
   ASSERT_TRUE(s.waitForText(message[0]));
   s.keys({"Escape"});
-  ASSERT_TRUE(s.waitFor(
-      [&](const TmuxSession& t) { return t.at(23, 26, 27) == e.title && t.at(6, 23, 1) == "►"; },
-      "the main menu"));
+  ASSERT_TRUE(atMenu(s, e));
   EXPECT_FALSE(s.contains(message[0]));
   s.keys({"Escape"});
   int status = -1;

@@ -15,7 +15,8 @@ const std::vector<EditionFlow> kFlows = {
      2048,
      799,
      "KORVA02.HL",
-     "Korva02",
+     "Korva02.FRM",
+     "Korva02.VAR",
      "Kornpc02.exe",
      {{"a", "Cop"}, {"f", "Med Tech"}, {"g", "Netrunner"}, {"m", "Solo"}, {"n", "Techie"}},
      {{4, 9}, {5, 9}, {6, 9}, {7, 9}, {8, 9}, {4, 22}, {5, 22}, {6, 22}, {7, 22}},
@@ -47,7 +48,8 @@ const std::vector<EditionFlow> kFlows = {
      1536,
      632,
      "KORVA01.HL",
-     "Korva01",
+     "Korva01.FRM",
+     "Korva01.VAR",
      "Kornpc01.exe",
      {{"a", "Cop"}, {"f", "Netrunner"}, {"g", "Nomad"}, {"l", "Solo"}, {"m", "Techie"}},
      {{4, 11}, {5, 11}, {6, 11}, {7, 11}, {8, 11}, {4, 23}, {5, 23}, {6, 23}, {7, 23}},
@@ -117,12 +119,16 @@ void selectPlainPrinter(const TmuxSession& s) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-::testing::AssertionResult startAtMenu(TmuxSession& s, const EditionFlow& e,
-                                       const std::string& env) {
-  s.start(env.empty() ? programPath(e.program) : env + " " + programPath(e.program));
+::testing::AssertionResult atMenu(const TmuxSession& s, const EditionFlow& e) {
   return s.waitFor(
       [&](const TmuxSession& t) { return t.at(23, 26, 27) == e.title && t.at(6, 23, 1) == "►"; },
       "the main menu");
+}
+
+::testing::AssertionResult startAtMenu(TmuxSession& s, const EditionFlow& e,
+                                       const std::string& env) {
+  s.start(env.empty() ? programPath(e.program) : env + " " + programPath(e.program));
+  return atMenu(s, e);
 }
 
 ::testing::AssertionResult cursorAt(const TmuxSession& s, Pos p) {
@@ -156,6 +162,13 @@ void selectPlainPrinter(const TmuxSession& s) {
         return t.at(kNameField.row, kNameField.col, 25) == padded(name, 25);
       },
       "the name \"" + name + "\" in its field");
+}
+
+::testing::AssertionResult turnThePage(TmuxSession& s) {
+  s.keys({"PageDown"});
+  if (auto r = onPage(s, 2); !r) return r;
+  s.keys({"PageUp"});
+  return onPage(s, 1);
 }
 
 ::testing::AssertionResult answer(TmuxSession& s, const std::string& question,

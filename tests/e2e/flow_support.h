@@ -32,7 +32,8 @@ struct EditionFlow {
   size_t recordLength;
   size_t noteOffset;  // the first note line in a record
   const char* helpFile;
-  const char* form;       // printer form files without extension
+  const char* formText;  // the printer form files
+  const char* formFields;
   const char* moduleTwo;  // on the error analysis screen
   std::vector<Role> roles;
   Pos stats[9];  // INT, REF, COOL, TECH, EMP, ATT, LUCK, MOVE, BODY
@@ -72,6 +73,8 @@ void copyShipped(const TmuxSession& s, std::initializer_list<const char*> names)
 // Printer settings for a plain printer in the session's Korva.cfg.
 void selectPlainPrinter(const TmuxSession& s);
 
+// The main menu, drawn and waiting with its pointer on the first entry.
+::testing::AssertionResult atMenu(const TmuxSession& s, const EditionFlow& e);
 // Starts the edition's program (after the environment settings `env`, "NAME=value ...") and
 // waits for its main menu.
 ::testing::AssertionResult startAtMenu(TmuxSession& s, const EditionFlow& e,
@@ -84,6 +87,9 @@ void selectPlainPrinter(const TmuxSession& s);
 ::testing::AssertionResult onPage(const TmuxSession& s, int page);
 // From the first field of page 1: types the name into the name field.
 ::testing::AssertionResult typeName(TmuxSession& s, const std::string& name);
+// From page 1 to page 2 and back, which puts page 1's values into the character (edition 1.0
+// prints and reports only what the page held when it was opened).
+::testing::AssertionResult turnThePage(TmuxSession& s);
 // Waits for the question, answers it with `key` and waits for the question to go.
 ::testing::AssertionResult answer(TmuxSession& s, const std::string& question,
                                   const std::string& key);

@@ -63,7 +63,7 @@ TEST_P(Help, FromTheMainMenu) {
   copyShipped(s, {e.helpFile});
   ASSERT_TRUE(startAtMenu(s, e));
   const Pane before = paneOf(s);
-  browseTopics(s, e);
+  ASSERT_NO_FATAL_FAILURE(browseTopics(s, e));
   ASSERT_TRUE(restored(s, before));
   // The menu still answers keys.
   s.keys({"Down"});
@@ -79,7 +79,7 @@ TEST_P(Help, FromTheSheet) {
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   ASSERT_TRUE(typeName(s, "Hal"));
   const Pane before = paneOf(s);
-  browseTopics(s, e);
+  ASSERT_NO_FATAL_FAILURE(browseTopics(s, e));
   ASSERT_TRUE(restored(s, before));
   // The editor goes on where it was, in the name field after "Hal".
   EXPECT_TRUE(cursorAt(s, {kNameField.row, kNameField.col + 3}));

@@ -53,7 +53,7 @@ TEST_P(Print, FromTheSheetAndFromTheStoredList) {
   const EditionFlow& e = GetParam();
   const Role& solo = e.roles[3];
   TmuxSession s;
-  copyShipped(s, {(std::string(e.form) + ".FRM").c_str(), (std::string(e.form) + ".VAR").c_str()});
+  copyShipped(s, {e.formText, e.formFields});
   selectPlainPrinter(s);
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, solo.letter));
@@ -85,8 +85,7 @@ TEST_P(Print, FromTheSheetAndFromTheStoredList) {
   s.keys({"F2"});
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
   s.keys({"Escape"});
-  ASSERT_TRUE(
-      s.waitFor([&](const TmuxSession& t) { return t.at(6, 23, 1) == "►"; }, "the main menu"));
+  ASSERT_TRUE(atMenu(s, e));
   s.type(e.retrieveLetter);
   ASSERT_TRUE(s.waitFor(
       [&](const TmuxSession& t) { return t.at(6, 23, 20) == "Ivo Print" + std::string(11, ' '); },
@@ -102,14 +101,13 @@ TEST_P(Print, FromTheSheetAndFromTheStoredList) {
   ASSERT_EQ(both.size(), 2 * first.size());
   EXPECT_EQ(both.substr(first.size()), first);
   s.keys({"Escape"});
-  ASSERT_TRUE(
-      s.waitFor([&](const TmuxSession& t) { return t.at(6, 23, 1) == "►"; }, "the main menu"));
+  ASSERT_TRUE(atMenu(s, e));
 }
 
 TEST_P(Print, FromTheSheetBeforeThePageIsTurned) {
   const EditionFlow& e = GetParam();
   TmuxSession s;
-  copyShipped(s, {(std::string(e.form) + ".FRM").c_str(), (std::string(e.form) + ".VAR").c_str()});
+  copyShipped(s, {e.formText, e.formFields});
   selectPlainPrinter(s);
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
@@ -127,7 +125,7 @@ TEST_P(Print, FromTheSheetBeforeThePageIsTurned) {
 TEST_P(Print, WithoutPrinterSettingsShowsTheMessageAndWritesNothing) {
   const EditionFlow& e = GetParam();
   TmuxSession s;
-  copyShipped(s, {(std::string(e.form) + ".FRM").c_str(), (std::string(e.form) + ".VAR").c_str()});
+  copyShipped(s, {e.formText, e.formFields});
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   const auto before = s.rows();

@@ -63,11 +63,8 @@ TEST_P(Sheet, GeneratedCharactersOfSeveralRolesAreComplete) {
       EXPECT_EQ(s.at(row, 3, 75), std::string(75, ' ')) << "note row " << row;
     // Nothing changed: Esc goes straight back to the menu.
     s.keys({"Escape"});
-    ASSERT_TRUE(s.waitFor([&](const TmuxSession& t) { return t.at(23, 26, 27) == e.title; },
-                          "the main menu"));
+    ASSERT_TRUE(atMenu(s, e));
     EXPECT_FALSE(s.contains("Save Korva NPC Character ?"));
-    ASSERT_TRUE(
-        s.waitFor([](const TmuxSession& t) { return t.at(6, 23, 1) == "►"; }, "the menu pointer"));
   }
 }
 
@@ -136,9 +133,7 @@ TEST_P(Sheet, EditTurnPagesAndDeclineTheSaveQuestion) {
   EXPECT_TRUE(s.contains("Solo Vera Quill"));
   EXPECT_TRUE(s.contains("Yes or No (Y/N)"));
   s.type("n");
-  ASSERT_TRUE(s.waitFor(
-      [&](const TmuxSession& t) { return t.at(23, 26, 27) == e.title && t.at(6, 23, 1) == "►"; },
-      "the main menu"));
+  ASSERT_TRUE(atMenu(s, e));
   EXPECT_EQ(std::filesystem::file_size(s.work() / e.dataFile), 0u) << "nothing was stored";
 
   s.keys({"Escape"});

@@ -12,12 +12,6 @@ using e2e::TmuxSession;
 
 class Storage : public ::testing::TestWithParam<EditionFlow> {};
 
-::testing::AssertionResult atMenu(const TmuxSession& s, const EditionFlow& e) {
-  return s.waitFor(
-      [&](const TmuxSession& t) { return t.at(23, 26, 27) == e.title && t.at(6, 23, 1) == "►"; },
-      "the main menu");
-}
-
 // A row of the stored list: the role field, five blanks, the name field.
 std::string listRow(const std::string& role, const std::string& name) {
   return padded(role, 12) + std::string(5, ' ') + padded(name, 25);
