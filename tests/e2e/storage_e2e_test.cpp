@@ -1,6 +1,7 @@
 // Both programs in tmux with their data file: two characters saved from the sheet, listed by
 // role and name, one retrieved, changed and saved in place, then both deleted (from the list
-// and from the sheet), with the record bytes and the backup file checked on the way.
+// and from the sheet), with the record bytes and the backup file checked on the way; two copies
+// of a program saving into one folder at once.
 #include <gtest/gtest.h>
 
 #include "flow_support.h"
@@ -167,6 +168,32 @@ TEST_P(Storage, OneRecordPerCharacterAndDeclinedDeletesKeepIt) {
   s.keys({"Escape"});
   ASSERT_TRUE(atMenu(s, e));
   EXPECT_EQ(s.work().read(e.dataFile), stored);
+}
+
+TEST_P(Storage, TwoCopiesSavingInOneFolderKeepBothCharacters) {
+  const EditionFlow& e = GetParam();
+  TmuxSession first, second;
+  ASSERT_TRUE(startAtMenu(first, e));
+  // The second copy runs in the first one's folder.
+  second.start("cd '" + first.work().path().string() + "' && " + e2e::programPath(e.program));
+  ASSERT_TRUE(atMenu(second, e));
+  // Both sheets are opened on an empty file, so both take record 1 as the next free one.
+  ASSERT_TRUE(generate(first, e.roles[0].letter));
+  ASSERT_TRUE(generate(second, e.roles[3].letter));
+  ASSERT_TRUE(typeName(first, "Ann First"));
+  ASSERT_TRUE(typeName(second, "Bob Second"));
+  for (TmuxSession* s : {&first, &second}) {
+    s->keys({"F2"});
+    ASSERT_TRUE(answer(*s, "Save Korva NPC Character ?", "y"));
+  }
+  // Saving again from the same sheet keeps to the record the copy wrote.
+  second.type("s");
+  second.keys({"F2"});
+  ASSERT_TRUE(answer(second, "Save Korva NPC Character ?", "y"));
+  const std::string data = first.work().read(e.dataFile);
+  ASSERT_EQ(data.size(), 2 * e.recordLength);
+  EXPECT_EQ(data.substr(0, 26), "Y" + padded("Ann First", 25));
+  EXPECT_EQ(data.substr(e.recordLength, 26), "Y" + padded("Bob Seconds", 25));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Storage, ::testing::ValuesIn(kFlows), flowName);
