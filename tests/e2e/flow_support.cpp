@@ -106,7 +106,8 @@ int cellsIn(const std::string& text) {
 }
 
 std::string padded(const std::string& text, size_t width) {
-  return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+  const size_t cells = static_cast<size_t>(cellsIn(text));
+  return text + std::string(width > cells ? width - cells : 0, ' ');
 }
 
 void copyShipped(const TmuxSession& s, std::initializer_list<const char*> names) {

@@ -65,7 +65,7 @@ std::string trim(const std::string& s);
 int numberIn(const std::string& text);
 // The cells a UTF-8 text takes on the screen.
 int cellsIn(const std::string& text);
-// `text` in a field of `width` cells.
+// UTF-8 `text` in a field of `width` cells.
 std::string padded(const std::string& text, size_t width);
 
 // Copies files of the ready working folder into the session's folder.

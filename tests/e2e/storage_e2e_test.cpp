@@ -170,6 +170,28 @@ TEST_P(Storage, OneRecordPerCharacterAndDeclinedDeletesKeepIt) {
   EXPECT_EQ(s.work().read(e.dataFile), stored);
 }
 
+TEST_P(Storage, LettersOfTheCodePageAreStoredAsOneByteEach) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  ASSERT_TRUE(startAtMenu(s, e));
+  ASSERT_TRUE(generate(s, e.roles[0].letter));
+  // "€" has no place in the code page and is dropped.
+  s.keys({"Down", "Down", "Down"});
+  ASSERT_TRUE(cursorAt(s, kNameField));
+  s.type("José Ñu€o");
+  ASSERT_TRUE(s.waitFor(
+      [](const TmuxSession& t) { return t.at(kNameField.row, kNameField.col, 9) == "José Ñuo "; },
+      "the name"));
+  s.keys({"F2"});
+  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
+  s.keys({"Escape"});
+  ASSERT_TRUE(atMenu(s, e));
+  EXPECT_EQ(s.work().read(e.dataFile).substr(0, 26),
+            std::string("YJos\x82 \xA5uo") + std::string(17, ' '));
+  s.type(e.retrieveLetter);
+  ASSERT_TRUE(listShows(s, {listRow("Cop", "José Ñuo")}));
+}
+
 TEST_P(Storage, TwoCopiesSavingInOneFolderKeepBothCharacters) {
   const EditionFlow& e = GetParam();
   TmuxSession first, second;
