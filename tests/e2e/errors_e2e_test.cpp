@@ -16,8 +16,8 @@ class Errors : public ::testing::TestWithParam<EditionFlow> {};
 
 const char* const kAsk = "Print Korva NPC Character ?";
 
-// F4 and "Y" on page 1 of the sheet, with the form text file missing: the first screen of the
-// error analysis, then Enter and the second screen.
+// F4 and "Y" on the sheet or the stored list, with the form text file missing: the first screen of
+// the error analysis, then Enter and the second screen.
 void printIntoTheErrorAnalysis(TmuxSession& s, const EditionFlow& e) {
   s.keys({"F4"});
   ASSERT_TRUE(answer(s, kAsk, "y"));
@@ -97,6 +97,34 @@ TEST_P(Errors, MissingPrinterFormShowsTheErrorAnalysisThenResumesOrEnds) {
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(s.terminalSane());
   EXPECT_EQ(s.work().read(e.dataFile), "") << "nothing was stored";
+}
+
+TEST_P(Errors, MissingPrinterFormFromTheStoredListResumesAtTheMenu) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  copyShipped(s, {e.formFields});
+  selectPlainPrinter(s);
+  ASSERT_TRUE(startAtMenu(s, e));
+  ASSERT_TRUE(generate(s, e.roles[0].letter));
+  ASSERT_TRUE(typeName(s, "Lis Listed"));
+  s.keys({"F2"});
+  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
+  s.keys({"Escape"});
+  ASSERT_TRUE(atMenu(s, e));
+  const std::string stored = s.work().read(e.dataFile);
+  ASSERT_EQ(stored.size(), e.recordLength);
+
+  s.type(e.retrieveLetter);
+  ASSERT_TRUE(s.waitForText("Lis Listed"));
+  ASSERT_NO_FATAL_FAILURE(printIntoTheErrorAnalysis(s, e));
+  s.type("1");
+  ASSERT_TRUE(atMenu(s, e));
+  EXPECT_EQ(s.work().read(e.dataFile), stored);
+  // The list opens again as before.
+  s.type(e.retrieveLetter);
+  ASSERT_TRUE(s.waitForText("Lis Listed"));
+  s.keys({"Escape"});
+  ASSERT_TRUE(atMenu(s, e));
 }
 
 TEST_P(Errors, PrinterOutOfPaperOffersRetryAndEscAbandonsToTheSheet) {
