@@ -20,7 +20,7 @@ void runSheet(shell::AppState& app);
 void drawSheetFrame(console::Console& con, const SheetEdition& edition, int page);
 
 // The form of a page: one field per entry of its field list, the value taken from the working
-// record apart from the spec text.
+// record apart from the field spec text.
 std::vector<FormField> sheetForm(const editions::WorkingRecord& record, const SheetPage& page);
 
 // Writes the editor's values of the page (values[k - 1] for field k) into their record fields;

@@ -93,7 +93,7 @@ TEST(FieldSpecs, ListEndsAtFirstEmptySpecAndHoldsAtMost74Fields) {
   EXPECT_EQ(editor.fieldCount(), sheet::kMaxFormFields);
 }
 
-// Values handed over apart from the spec are taken as they stand, option markers included.
+// Values handed over apart from the field spec are taken as they stand, option markers included.
 TEST(FieldSpecs, ValuesApartFromTheSpecKeepOptionMarkers) {
   const std::string tricky = "a,S>b,D>c,T>N,P>#";
   HeadlessConsole h;
