@@ -1,7 +1,9 @@
-// Both programs in tmux meeting errors on the sheet: a missing printer form leads to the error
-// analysis screen (back to the sheet, or the end of the program); a printer and a data file
-// that take no data give the out-of-paper and disk-full recovery messages.
+// Both programs in tmux meeting errors: a missing printer form leads to the error
+// analysis screen (back to the sheet or the menu, or the end of the program); a printer and a
+// data file that take no data give the out-of-paper and disk-full recovery messages, a printer
+// port without a reader the device-unavailable one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -152,6 +154,28 @@ TEST_P(Errors, PrinterOutOfPaperOffersRetryAndEscAbandonsToTheSheet) {
   const std::string data = s.work().read(e.dataFile);
   ASSERT_EQ(data.size(), e.recordLength);
   EXPECT_EQ(data.substr(0, 26), "Y" + padded("Pat Paper", 25));
+}
+
+TEST_P(Errors, PrinterWithoutReaderIsUnavailableAndAnyKeyAbandons) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  copyShipped(s, {e.formText, e.formFields});
+  selectPlainPrinter(s);
+  // A named pipe that nobody reads from stands for a printer port with nothing behind it.
+  ASSERT_EQ(::mkfifo((s.work() / "port").c_str(), 0600), 0);
+  ASSERT_TRUE(startAtMenu(s, e, "KORVA_PRINTER=port"));
+  ASSERT_TRUE(generate(s, e.roles[0].letter));
+  s.keys({"F4"});
+  ASSERT_TRUE(answer(s, kAsk, "y"));
+  ASSERT_TRUE(s.waitForText("Device Unavalable"));
+  for (const char* line : {"Check LPT1 Port Maping, And That All", "Cables Are Conected.",
+                           "Press Any Key To Continue"})
+    EXPECT_TRUE(s.contains(line)) << line;
+  s.type("x");
+  ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return !t.contains("Device Unavalable"); },
+                        "the message to go"));
+  ASSERT_TRUE(onPage(s, 1));
+  EXPECT_FALSE(s.contains("Printing Korva NPC Character"));
 }
 
 TEST_P(Errors, DiskFullWhileSavingReturnsToTheSheetOrToTheMenu) {
