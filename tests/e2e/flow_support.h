@@ -45,10 +45,9 @@ struct EditionFlow {
   bool skillLabels;  // page 1 shows the role's skill names (rows 12..21, column 3)
   const char* missingHelp;
   const char* seventhTopic;  // row 12 of the topic list
-  bool printTakesOpenPage;
+  bool printTakesOpenPage;   // F4 on the sheet prints what the open page shows, not yet turned
   // Page keys pressed in turn from page 1 (tmux key names) and the page each one leads to.
-  std::vector<std::pair<const char*, int>>
-      pageKeys;  // F4 on the sheet prints what the open page shows, not yet turned
+  std::vector<std::pair<const char*, int>> pageKeys;
 };
 
 extern const std::vector<EditionFlow> kFlows;
