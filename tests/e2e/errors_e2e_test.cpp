@@ -2,8 +2,11 @@
 // analysis screen (back to the sheet or the menu, or the end of the program); a printer and a
 // data file that take no data give the out-of-paper and disk-full recovery messages, a printer
 // port without a reader the device-unavailable one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -178,10 +181,31 @@ TEST_P(Errors, PrinterWithoutReaderIsUnavailableAndAnyKeyAbandons) {
   EXPECT_FALSE(s.contains("Printing Korva NPC Character"));
 }
 
+// Holds a lock, shared by every test process, for as long as it lives.
+class MachineWideLock {
+ public:
+  explicit MachineWideLock(const std::string& name)
+      : fd_(::open((std::filesystem::temp_directory_path() / name).c_str(),
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~MachineWideLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  MachineWideLock(const MachineWideLock&) = delete;
+  MachineWideLock& operator=(const MachineWideLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 TEST_P(Errors, DiskFullWhileSavingReturnsToTheSheetOrToTheMenu) {
   const EditionFlow& e = GetParam();
+  // A data file that takes no data: every write fails as on a full disk. The program locks its
+  // data file, and holds the lock while the message waits for a key, so two of these tests at
+  // once would meet on /dev/full: they take turns.
+  MachineWideLock turn("korva-e2e-dev-full.lock");
   TmuxSession s;
-  // A data file that takes no data: every write fails as on a full disk.
   std::filesystem::create_symlink("/dev/full", s.work() / e.dataFile);
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
