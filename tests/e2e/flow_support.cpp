@@ -38,6 +38,7 @@ const std::vector<EditionFlow> kFlows = {
      true,
      "The File Korva02.hl Can Not Be Found",
      " 7. Cyber Hands & Feet",
+     {"BODY PLATING AND LINEAR FRAMES"},
      true,
      {{"End", 1}, {"Home", 1}, {"PageDown", 2}, {"Home", 2}, {"End", 2}, {"PageUp", 1}}},
     {"Kornpc01",
@@ -71,6 +72,7 @@ const std::vector<EditionFlow> kFlows = {
      false,
      "The File Korva01.hl Can Not Be Found",
      " 7. Cyber Legs & Options",
+     {"BODY PLATING  Chance in 100", "CYBERARMS", "CYBERLEGS"},
      false,
      {{"Home", 1}, {"End", 2}, {"End", 2}, {"Home", 1}, {"PageDown", 2}, {"PageUp", 1}}},
 };

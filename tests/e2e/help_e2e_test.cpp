@@ -1,6 +1,7 @@
 // Both programs in tmux with the help window: F1 from the main menu and from the sheet, topics
-// opened from the topic list, and the screen underneath given back exactly, colours included;
-// the message when the help file is missing.
+// opened from the topic list (topic 10 of edition 1.0 with its three windows at once), and the
+// screen underneath given back exactly, colours included; the message when the help file is
+// missing.
 #include <gtest/gtest.h>
 
 #include "flow_support.h"
@@ -87,6 +88,29 @@ TEST_P(Help, FromTheSheet) {
   ASSERT_TRUE(s.waitFor(
       [](const TmuxSession& t) { return t.at(kNameField.row, kNameField.col, 5) == "Halo "; },
       "the typed letter"));
+}
+
+TEST_P(Help, TopicTenShowsAllItsWindowsUntilAKey) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  copyShipped(s, {e.helpFile});
+  ASSERT_TRUE(startAtMenu(s, e));
+  const Pane before = paneOf(s);
+  s.keys({"F1"});
+  ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return t.at(6, 6, 11) == " 1. H E L P"; },
+                        "the topic list"));
+  for (int i = 0; i < 9; ++i) s.keys({"Down"});
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitForText(e.topicTen.back()));
+  for (const char* line : e.topicTen) EXPECT_TRUE(s.contains(line)) << line;
+  s.type("x");
+  ASSERT_TRUE(s.waitFor(
+      [&](const TmuxSession& t) {
+        return !t.contains(e.topicTen.front()) && t.at(12, 6, 16) == "10. Body Plating";
+      },
+      "the topic list again"));
+  s.keys({"Escape"});
+  ASSERT_TRUE(restored(s, before));
 }
 
 TEST_P(Help, MissingHelpFileShowsTheMessage) {
