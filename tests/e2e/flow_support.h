@@ -34,10 +34,10 @@ struct EditionFlow {
   const char* helpFile;
   const char* formText;  // the printer form files
   const char* formFields;
-  const char* moduleTwo;  // on the error analysis screen
-  std::vector<Role> roles;
-  Pos stats[9];  // INT, REF, COOL, TECH, EMP, ATT, LUCK, MOVE, BODY
-  int empIndex;  // the statistic that implants may lower below 2 (-1: none on the sheet)
+  const char* moduleTwo;    // on the error analysis screen
+  std::vector<Role> roles;  // the first the Cop, the fourth the Solo: tests pick them there
+  Pos stats[9];             // INT, REF, COOL, TECH, EMP, ATT, LUCK, MOVE, BODY
+  int empIndex;             // the statistic that implants may lower below 2 (-1: none on the sheet)
   std::vector<Pos> currentValues;  // REF, EMP, BODY current values (edition 2.0)
   std::vector<Pos> skillValues;
   int skillWidth;

@@ -52,7 +52,7 @@ TEST_P(Storage, SaveListRetrieveChangeAndDeleteBothWays) {
     s.keys({"Escape"});
     ASSERT_TRUE(atMenu(s, e));
   }
-  std::string data = s.work().read(e.dataFile);
+  const std::string data = s.work().read(e.dataFile);
   ASSERT_EQ(data.size(), 2 * len);
   EXPECT_EQ(data.substr(0, 26), "Y" + padded("Ann Blade", 25));
   EXPECT_EQ(data.substr(26, 12), padded(solo.name, 12));
