@@ -5,6 +5,7 @@
 
 #include "console/keys.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
 
 namespace sheet {
 namespace {
@@ -72,12 +73,42 @@ void showPage(shell::AppState& app, const SheetEdition& edition, std::string& sa
   app.sheetPage = nextPage(edition, page, result.lastKey);
 }
 
+// The dialogue of a function key pressed on the sheet.
+void runDialogue(shell::AppState& app, std::string& saveRequest, FieldEditor& editor,
+                 const std::string& key, std::string& storedFlag) {
+  if (key == keys::KeyF1) {
+    emptyKeyboardBuffer(app.con);
+    if (app.dialogues.help) app.dialogues.help(app);
+  }
+  if (key == keys::KeyF2) {
+    storedFlag = "Y";
+    if (app.dialogues.save) app.dialogues.save(app);
+    // A completed save empties storedFlag: nothing is left to save.
+    if (storedFlag.empty()) {
+      saveRequest = "N";
+      editor.clearModified();
+    }
+  }
+  if (key == keys::KeyF3 && storedFlag == "Y" && app.dialogues.deleteFromSheet &&
+      app.dialogues.deleteFromSheet(app)) {
+    // The record is gone: leave the sheet at once, and never write the character back to a
+    // record number that now belongs to another one.
+    editor.pushPendingKeys(keys::KeyEsc);
+    saveRequest = "N";
+    editor.clearModified();
+  }
+  if (key == keys::KeyF4 && app.dialogues.printFromSheet) app.dialogues.printFromSheet(app);
+}
+
 }  // namespace
 
 void runSheet(shell::AppState& app) {
   const SheetEdition& edition = sheetEdition(app.edition);
+  // A sheet still open (sheetPage 1 or 2) is starting again after an abandoned action: its
+  // unsaved changes still want the save question when it is left.
+  if (app.sheetPage == 0) app.sheetSaveRequest = "N";
   app.sheetPage = 1;
-  std::string saveRequest = "N";
+  std::string& saveRequest = app.sheetSaveRequest;
   while (app.sheetPage == 1 || app.sheetPage == 2) showPage(app, edition, saveRequest);
   if (saveRequest == "Y") {
     app.workingRecord[kStoredFlag] = "Y";
@@ -126,28 +157,13 @@ void sheetKeyHook(shell::AppState& app, std::string& saveRequest, FieldEditor& e
   const std::string& key = editor.lastKey();
   std::string& storedFlag = app.workingRecord[kStoredFlag];
   const EditedValuesAccess access(app, editor);
-  if (key == keys::KeyF1) {
-    emptyKeyboardBuffer(app.con);
-    if (app.dialogues.help) app.dialogues.help(app);
+  try {
+    runDialogue(app, saveRequest, editor, key, storedFlag);
+  } catch (const platform::AbandonAction&) {
+    // The sheet starts again from the working record: keep what was typed on this page.
+    copyEditedValues(app, app.sheetPage, editor.values());
+    throw;
   }
-  if (key == keys::KeyF2) {
-    storedFlag = "Y";
-    if (app.dialogues.save) app.dialogues.save(app);
-    // A completed save empties storedFlag: nothing is left to save.
-    if (storedFlag.empty()) {
-      saveRequest = "N";
-      editor.clearModified();
-    }
-  }
-  if (key == keys::KeyF3 && storedFlag == "Y" && app.dialogues.deleteFromSheet &&
-      app.dialogues.deleteFromSheet(app)) {
-    // The record is gone: leave the sheet at once, and never write the character back to a
-    // record number that now belongs to another one.
-    editor.pushPendingKeys(keys::KeyEsc);
-    saveRequest = "N";
-    editor.clearModified();
-  }
-  if (key == keys::KeyF4 && app.dialogues.printFromSheet) app.dialogues.printFromSheet(app);
 }
 
 }  // namespace sheet

@@ -78,6 +78,11 @@ struct AppState {
 
   // Help window: the open help file, the viewer's latest key and the topic titles.
   help::HelpState helpWindow;
+
+  // Character sheet: "Y" when leaving the sheet is to offer the save dialogue. It outlives one
+  // run of the sheet so that a sheet started again after an abandoned action still offers to
+  // save the changes made before it.
+  std::string sheetSaveRequest = "N";
 };
 
 }  // namespace shell

@@ -294,16 +294,29 @@ TEST(Sheet, KeysTypedBeforePage1AppearsAreDropped) {
   EXPECT_EQ(textAt(s.con, 2, 13, 4), "Solo");
 }
 
-TEST(Sheet, RestartsOnPage1AfterAnAbandonedAction) {
-  SheetApp s(editions::kEdition20);
-  s.app.dialogues.save = [](shell::AppState&) { throw platform::AbandonAction(); };
-  s.keys("<PgDn><Down>Gus<F2>");
-  EXPECT_THROW(s.run(), platform::AbandonAction);
-  EXPECT_EQ(s.app.sheetPage, 2);
-  EXPECT_FALSE(s.app.copyEditedValues);
-  s.keys("<Esc>");
-  EXPECT_TRUE(s.run());  // a fresh start, no save request left over
-  EXPECT_EQ(s.app.sheetPage, 0);
+TEST(Sheet, RestartAfterAnAbandonedActionKeepsTheUnsavedChanges) {
+  // Edition 1.0 prints without taking over the edited values first: the typed name must still
+  // survive the abandoned printout, and leaving the restarted sheet must offer to save it.
+  for (const editions::Edition* ed : {&editions::kEdition20, &editions::kEdition10}) {
+    SheetApp s(*ed);
+    s.recordDialogues(true, false);
+    s.app.dialogues.printFromSheet = [](shell::AppState&) { throw platform::AbandonAction(); };
+    s.keys("<Down><Down><Down>Gus<F4>");
+    EXPECT_THROW(s.run(), platform::AbandonAction);
+    EXPECT_EQ(s.app.sheetPage, 1);
+    EXPECT_FALSE(s.app.copyEditedValues);
+    EXPECT_EQ(s.app.workingRecord[2].substr(0, 3), "Gus");
+    s.keys("<Esc>");
+    EXPECT_TRUE(s.run());
+    EXPECT_EQ(s.log, std::vector<std::string>{"save:Y"}) << ed->version;
+    EXPECT_EQ(s.savedName.substr(0, 3), "Gus");
+    EXPECT_EQ(s.app.sheetPage, 0);
+    // A new sheet (sheetPage 0) starts with no save request left over.
+    s.log.clear();
+    s.keys("<Esc>");
+    EXPECT_TRUE(s.run());
+    EXPECT_TRUE(s.log.empty()) << ed->version;
+  }
 }
 
 TEST(Sheet, ValuesWithOptionMarkersComeBackUnchanged) {
