@@ -19,7 +19,7 @@ bool inRange(int v, int high) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string bytes = fuzzing::asText(data, size);
   fuzzing::Harness h(editions::kEdition20);
   h.fs.put(std::string(shell::kConfigFile), bytes);
   std::array<std::string, 14> fields;

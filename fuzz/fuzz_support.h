@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editions/edition.h"
 #include "platform/headless_terminal.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
@@ -93,6 +94,19 @@ struct Harness {
   // Stops the run when a file is still open.
   void checkNothingOpen() const;
 };
+
+// The input as bytes of a file.
+inline std::string asText(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// Runs a target's work on one input for edition 2.0, then for edition 1.0.
+template <typename Input>
+void forBothEditions(void (*fuzzEdition)(const editions::Edition&, const Input&),
+                     const Input& input) {
+  fuzzEdition(editions::kEdition20, input);
+  fuzzEdition(editions::kEdition10, input);
+}
 
 // Splits the input at each `separator` into at most `count` parts (missing ones empty).
 std::vector<std::string> sections(const uint8_t* data, size_t size, std::string_view separator,

@@ -56,8 +56,6 @@ void fuzzEdition(const editions::Edition& edition, const std::vector<std::string
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto parts = fuzzing::sections(data, size, "@@@@", 4);
-  fuzzEdition(editions::kEdition20, parts);
-  fuzzEdition(editions::kEdition10, parts);
+  fuzzing::forBothEditions(fuzzEdition, fuzzing::sections(data, size, "@@@@", 4));
   return 0;
 }

@@ -68,8 +68,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto parts = fuzzing::sections(data, size, "@@@@", 6);
-  fuzzEdition(editions::kEdition20, parts);
-  fuzzEdition(editions::kEdition10, parts);
+  fuzzing::forBothEditions(fuzzEdition, fuzzing::sections(data, size, "@@@@", 6));
   return 0;
 }

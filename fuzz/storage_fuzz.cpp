@@ -161,8 +161,6 @@ void fuzzEdition(const editions::Edition& edition, const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  fuzzEdition(editions::kEdition20, bytes);
-  fuzzEdition(editions::kEdition10, bytes);
+  fuzzing::forBothEditions(fuzzEdition, fuzzing::asText(data, size));
   return 0;
 }
