@@ -6,6 +6,12 @@
 
 namespace console {
 
+std::string repeatText(std::string_view text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
+
 std::string ListItem(std::string_view list, int n, std::string_view separator) {
   if (n <= 0 || separator.empty()) return "";
   size_t position = 0;

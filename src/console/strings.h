@@ -5,6 +5,9 @@
 
 namespace console {
 
+// The text repeated n times ("═" box edges and the like).
+std::string repeatText(std::string_view text, int n);
+
 // The n-th (1-based) item of a separated list, untrimmed; "" when n <= 0 or the list is shorter.
 std::string ListItem(std::string_view list, int n, std::string_view separator);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/keys.h"
+#include "console/strings.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 
@@ -15,12 +16,6 @@ using namespace cp437::literals;
 constexpr std::string_view kFunctionKeys = ";<=>";  // scan codes of F1 to F4
 constexpr int kSkillNameField = 68;
 constexpr int kStoredFlag = 1;
-
-std::string repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 void emptyKeyboardBuffer(console::Console& con) {
   while (!con.PollKey().empty()) {
@@ -120,7 +115,7 @@ void drawSheetFrame(console::Console& con, const SheetEdition& edition, int page
   if (page != 1 && page != 2) return;
   const std::vector<FrameText>& texts = edition.page(page).texts;
   con.Locate(1, 1);
-  con.Print("┌"_cp + repeat("─"_cp, 78) + "┐"_cp);
+  con.Print("┌"_cp + console::repeatText("─"_cp, 78) + "┐"_cp);
   for (int row = 2; row <= 24; ++row) {
     std::string inner(78, ' ');
     for (const FrameText& t : texts)
@@ -129,7 +124,7 @@ void drawSheetFrame(console::Console& con, const SheetEdition& edition, int page
     con.Print("│"_cp + inner + "│"_cp);
   }
   con.Locate(25, 1);
-  con.Print("└"_cp + repeat("─"_cp, 78) + "┘"_cp);
+  con.Print("└"_cp + console::repeatText("─"_cp, 78) + "┘"_cp);
   con.Locate(25, 33);
   con.Print(page == 1 ? " Screen 1 of 2 " : " Screen 2 of 2 ");
 }
