@@ -24,7 +24,7 @@ struct Edition {
   std::string_view helpFile;                  // "KORVA02.HL"
   std::string_view printFormName;             // "Korva02"
   std::string_view programName;               // reported on the error analysis screen
-  std::string_view processingLine;  // line 2 of the "Please Wait" pop-up
+  std::string_view processingLine;            // line 2 of the "Please Wait" pop-up
   bool fixedMessageBox;                       // pop-ups with FixedMessageBox / RestoreBlock
   bool trapBeforeConfiguration;  // start-up installs the error trap before reading Korva.cfg
   const RecordLayout& layout;

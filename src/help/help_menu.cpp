@@ -67,9 +67,9 @@ void HelpMenu(console::Console& con, platform::Files& files, const console::Colo
   const auto& topics = helpEditionFor(edition).topics;
   if (files.PRESENT(fileName)) {
     state.file.reset();
-    state.file = std::make_unique<platform::RandomFile>(
-        files, fileName, kRecordLength, platform::RandomFile::Lock::None,
-        platform::RandomFile::Access::ReadOnly);
+    state.file = std::make_unique<platform::RandomFile>(files, fileName, kRecordLength,
+                                                        platform::RandomFile::Lock::None,
+                                                        platform::RandomFile::Access::ReadOnly);
     auto& titles = state.helpTopicTitles;
     if (titles.size() < topics.size() + 1) titles.resize(topics.size() + 1);
     for (size_t i = 0; i < topics.size(); ++i) titles[i] = std::string(topics[i].title);

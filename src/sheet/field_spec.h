@@ -15,8 +15,8 @@ using FieldSpec = std::string;
 // One field of a form as the caller hands it to the editor.
 struct FormField {
   FieldSpec spec;
-  // When set, the field's value, taken as it stands; the field spec's data text is then ignored, so a
-  // value may hold anything, option markers included.
+  // When set, the field's value, taken as it stands; the field spec's data text is then ignored, so
+  // a value may hold anything, option markers included.
   std::optional<std::string> value;
   // Values accepted when the field is left changed: cells of the field's width, first cell blank
   // (" MF"); empty for no check.
@@ -33,8 +33,8 @@ struct EditField {
   char type = 'A';
   std::string picture;
   std::string choiceList;
-  // The value came from the field spec text: a changed value gets its first ",P>" neutralised so that
-  // it can be written into a spec again.
+  // The value came from the field spec text: a changed value gets its first ",P>" neutralised so
+  // that it can be written into a spec again.
   bool valueInSpec = true;
 };
 

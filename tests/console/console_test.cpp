@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "console/boxes.h"
-#include "platform/cp437.h"
 #include "console/keys.h"
 #include "console/strings.h"
+#include "platform/cp437.h"
 #include "support/test_support.h"
 
 using namespace console;

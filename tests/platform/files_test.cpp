@@ -70,7 +70,8 @@ TEST(Files, RecordsRoundTripAndReadPastEndGivesZeros) {
 }
 
 TEST(Files, RecordCountCountsAPartialRecordOverHalf) {
-  for (auto [bytes, want] : {std::pair{16, 2}, std::pair{15, 1}, std::pair{14, 1}, std::pair{0, 0}}) {
+  for (auto [bytes, want] :
+       {std::pair{16, 2}, std::pair{15, 1}, std::pair{14, 1}, std::pair{0, 0}}) {
     Fixture f;
     std::ofstream(f.dir.file("p.dat")) << std::string(bytes, 'x');
     RandomFile file(f.plat.files, "D:\\p.dat", 10);
