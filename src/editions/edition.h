@@ -36,4 +36,10 @@ struct Edition {
 extern const Edition kEdition20;
 extern const Edition kEdition10;
 
+// A subsystem's own table of the edition: `of10` for edition 1.0, `of20` otherwise.
+template <typename Table>
+const Table& tableOf(const Edition& edition, const Table& of20, const Table& of10) {
+  return &edition == &kEdition10 ? of10 : of20;
+}
+
 }  // namespace editions

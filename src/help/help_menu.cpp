@@ -56,7 +56,7 @@ void showTopic(console::Console& con, HelpViewer& viewer, const HelpTopic& topic
 }  // namespace
 
 const HelpEdition& helpEditionFor(const editions::Edition& edition) {
-  return &edition == &editions::kEdition10 ? kHelp10 : kHelp20;
+  return editions::tableOf(edition, kHelp20, kHelp10);
 }
 
 void HelpMenu(console::Console& con, platform::Files& files, const console::ColorSet& colors,

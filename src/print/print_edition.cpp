@@ -25,7 +25,7 @@ const PrintEdition kPrint10{
     0.4};
 
 const PrintEdition& printEdition(const editions::Edition& edition) {
-  return &edition == &editions::kEdition10 ? kPrint10 : kPrint20;
+  return editions::tableOf(edition, kPrint20, kPrint10);
 }
 
 }  // namespace print

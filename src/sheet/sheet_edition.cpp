@@ -248,7 +248,7 @@ const SheetEdition kSheet20{kPage1Edition20, kPage2, true, {{{2, 1, 1, 1, 0}, {2
 const SheetEdition kSheet10{kPage1Edition10, kPage2, false, {{{2, 1, 1, 2, 0}, {2, 1, 1, 2, 0}}}};
 
 const SheetEdition& sheetEdition(const editions::Edition& edition) {
-  return &edition == &editions::kEdition10 ? kSheet10 : kSheet20;
+  return editions::tableOf(edition, kSheet20, kSheet10);
 }
 
 }  // namespace sheet

@@ -20,7 +20,7 @@ namespace shell {
 namespace {
 
 const generation::GenerationEdition& generationFor(const editions::Edition& edition) {
-  return &edition == &editions::kEdition10 ? generation::kGeneration10 : generation::kGeneration20;
+  return editions::tableOf(edition, generation::kGeneration20, generation::kGeneration10);
 }
 
 MainLoopSteps generationSteps(AppState& app) {

@@ -7,7 +7,7 @@ const StorageEdition kStorage20{true, true, "     Processing occurring     ", 18
 const StorageEdition kStorage10{false, false, "Processing occurring", 32};
 
 const StorageEdition& storageEdition(const editions::Edition& edition) {
-  return &edition == &editions::kEdition10 ? kStorage10 : kStorage20;
+  return editions::tableOf(edition, kStorage20, kStorage10);
 }
 
 }  // namespace storage
