@@ -118,6 +118,11 @@ void Console::WaitKey() {
   fetch(true);
 }
 
+void Console::emptyKeyboardBuffer() {
+  while (!PollKey().empty()) {
+  }
+}
+
 char Console::ReadKey() {
   fetch(true);
   std::string k = pending_.front();

@@ -56,6 +56,8 @@ class Console {
   unsigned char ScreenChar(int row, int col) const;
   std::string PollKey();
   void WaitKey();
+  // Discards every key waiting in the keyboard buffer (PollKey until it returns "").
+  void emptyKeyboardBuffer();
   // Removes one keystroke and returns its first character (code 0 for an extended key).
   char ReadKey();
   void Beep();

@@ -43,11 +43,6 @@ std::string twoDigits(int n) {
   return buf;
 }
 
-void emptyKeyboard(Console& con) {
-  while (!con.PollKey().empty()) {
-  }
-}
-
 // Waits until one of the accepted keys is pressed; every other key is ignored.
 std::string waitForOneOf(Console& con, std::initializer_list<std::string_view> accepted) {
   for (;;) {
@@ -163,7 +158,7 @@ void contactBox(Console& con) {
 
 platform::Recovery ShowErrorAnalysis(Console& con, platform::Clock& clock,
                                      const ErrorReport& report) {
-  emptyKeyboard(con);
+  con.emptyKeyboardBuffer();
   const ErrorEntry& entry = lookupError(numericValue(report.errorNumber));
   const TextLines& explanation = classExplanation(entry.errorClass);
 

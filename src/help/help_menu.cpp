@@ -9,11 +9,6 @@
 namespace help {
 namespace {
 
-void emptyKeyboard(console::Console& con) {
-  while (!con.PollKey().empty()) {
-  }
-}
-
 // The fixed pop-up leaves the closing key waiting for the caller; the other takes it.
 void showMissingFile(console::Console& con, const console::ColorSet& colors,
                      const editions::Edition& edition) {
@@ -22,13 +17,13 @@ void showMissingFile(console::Console& con, const console::ColorSet& colors,
   for (size_t i = 0; i < message.size(); ++i) lines[i + 1] = message[i];
   if (edition.fixedMessageBox) {
     console::FixedMessageBox(con, colors, lines);
-    emptyKeyboard(con);
+    con.emptyKeyboardBuffer();
     con.WaitKey();
     console::RestoreBlock(con, 10, 10, 15, 70);
     return;
   }
   console::MessageBox(con, 1, lines, 1, colors, 10, 10);
-  emptyKeyboard(con);
+  con.emptyKeyboardBuffer();
   con.ReadKey();
   console::MessageBox(con, 1, lines, 0, colors, 10, 10);
 }
@@ -46,10 +41,10 @@ void showTopic(console::Console& con, HelpViewer& viewer, const HelpTopic& topic
     std::string key(w.key);
     viewer.HelpWindow(actions, key, w.top, w.left);
   }
-  emptyKeyboard(con);
+  con.emptyKeyboardBuffer();
   con.Locate(std::nullopt, std::nullopt, 0);
   con.ReadKey();
-  emptyKeyboard(con);
+  con.emptyKeyboardBuffer();
   console::RestoreBlock(con, 1, 1, console::kRows, console::kCols);
 }
 

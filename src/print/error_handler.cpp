@@ -122,8 +122,7 @@ bool RuntimeErrorHandler::recoveryMessage(const std::array<std::string_view, 4>&
     console::FixedMessageBox(con, colors, lines);
   else
     console::MessageBox(con, 3, lines, 1, colors, 10, 10);
-  while (!con.PollKey().empty()) {
-  }
+  con.emptyKeyboardBuffer();
   bool esc = con.ReadKey() == keys::KeyEsc[0];
   if (edition.fixedMessageBox)
     console::RestoreBlock(con, 10, 10, 15, 70);

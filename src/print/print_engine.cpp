@@ -155,22 +155,18 @@ void showNoPrinter(PrintContext& ctx, const editions::WorkingRecord& record,
   lines[2] = trimmed(record[3]) + " " + trimmed(record[2]);
   lines[3] = "You Have Not Selected A Printer Type";
   lines[4] = "Press Any Key To Continue";
-  auto drain = [&] {
-    while (!ctx.con.PollKey().empty()) {
-    }
-  };
   if (ctx.fixedMessageBox) {
     console::RestoreBlock(ctx.con, 10, 10, 15, 70);
     console::FixedMessageBox(ctx.con, colors, lines);
-    drain();
+    ctx.con.emptyKeyboardBuffer();
     ctx.con.WaitKey();
-    drain();
+    ctx.con.emptyKeyboardBuffer();
     return;
   }
   console::MessageBox(ctx.con, 2, lines, 1, colors, 13, 13);
-  drain();
+  ctx.con.emptyKeyboardBuffer();
   ctx.con.ReadKey();
-  drain();
+  ctx.con.emptyKeyboardBuffer();
   console::MessageBox(ctx.con, 2, lines, 0, colors, 13, 13);
 }
 

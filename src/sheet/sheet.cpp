@@ -17,11 +17,6 @@ constexpr std::string_view kFunctionKeys = ";<=>";  // scan codes of F1 to F4
 constexpr int kSkillNameField = 68;
 constexpr int kStoredFlag = 1;
 
-void emptyKeyboardBuffer(console::Console& con) {
-  while (!con.PollKey().empty()) {
-  }
-}
-
 int nextPage(const SheetEdition& edition, int page, const std::string& key) {
   const NextPage& next = edition.next[static_cast<size_t>(page - 1)];
   if (key == keys::KeyPgDn) return next.pgDn;
@@ -59,7 +54,7 @@ void showPage(shell::AppState& app, const SheetEdition& edition, std::string& sa
       app.con.Print(app.workingRecord[static_cast<size_t>(kSkillNameField + i)]);
     }
   const std::vector<FormField> form = sheetForm(app.workingRecord, edition.page(page));
-  if (page == 1) emptyKeyboardBuffer(app.con);
+  if (page == 1) app.con.emptyKeyboardBuffer();
   const EditorColors colors{app.textColor, app.backColor, app.popupTextColor, app.popupBackColor};
   const EditorResult result = runFieldEditor(
       app.con, colors, form, kFunctionKeys,
@@ -72,7 +67,7 @@ void showPage(shell::AppState& app, const SheetEdition& edition, std::string& sa
 void runDialogue(shell::AppState& app, std::string& saveRequest, FieldEditor& editor,
                  const std::string& key, std::string& storedFlag) {
   if (key == keys::KeyF1) {
-    emptyKeyboardBuffer(app.con);
+    app.con.emptyKeyboardBuffer();
     if (app.dialogues.help) app.dialogues.help(app);
   }
   if (key == keys::KeyF2) {

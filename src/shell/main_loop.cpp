@@ -67,8 +67,7 @@ std::string exitProgram(AppState& app) {
   std::string sibling = app.plat.files.find("Korva.exe");
   if (sibling.empty()) return "";
   app.plat.files.createIfAbsent("Korva.skp");
-  while (!app.con.PollKey().empty()) {
-  }
+  app.con.emptyKeyboardBuffer();
   app.con.flush();
   return sibling;
 }

@@ -51,8 +51,7 @@ void drawMenu(AppState& app) {
 
 // Empties the keyboard buffer, waits for a key and takes it in upper case.
 std::string commandKey(console::Console& con) {
-  while (!con.PollKey().empty()) {
-  }
+  con.emptyKeyboardBuffer();
   con.WaitKey();
   return keys::upper(con.PollKey());
 }
@@ -98,8 +97,7 @@ void mainMenu(AppState& app) {
     }
     if (key == keys::KeyEnter) key = console::ListItem(app.edition.menuLetters, row - 5, ",");
     if (key == keys::KeyF1) {
-      while (!con.PollKey().empty()) {
-      }
+      con.emptyKeyboardBuffer();
       con.Locate(row, kPointerCol, 0);
       con.Print(" ");
       if (app.dialogues.help) app.dialogues.help(app);

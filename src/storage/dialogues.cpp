@@ -55,15 +55,10 @@ void showLines(shell::AppState& app, const std::string& line1, const std::string
   showBox(app);
 }
 
-void emptyKeyboardBuffer(console::Console& con) {
-  while (!con.PollKey().empty()) {
-  }
-}
-
 // Shows the box, waits for one keystroke and removes the box again; returns the key.
 char readAnswer(shell::AppState& app) {
   showBox(app);
-  emptyKeyboardBuffer(app.con);
+  app.con.emptyKeyboardBuffer();
   const char key = app.con.ReadKey();
   removeBox(app);
   return key;
