@@ -6,6 +6,12 @@
 
 namespace console {
 
+std::string trimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 std::string repeatText(std::string_view text, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += text;

@@ -5,6 +5,9 @@
 
 namespace console {
 
+// The text without leading and trailing blanks.
+std::string trimBlanks(std::string_view text);
+
 // The text repeated n times ("═" box edges and the like).
 std::string repeatText(std::string_view text, int n);
 

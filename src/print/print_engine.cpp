@@ -25,13 +25,6 @@ int listNumber(std::string_view digits) {
   return static_cast<int>(v);
 }
 
-std::string trimmed(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
 // The lines of the form text: ended by CR LF (or a lone CR or LF, as editors leave them).
 std::vector<std::string> formLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -152,7 +145,7 @@ void showNoPrinter(PrintContext& ctx, const editions::WorkingRecord& record,
                    const console::ColorSet& colors) {
   console::MessageLines lines;
   lines[1] = "Can Not Print Korva NPC Character";
-  lines[2] = trimmed(record[3]) + " " + trimmed(record[2]);
+  lines[2] = console::trimBlanks(record[3]) + " " + console::trimBlanks(record[2]);
   lines[3] = "You Have Not Selected A Printer Type";
   lines[4] = "Press Any Key To Continue";
   if (ctx.fixedMessageBox) {

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "console/boxes.h"
+#include "console/strings.h"
 #include "sheet/list_picker.h"
 #include "storage/data_file.h"
 #include "storage/storage_edition.h"
@@ -15,12 +16,6 @@ namespace {
 constexpr int kBoxRow = 10;
 constexpr int kBoxCol = 10;
 constexpr int kProgressRow = 13;
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 void showBox(shell::AppState& app) {
   if (app.edition.fixedMessageBox)
@@ -125,7 +120,8 @@ bool buildList(shell::AppState& app, std::vector<int>& numbers) {
 }  // namespace
 
 std::string nameLine(const shell::AppState& app) {
-  return trimmed(app.workingRecord[3]) + " " + trimmed(app.workingRecord[2]);
+  return console::trimBlanks(app.workingRecord[3]) + " " +
+         console::trimBlanks(app.workingRecord[2]);
 }
 
 void saveDialogue(shell::AppState& app) {
@@ -176,7 +172,7 @@ void retrieveDialogue(shell::AppState& app) {
       }
       const bool remove = result < 0;
       const int k = remove ? sheet::kPickDeleteBase - result : result - sheet::kPickPrintBase;
-      const std::string subject = trimmed(app.storedNames[k]);
+      const std::string subject = console::trimBlanks(app.storedNames[k]);
       if (remove) {
         if (!askYesNo(app, "Delete Korva NPC Character ?", subject)) continue;
         showLines(app, "", "Deleteing Korva NPC Character", subject, "Please Wait");
