@@ -26,8 +26,9 @@ void BM_PrintPage(benchmark::State& state) {
   platform::HeadlessTerminal terminal;
   console::Console con(terminal);
   platform::CapturePrinter printer;
-  print::PrintContext ctx{con, plat.files, printer, print::kPrint20, false};
-  shell::Settings settings;
+  const console::PopupStyle popup = console::PopupStyle::region(2, 13, 13);
+  print::PrintContext ctx{con, plat.files, printer, print::kPrint20, popup};
+  print::PrinterSettings settings;
   settings.printerCodes[1] = "\x1b@";
   settings.printerCodes[2] =
       "\x1b"

@@ -12,7 +12,6 @@
 #include "console/keys.h"
 #include "platform/headless_terminal.h"
 #include "platform/platform.h"
-#include "shell/app_state.h"
 #include "storage/data_file.h"
 #include "storage/dialogues.h"
 
@@ -27,10 +26,15 @@ struct Setup {
   console::Console con{terminal};
   platform::FixedClock clock;
   platform::Platform plat;
-  shell::AppState app{con, plat, editions::kEdition20};
+  console::ColorSet colors;
+  console::MessageLines messages;
+  editions::WorkingRecord record;
+  storage::DataFile data{plat.files, editions::kLayout20, storage::kStorage20, "D:\\"};
+  storage::Dialogues dialogues{
+      con,  colors, console::PopupStyle::region(1, 10, 10), messages, storage::kStorage20,
+      data, nullptr};
 
   Setup() : dir(makeDir()), plat(platform::realFileSystem(), clock, {{'D', dir.string()}}) {
-    app.settings.dataPath = "D:\\";
     fill();
   }
   ~Setup() { std::filesystem::remove_all(dir); }
@@ -58,7 +62,7 @@ struct Setup {
       bytes += r;
     }
     std::ofstream(dir / "Kornpc02.dat", std::ios::binary) << bytes;
-    storage::blankWorkingRecord(app);
+    dialogues.blankWorkingRecord(record);
   }
 };
 
@@ -66,7 +70,7 @@ void BM_RetrieveListUp(benchmark::State& state) {
   Setup s;
   for (auto _ : state) {
     s.terminal.push(keys::parse("<Esc>"));
-    storage::retrieveDialogue(s.app);
+    s.dialogues.retrieve(s.record);
   }
 }
 BENCHMARK(BM_RetrieveListUp)->Unit(benchmark::kMillisecond);
@@ -76,9 +80,9 @@ void BM_DeleteWithCompaction(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     s.fill();
-    s.app.recordNumber = 5000;
+    s.dialogues.position().recordNumber = 5000;
     state.ResumeTiming();
-    storage::deleteRecord(s.app);
+    s.data.remove(s.dialogues.position());
   }
 }
 BENCHMARK(BM_DeleteWithCompaction)->Unit(benchmark::kMillisecond);
@@ -88,14 +92,14 @@ BENCHMARK(BM_DeleteWithCompaction)->Unit(benchmark::kMillisecond);
 void BM_LiteralLoadAndBubbleSort(benchmark::State& state) {
   Setup s;
   for (auto _ : state) {
-    const int count = s.app.recordCount;
+    const int count = s.dialogues.position().recordCount;
     std::vector<std::string> entryList(count + 3);
     for (int i = 1; i <= count; ++i) {
-      s.app.recordNumber = i;
-      storage::readRecord(s.app);
+      s.dialogues.position().recordNumber = i;
+      s.data.read(s.dialogues.position(), s.record);
       std::string number = std::to_string(i);
       number.resize(5, ' ');
-      entryList[i - 1] = number + s.app.workingRecord[3] + "     " + s.app.workingRecord[2];
+      entryList[i - 1] = number + s.record[3] + "     " + s.record[2];
     }
     for (int pass = 0; pass <= count + 1; ++pass)
       for (int k = 0; k <= count + 1; ++k)

@@ -1,7 +1,6 @@
 // Kornpc01: edition 1.0.
-#include "editions/edition.h"
 #include "shell/wiring.h"
 
 int main() {
-  return shell::programMain(editions::kEdition10);
+  return shell::programMain(shell::kProgram10);
 }

@@ -1,7 +1,6 @@
 // Kornpc02: edition 2.0.
-#include "editions/edition.h"
 #include "shell/wiring.h"
 
 int main() {
-  return shell::programMain(editions::kEdition20);
+  return shell::programMain(shell::kProgram20);
 }

@@ -14,7 +14,8 @@ HelpTopic topic(std::string_view title, std::string_view key) {
 
 }  // namespace
 
-const HelpEdition kHelp20{{"The File Korva02.hl Can Not Be Found", kMissing2, kMissing3, kMissing4},
+const HelpEdition kHelp20{"KORVA02.HL",
+                          {"The File Korva02.hl Can Not Be Found", kMissing2, kMissing3, kMissing4},
                           {topic(" 1. H E L P", "HELP"),
                            topic(" 2. Hand to Hand Damage", "MELEE"),
                            topic(" 3. Personal Armor", "ARMOR"),
@@ -40,7 +41,8 @@ const HelpEdition kHelp20{{"The File Korva02.hl Can Not Be Found", kMissing2, kM
                            topic("23. Career Skills Solo", "SKILLM"),
                            topic("24. Career Skills Tech", "SKILLN")}};
 
-const HelpEdition kHelp10{{"The File Korva01.hl Can Not Be Found", kMissing2, kMissing3, kMissing4},
+const HelpEdition kHelp10{"KORVA01.HL",
+                          {"The File Korva01.hl Can Not Be Found", kMissing2, kMissing3, kMissing4},
                           {topic(" 1. H E L P", "HELP"),
                            topic(" 2. Hand to Hand Damage", "MELEE"),
                            topic(" 3. Personal Armor", "ARMOR"),

@@ -4,28 +4,19 @@
 #include "console/boxes.h"
 #include "help/help_viewer.h"
 #include "sheet/list_picker.h"
-#include "shell/app_state.h"
 
 namespace help {
 namespace {
 
-// The fixed pop-up leaves the closing key waiting for the caller; the other takes it.
 void showMissingFile(console::Console& con, const console::ColorSet& colors,
-                     const editions::Edition& edition) {
+                     const HelpEdition& edition, const console::PopupStyle& popup) {
   console::MessageLines lines{};
-  const auto& message = helpEditionFor(edition).missingFileMessage;
+  const auto& message = edition.missingFileMessage;
   for (size_t i = 0; i < message.size(); ++i) lines[i + 1] = message[i];
-  if (edition.fixedMessageBox) {
-    console::FixedMessageBox(con, colors, lines);
-    con.emptyKeyboardBuffer();
-    con.WaitKey();
-    console::RestoreBlock(con, 10, 10, 15, 70);
-    return;
-  }
-  console::MessageBox(con, 1, lines, 1, colors, 10, 10);
+  popup.open(con, colors, lines);
   con.emptyKeyboardBuffer();
-  con.ReadKey();
-  console::MessageBox(con, 1, lines, 0, colors, 10, 10);
+  popup.awaitKey(con);
+  popup.close(con, colors, lines);
 }
 
 void showTopic(console::Console& con, HelpViewer& viewer, const HelpTopic& topic) {
@@ -50,16 +41,12 @@ void showTopic(console::Console& con, HelpViewer& viewer, const HelpTopic& topic
 
 }  // namespace
 
-const HelpEdition& helpEditionFor(const editions::Edition& edition) {
-  return editions::tableOf(edition, kHelp20, kHelp10);
-}
-
 void HelpMenu(console::Console& con, platform::Files& files, const console::ColorSet& colors,
-              const editions::Edition& edition, HelpState& state) {
+              const HelpEdition& edition, const console::PopupStyle& popup, HelpState& state) {
   const int listAttribute = console::accentAttribute(colors);
   const int barAttribute = console::highlightAttribute(colors);
-  const std::string fileName(edition.helpFile);
-  const auto& topics = helpEditionFor(edition).topics;
+  const std::string fileName(edition.fileName);
+  const auto& topics = edition.topics;
   if (files.PRESENT(fileName)) {
     state.file.reset();
     state.file = std::make_unique<platform::RandomFile>(files, fileName, kRecordLength,
@@ -81,13 +68,9 @@ void HelpMenu(console::Console& con, platform::Files& files, const console::Colo
       con.Locate(std::nullopt, std::nullopt, 1);
     } while (selection != sheet::kPickEsc);
   } else {
-    showMissingFile(con, colors, edition);
+    showMissingFile(con, colors, edition, popup);
   }
   con.SetColors(colors.popupText, colors.popupBack);
-}
-
-void HelpMenu(shell::AppState& app) {
-  HelpMenu(app.con, app.plat.files, app.colors, app.edition, app.helpWindow);
 }
 
 }  // namespace help

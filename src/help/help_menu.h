@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "editions/edition.h"
+#include "console/popup_style.h"
 #include "help/help_state.h"
 #include "platform/files.h"
-
-namespace shell {
-struct AppState;
-}
 
 namespace help {
 
@@ -29,9 +25,9 @@ struct HelpTopic {
   std::vector<TopicWindow> windows;
 };
 
-// The help data of an edition; the file name and the pop-up style come from the program's
-// edition description.
+// The help data of an edition.
 struct HelpEdition {
+  std::string_view fileName;  // "KORVA02.HL"
   std::array<std::string_view, 4> missingFileMessage;
   std::vector<HelpTopic> topics;
 };
@@ -39,14 +35,10 @@ struct HelpEdition {
 extern const HelpEdition kHelp20;
 extern const HelpEdition kHelp10;
 
-// The help data of a program edition.
-const HelpEdition& helpEditionFor(const editions::Edition& edition);
-
 // Runs the help window until the user leaves it with Esc. Callers empty the keyboard buffer
-// first. On return the colours are popupText on popupBack.
+// first. The missing-file message is a pop-up of the given style. On return the colours are
+// popupText on popupBack.
 void HelpMenu(console::Console& con, platform::Files& files, const console::ColorSet& colors,
-              const editions::Edition& edition, HelpState& state);
-// The same for the running program (main menu and sheet, F1).
-void HelpMenu(shell::AppState& app);
+              const HelpEdition& edition, const console::PopupStyle& popup, HelpState& state);
 
 }  // namespace help

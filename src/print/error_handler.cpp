@@ -95,8 +95,8 @@ Recovery RuntimeErrorHandler::HandleRuntimeError(int errorNumber, int errorLine)
     if (m->keys == Keys::EscAbandons && !esc) return Recovery::Retry;
     return leave(Recovery::Abandon);
   }
-  return leave(errors::ShowErrorAnalysis(
-      con, clock, makeErrorReport(errorNumber, errorLine, edition.programName)));
+  return leave(
+      errors::ShowErrorAnalysis(con, clock, makeErrorReport(errorNumber, errorLine, programName)));
 }
 
 Recovery RuntimeErrorHandler::deviceTimeout() {
@@ -118,16 +118,10 @@ bool RuntimeErrorHandler::recoveryMessage(const std::array<std::string_view, 4>&
   std::copy(text.begin(), text.end(), lines.begin() + 1);
   // The block area may hold a box of the interrupted screen; the fixed box must not lose it.
   const std::vector<platform::Cell> block = con.saveArea(0);
-  if (edition.fixedMessageBox)
-    console::FixedMessageBox(con, colors, lines);
-  else
-    console::MessageBox(con, 3, lines, 1, colors, 10, 10);
+  popup.open(con, colors, lines);
   con.emptyKeyboardBuffer();
   bool esc = con.ReadKey() == keys::KeyEsc[0];
-  if (edition.fixedMessageBox)
-    console::RestoreBlock(con, 10, 10, 15, 70);
-  else
-    console::MessageBox(con, 3, lines, 0, colors, 10, 10);
+  popup.close(con, colors, lines);
   con.saveArea(0) = block;
   con.SetColors(fg, bg);
   con.Locate(before.cursorRow, before.cursorCol, before.cursorVisible ? 1 : 0);

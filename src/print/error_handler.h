@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "editions/edition.h"
+#include "console/popup_style.h"
 #include "errors/error_analysis.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -23,9 +23,12 @@ errors::ErrorReport makeErrorReport(int errorNumber, int errorLine, std::string_
 class RuntimeErrorHandler : public platform::ErrorTrap {
  public:
   // The colours are read at each error, so later configuration changes are seen.
+  // The recovery messages are pop-ups of the given style; programName is reported on the error
+  // analysis screen.
   RuntimeErrorHandler(console::Console& c, const console::ColorSet& colorSet,
-                      const editions::Edition& e, platform::Clock& clk, platform::Files& f)
-      : con(c), colors(colorSet), edition(e), clock(clk), files(f) {}
+                      const console::PopupStyle& popupStyle, std::string_view program,
+                      platform::Clock& clk, platform::Files& f)
+      : con(c), colors(colorSet), popup(popupStyle), programName(program), clock(clk), files(f) {}
 
   platform::Recovery handle(int errorNumber, int errorLine) override {
     return HandleRuntimeError(errorNumber, errorLine);
@@ -42,7 +45,8 @@ class RuntimeErrorHandler : public platform::ErrorTrap {
 
   console::Console& con;
   const console::ColorSet& colors;
-  const editions::Edition& edition;
+  const console::PopupStyle& popup;
+  std::string_view programName;
   platform::Clock& clock;
   platform::Files& files;
   // The run's first device timeout, in whole seconds counted from midnight of the clock's day

@@ -5,8 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "editions/edition.h"
-
 namespace print {
 
 // Body values from `low` to `high` give a body type code and its modifier.
@@ -28,8 +26,5 @@ struct PrintEdition {
 
 extern const PrintEdition kPrint20;
 extern const PrintEdition kPrint10;
-
-// The table of the program's edition.
-const PrintEdition& printEdition(const editions::Edition& edition);
 
 }  // namespace print

@@ -50,7 +50,7 @@ bool selected(const std::string& code) {
 // One printout's scan state: the field list, the mark count and the adjusted printer codes.
 class FormScanner {
  public:
-  FormScanner(const editions::WorkingRecord& record, const shell::Settings& settings,
+  FormScanner(const editions::WorkingRecord& record, const PrinterSettings& settings,
               std::string fieldList)
       : record_(record), fieldList_(std::move(fieldList)) {
     graphics_ = settings.printerGraphics == "Y";
@@ -148,19 +148,11 @@ void showNoPrinter(PrintContext& ctx, const editions::WorkingRecord& record,
   lines[2] = console::trimBlanks(record[3]) + " " + console::trimBlanks(record[2]);
   lines[3] = "You Have Not Selected A Printer Type";
   lines[4] = "Press Any Key To Continue";
-  if (ctx.fixedMessageBox) {
-    console::RestoreBlock(ctx.con, 10, 10, 15, 70);
-    console::FixedMessageBox(ctx.con, colors, lines);
-    ctx.con.emptyKeyboardBuffer();
-    ctx.con.WaitKey();
-    ctx.con.emptyKeyboardBuffer();
-    return;
-  }
-  console::MessageBox(ctx.con, 2, lines, 1, colors, 13, 13);
+  ctx.popup.openOver(ctx.con, colors, lines);
   ctx.con.emptyKeyboardBuffer();
-  ctx.con.ReadKey();
+  ctx.popup.awaitKey(ctx.con);
   ctx.con.emptyKeyboardBuffer();
-  console::MessageBox(ctx.con, 2, lines, 0, colors, 13, 13);
+  ctx.popup.closeOver(ctx.con, colors, lines);
 }
 
 }  // namespace
@@ -198,7 +190,7 @@ std::string formatValue(std::string value, std::string_view format) {
   return value;
 }
 
-void PrintNpc(PrintContext& ctx, editions::WorkingRecord& record, const shell::Settings& settings,
+void PrintNpc(PrintContext& ctx, editions::WorkingRecord& record, const PrinterSettings& settings,
               const console::ColorSet& colors, const std::string& printFormName) {
   if (std::none_of(settings.printerCodes.begin() + 1, settings.printerCodes.end(), selected)) {
     showNoPrinter(ctx, record, colors);
@@ -215,12 +207,6 @@ void PrintNpc(PrintContext& ctx, editions::WorkingRecord& record, const shell::S
     printer.send(scanner.scan(line));
     if (!ctx.con.PollKey().empty()) return;
   }
-}
-
-void printWorkingRecord(shell::AppState& app) {
-  PrintContext ctx{app.con, app.plat.files, *app.plat.printer, printEdition(app.edition),
-                   app.edition.fixedMessageBox};
-  PrintNpc(ctx, app.workingRecord, app.settings, app.colors, app.printFormName);
 }
 
 }  // namespace print

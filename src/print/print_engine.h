@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/popup_style.h"
 #include "editions/record_layout.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "print/print_edition.h"
-#include "shell/app_state.h"
 
 namespace print {
 
@@ -44,20 +44,25 @@ char translateDrawing(unsigned char code);
 // blank suppression.
 std::string formatValue(std::string value, std::string_view format);
 
+// The printer values of the configuration.
+struct PrinterSettings {
+  std::array<std::string, 11> printerCodes;  // 1..10, seven characters each once configured
+  std::string printerGraphics;               // "Y": the printer draws the line characters itself
+  std::string printerDoubleStrike;           // "Y": every line is printed twice
+};
+
 // What the engine works with besides the printout's own data.
 struct PrintContext {
   console::Console& con;
   platform::Files& files;
   platform::PrinterDevice& printer;
   const PrintEdition& edition;
-  bool fixedMessageBox;  // the no-printer message as the fixed-size pop-up
+  // The no-printer message, over the printing notice of the dialogue.
+  const console::PopupStyle& popup;
 };
 
 void PrintNpc(PrintContext& context, editions::WorkingRecord& record,
-              const shell::Settings& settings, const console::ColorSet& colors,
+              const PrinterSettings& settings, const console::ColorSet& colors,
               const std::string& printFormName);
-
-// PrintNpc on the application's working record; installed as the printNpc dialogue.
-void printWorkingRecord(shell::AppState& app);
 
 }  // namespace print

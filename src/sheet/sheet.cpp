@@ -26,83 +26,91 @@ int nextPage(const SheetEdition& edition, int page, const std::string& key) {
   return next.esc;
 }
 
-// While a dialogue runs from the hook, it reaches the values on screen through
-// app.copyEditedValues.
-class EditedValuesAccess {
- public:
-  EditedValuesAccess(shell::AppState& app, FieldEditor& editor) : app_(app) {
-    app.copyEditedValues = [&editor](shell::AppState& a) {
-      copyEditedValues(a, a.sheetPage, editor.values());
-    };
-  }
-  ~EditedValuesAccess() { app_.copyEditedValues = nullptr; }
-  EditedValuesAccess(const EditedValuesAccess&) = delete;
-  EditedValuesAccess& operator=(const EditedValuesAccess&) = delete;
+void keyHook(SheetContext& sheet, FieldEditor& editor);
 
- private:
-  shell::AppState& app_;
-};
-
-void showPage(shell::AppState& app, const SheetEdition& edition, std::string& saveRequest) {
-  const int page = app.sheetPage;
-  app.con.SetColors(app.textColor, app.backColor);
-  app.con.ClearScreen();
-  drawSheetFrame(app.con, edition, page);
+void showPage(SheetContext& sheet) {
+  console::Console& con = sheet.con;
+  const SheetEdition& edition = sheet.edition;
+  const int page = sheet.state.page;
+  con.SetColors(sheet.colors.text, sheet.colors.back);
+  con.ClearScreen();
+  drawSheetFrame(con, edition, page);
   if (page == 1 && edition.skillLabels)
     for (int i = 0; i < 10; ++i) {
-      app.con.Locate(12 + i, 3);
-      app.con.Print(app.workingRecord[static_cast<size_t>(kSkillNameField + i)]);
+      con.Locate(12 + i, 3);
+      con.Print(sheet.record[static_cast<size_t>(kSkillNameField + i)]);
     }
-  const std::vector<FormField> form = sheetForm(app.workingRecord, edition.page(page));
-  if (page == 1) app.con.emptyKeyboardBuffer();
-  const EditorColors colors{app.textColor, app.backColor, app.popupTextColor, app.popupBackColor};
-  const EditorResult result = runFieldEditor(
-      app.con, colors, form, kFunctionKeys,
-      [&app, &saveRequest](FieldEditor& editor) { sheetKeyHook(app, saveRequest, editor); });
-  copyEditedValues(app, page, result.values);
-  app.sheetPage = nextPage(edition, page, result.lastKey);
+  const std::vector<FormField> form = sheetForm(sheet.record, edition.page(page));
+  if (page == 1) con.emptyKeyboardBuffer();
+  const EditorResult result =
+      runFieldEditor(con, sheet.colors, form, kFunctionKeys,
+                     [&sheet](FieldEditor& editor) { keyHook(sheet, editor); });
+  copyEditedValues(edition, sheet.record, page, result.values);
+  sheet.state.page = nextPage(edition, page, result.lastKey);
 }
 
 // The dialogue of a function key pressed on the sheet.
-void runDialogue(shell::AppState& app, std::string& saveRequest, FieldEditor& editor,
-                 const std::string& key, std::string& storedFlag) {
+void runDialogue(SheetContext& sheet, FieldEditor& editor, const std::string& key) {
+  std::string& saveRequest = sheet.state.saveRequest;
+  std::string& storedFlag = sheet.record[kStoredFlag];
+  auto takeEdits = [&] {
+    copyEditedValues(sheet.edition, sheet.record, sheet.state.page, editor.values());
+  };
   if (key == keys::KeyF1) {
-    app.con.emptyKeyboardBuffer();
-    if (app.dialogues.help) app.dialogues.help(app);
+    sheet.con.emptyKeyboardBuffer();
+    sheet.actions.help();
   }
   if (key == keys::KeyF2) {
     storedFlag = "Y";
-    if (app.dialogues.save) app.dialogues.save(app);
+    takeEdits();
+    sheet.actions.save(sheet.record);
     // A completed save empties storedFlag: nothing is left to save.
     if (storedFlag.empty()) {
       saveRequest = "N";
       editor.clearModified();
     }
   }
-  if (key == keys::KeyF3 && storedFlag == "Y" && app.dialogues.deleteFromSheet &&
-      app.dialogues.deleteFromSheet(app)) {
-    // The record is gone: leave the sheet at once, and never write the character back to a
-    // record number that now belongs to another one.
-    editor.pushPendingKeys(keys::KeyEsc);
-    saveRequest = "N";
-    editor.clearModified();
+  if (key == keys::KeyF3 && storedFlag == "Y") {
+    if (sheet.edition.editsBeforeDeleteAndPrint) takeEdits();
+    if (sheet.actions.remove(sheet.record)) {
+      // The record is gone: leave the sheet at once, and never write the character back to a
+      // record number that now belongs to another one.
+      editor.pushPendingKeys(keys::KeyEsc);
+      saveRequest = "N";
+      editor.clearModified();
+    }
   }
-  if (key == keys::KeyF4 && app.dialogues.printFromSheet) app.dialogues.printFromSheet(app);
+  if (key == keys::KeyF4) {
+    if (sheet.edition.editsBeforeDeleteAndPrint) takeEdits();
+    sheet.actions.print(sheet.record);
+  }
+}
+
+// The editor hook of the sheet: registers a change in the save request and runs the dialogue
+// of F1 to F4.
+void keyHook(SheetContext& sheet, FieldEditor& editor) {
+  if (editor.modified()) sheet.state.saveRequest = "Y";
+  try {
+    runDialogue(sheet, editor, editor.lastKey());
+  } catch (const platform::AbandonAction&) {
+    // The sheet starts again from the working record: keep what was typed on this page.
+    copyEditedValues(sheet.edition, sheet.record, sheet.state.page, editor.values());
+    throw;
+  }
 }
 
 }  // namespace
 
-void runSheet(shell::AppState& app) {
-  const SheetEdition& edition = sheetEdition(app.edition);
-  // A sheet still open (sheetPage 1 or 2) is starting again after an abandoned action: its
-  // unsaved changes still want the save question when it is left.
-  if (app.sheetPage == 0) app.sheetSaveRequest = "N";
-  app.sheetPage = 1;
-  std::string& saveRequest = app.sheetSaveRequest;
-  while (app.sheetPage == 1 || app.sheetPage == 2) showPage(app, edition, saveRequest);
-  if (saveRequest == "Y") {
-    app.workingRecord[kStoredFlag] = "Y";
-    if (app.dialogues.save) app.dialogues.save(app);
+void runSheet(SheetContext& sheet) {
+  SheetState& state = sheet.state;
+  // A sheet still open (page 1 or 2) is starting again after an abandoned action: its unsaved
+  // changes still want the save question when it is left.
+  if (state.page == 0) state.saveRequest = "N";
+  state.page = 1;
+  while (state.page == 1 || state.page == 2) showPage(sheet);
+  if (state.saveRequest == "Y") {
+    sheet.record[kStoredFlag] = "Y";
+    sheet.actions.save(sheet.record);
   }
 }
 
@@ -135,25 +143,12 @@ std::vector<FormField> sheetForm(const editions::WorkingRecord& record, const Sh
   return form;
 }
 
-void copyEditedValues(shell::AppState& app, int page, const std::vector<std::string>& values) {
+void copyEditedValues(const SheetEdition& edition, editions::WorkingRecord& record, int page,
+                      const std::vector<std::string>& values) {
   if (page != 1 && page != 2) return;
-  const std::vector<SheetField>& fields = sheetEdition(app.edition).page(page).fields;
+  const std::vector<SheetField>& fields = edition.page(page).fields;
   for (size_t k = 0; k < fields.size() && k < values.size(); ++k)
-    app.workingRecord[static_cast<size_t>(fields[k].recordField)] = values[k];
-}
-
-void sheetKeyHook(shell::AppState& app, std::string& saveRequest, FieldEditor& editor) {
-  if (editor.modified()) saveRequest = "Y";
-  const std::string& key = editor.lastKey();
-  std::string& storedFlag = app.workingRecord[kStoredFlag];
-  const EditedValuesAccess access(app, editor);
-  try {
-    runDialogue(app, saveRequest, editor, key, storedFlag);
-  } catch (const platform::AbandonAction&) {
-    // The sheet starts again from the working record: keep what was typed on this page.
-    copyEditedValues(app, app.sheetPage, editor.values());
-    throw;
-  }
+    record[static_cast<size_t>(fields[k].recordField)] = values[k];
 }
 
 }  // namespace sheet

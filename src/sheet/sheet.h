@@ -5,16 +5,47 @@
 #include <string>
 #include <vector>
 
+#include "editions/record_layout.h"
 #include "sheet/field_editor.h"
 #include "sheet/sheet_edition.h"
-#include "shell/app_state.h"
 
 namespace sheet {
 
-// Shows the pages from page 1 until the user leaves with Esc; app.sheetPage holds the page shown
-// (0 once left). Restartable from its beginning with the current working record, which is how
-// an abandoned action resumes on the sheet.
-void runSheet(shell::AppState& app);
+// The screens the sheet opens but does not own. Each receives the working record with the
+// values the sheet hands over already in it.
+class SheetActions {
+ public:
+  virtual ~SheetActions() = default;
+  virtual void help() = 0;
+  // After a completed save storedFlag (text 1) is empty.
+  virtual void save(editions::WorkingRecord& record) = 0;
+  // True when the stored character was deleted.
+  virtual bool remove(editions::WorkingRecord& record) = 0;
+  virtual void print(editions::WorkingRecord& record) = 0;
+};
+
+// What the sheet keeps between its runs. page: 0 when no sheet is open, else the page shown.
+// saveRequest: "Y" when leaving is to offer the save dialogue; it outlives one run so that a
+// sheet started again after an abandoned action still offers to save the changes made before.
+struct SheetState {
+  int page = 0;
+  std::string saveRequest = "N";
+};
+
+// What a run of the sheet works on.
+struct SheetContext {
+  console::Console& con;
+  const EditorColors& colors;
+  const SheetEdition& edition;
+  editions::WorkingRecord& record;
+  SheetState& state;
+  SheetActions& actions;
+};
+
+// Shows the pages from page 1 until the user leaves with Esc (state.page is 0 then).
+// Restartable from its beginning with the current working record, which is how an abandoned
+// action resumes on the sheet.
+void runSheet(SheetContext& sheet);
 
 // The frame and fixed texts of page 1 or 2 in the current colours; other pages draw nothing.
 void drawSheetFrame(console::Console& con, const SheetEdition& edition, int page);
@@ -25,10 +56,7 @@ std::vector<FormField> sheetForm(const editions::WorkingRecord& record, const Sh
 
 // Writes the editor's values of the page (values[k - 1] for field k) into their record fields;
 // other pages change nothing.
-void copyEditedValues(shell::AppState& app, int page, const std::vector<std::string>& values);
-
-// The editor hook of the sheet: registers a change in saveRequest and runs the dialogue of F1
-// to F4.
-void sheetKeyHook(shell::AppState& app, std::string& saveRequest, FieldEditor& editor);
+void copyEditedValues(const SheetEdition& edition, editions::WorkingRecord& record, int page,
+                      const std::vector<std::string>& values);
 
 }  // namespace sheet

@@ -244,11 +244,19 @@ const SheetPage kPage2{kTextsPage2, kFieldsPage2};
 
 }  // namespace
 
-const SheetEdition kSheet20{kPage1Edition20, kPage2, true, {{{2, 1, 1, 1, 0}, {2, 1, 2, 2, 0}}}};
-const SheetEdition kSheet10{kPage1Edition10, kPage2, false, {{{2, 1, 1, 2, 0}, {2, 1, 1, 2, 0}}}};
-
-const SheetEdition& sheetEdition(const editions::Edition& edition) {
-  return editions::tableOf(edition, kSheet20, kSheet10);
-}
+const SheetEdition kSheet20{
+    .page1 = kPage1Edition20,
+    .page2 = kPage2,
+    .skillLabels = true,
+    .editsBeforeDeleteAndPrint = true,
+    .next = {{{2, 1, 1, 1, 0}, {2, 1, 2, 2, 0}}},
+};
+const SheetEdition kSheet10{
+    .page1 = kPage1Edition10,
+    .page2 = kPage2,
+    .skillLabels = false,
+    .editsBeforeDeleteAndPrint = false,
+    .next = {{{2, 1, 1, 2, 0}, {2, 1, 1, 2, 0}}},
+};
 
 }  // namespace sheet

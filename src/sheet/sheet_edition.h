@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "editions/edition.h"
-
 namespace sheet {
 
 struct FrameText {
@@ -39,6 +37,9 @@ struct SheetEdition {
   const SheetPage& page2;
   // Page 1 prints the skill names (record fields 68 to 77) at rows 12 to 21, column 3.
   bool skillLabels;
+  // F3 and F4 hand the values being edited on the page to the delete and print dialogues;
+  // otherwise those see the working record as it was when the page opened.
+  bool editsBeforeDeleteAndPrint;
   std::array<NextPage, 2> next;  // after page 1, after page 2
 
   // Page 1 or 2.
@@ -51,8 +52,5 @@ inline constexpr std::string_view scoreChoices20 = "   0 1 2 3 4 5 6 7 8 9101112
 
 extern const SheetEdition kSheet20;
 extern const SheetEdition kSheet10;
-
-// The sheet table of the program's edition.
-const SheetEdition& sheetEdition(const editions::Edition& edition);
 
 }  // namespace sheet

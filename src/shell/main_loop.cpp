@@ -1,6 +1,7 @@
 // The main loop and the exit steps.
 #include "shell/main_loop.h"
 
+#include "generation/generation_edition.h"
 #include "platform/errors.h"
 #include "shell/main_menu.h"
 
@@ -17,11 +18,11 @@ void runSheetResumable(AppState& app, const MainLoopSteps& steps) {
   for (;;) {
     try {
       call(steps.runSheet, app);
-      app.sheetPage = 0;
+      app.sheet.page = 0;
       return;
     } catch (const platform::AbandonAction&) {
       app.plat.files.closeAll();
-      if (app.sheetPage == 0) throw;
+      if (app.sheet.page == 0) throw;
     }
   }
 }
@@ -29,12 +30,12 @@ void runSheetResumable(AppState& app, const MainLoopSteps& steps) {
 void onePass(AppState& app, const MainLoopSteps& steps) {
   app.con.SetColors(app.colors.text, app.colors.back, app.colors.back);
   app.con.ClearScreen();
-  mainMenu(app);
+  mainMenu(app, [&] { call(steps.help, app); });
   if (app.quitFlag != "N") return;
   call(steps.blankWorkingRecord, app);
   call(steps.generateStatsAndSkills, app);
   call(steps.applyRole, app);
-  if (app.roleName != kPreGenerated) {
+  if (app.roleName != generation::kPreGeneratedNpc) {
     call(steps.generateImplants, app);
     call(steps.generatePersonality, app);
     call(steps.generateWeapon, app);
@@ -50,13 +51,13 @@ void onePass(AppState& app, const MainLoopSteps& steps) {
 void runMainLoop(AppState& app, const MainLoopSteps& steps) {
   for (;;) {
     // Resume point at the top of the loop.
-    app.printFormName = std::string(app.edition.printFormName);
+    app.printFormName = std::string(app.edition.shell.printFormName);
     try {
       while (app.quitFlag == "N") onePass(app, steps);
       return;
     } catch (const platform::AbandonAction&) {
       app.plat.files.closeAll();
-      app.sheetPage = 0;
+      app.sheet.page = 0;
     }
   }
 }

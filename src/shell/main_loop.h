@@ -8,8 +8,6 @@
 
 namespace shell {
 
-inline constexpr std::string_view kPreGenerated = "Pre-Generated NPC";
-
 using Step = std::function<void(AppState&)>;
 
 struct MainLoopSteps {
@@ -21,6 +19,7 @@ struct MainLoopSteps {
   Step generateWeapon;
   Step fillSheetFromNpc;
   Step runSheet;
+  Step help;  // F1 on the main menu
 };
 
 // Runs passes until the menu sets quitFlag. An abandoned action resumes at the top of the loop

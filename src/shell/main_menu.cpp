@@ -4,6 +4,7 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/strings.h"
+#include "generation/generation_edition.h"
 #include "platform/cp437.h"
 
 namespace shell {
@@ -13,12 +14,28 @@ using namespace cp437::literals;
 
 constexpr int kPointerCol = 23;
 const std::string kPointer = "\x10";
+constexpr int kFirstRow = 6;
+constexpr std::string_view kRetrieveEntry = "Retrieve/Delete Stored NPC";
+
+// One menu entry per role of the role table, the retrieve entry among them.
+std::vector<std::string> menuEntries(const generation::GenerationEdition& edition) {
+  std::vector<std::string> entries;
+  for (const generation::RoleEntry& role : edition.roles)
+    entries.push_back(
+        std::string(1, role.letter) + ". " +
+        std::string(role.letter == edition.retrieveLetter ? kRetrieveEntry : role.name));
+  return entries;
+}
+
+int lastRow(const generation::GenerationEdition& edition) {
+  return kFirstRow - 1 + static_cast<int>(edition.roles.size());
+}
 
 void drawMenu(AppState& app) {
   console::Console& con = app.con;
-  const auto& ed = app.edition;
-  const int first = ed.menuFirstRow();
-  const int last = ed.menuLastRow();
+  const int first = kFirstRow;
+  const int last = lastRow(app.edition.generation);
+  const std::vector<std::string> entries = menuEntries(app.edition.generation);
   auto line = [&](int row, int col, const std::string& text) {
     con.Locate(row, col, 0);
     con.PrintLine(text);
@@ -42,9 +59,8 @@ void drawMenu(AppState& app) {
   }
   line(last + 1, 20, "╚"_cp + console::repeatText("═"_cp, 45) + "╝"_cp);
   con.SetColors(app.colors.text, app.colors.back);
-  for (size_t i = 0; i < ed.menuEntries.size(); ++i)
-    line(first + static_cast<int>(i), 25, std::string(ed.menuEntries[i]));
-  line(23, 26, std::string(ed.menuTitle));
+  for (size_t i = 0; i < entries.size(); ++i) line(first + static_cast<int>(i), 25, entries[i]);
+  line(23, 26, std::string(app.edition.shell.menuTitle));
   text(24, 26, "     Press F1 for Help");
   text(first, kPointerCol, kPointer);
 }
@@ -60,18 +76,16 @@ std::string commandKey(console::Console& con) {
 
 void showPleaseWait(AppState& app) {
   app.messages = {};
-  app.messages[2] = std::string(app.edition.processingLine);
+  app.messages[2] = std::string(app.edition.shell.processingLine);
   app.messages[4] = "Please Wait";
-  if (app.edition.fixedMessageBox)
-    console::FixedMessageBox(app.con, app.colors, app.messages);
-  else
-    console::MessageBox(app.con, 1, app.messages, 1, app.colors, 10, 10);
+  app.edition.popups.dialogue.open(app.con, app.colors, app.messages);
 }
 
-void mainMenu(AppState& app) {
+void mainMenu(AppState& app, const std::function<void()>& help) {
   console::Console& con = app.con;
-  const int first = app.edition.menuFirstRow();
-  const int last = app.edition.menuLastRow();
+  const generation::RoleTable roles = app.edition.generation.roles;
+  const int first = kFirstRow;
+  const int last = lastRow(app.edition.generation);
   drawMenu(app);
   auto movePointer = [&](int to) {
     con.Locate(con.CursorRow(), kPointerCol, 0);
@@ -95,18 +109,21 @@ void mainMenu(AppState& app) {
       app.quitFlag = "Y";
       break;
     }
-    if (key == keys::KeyEnter) key = console::ListItem(app.edition.menuLetters, row - 5, ",");
+    if (key == keys::KeyEnter)
+      key = row >= first && row <= last
+                ? std::string(1, roles[static_cast<size_t>(row - first)].letter)
+                : std::string();
     if (key == keys::KeyF1) {
       con.emptyKeyboardBuffer();
       con.Locate(row, kPointerCol, 0);
       con.Print(" ");
-      if (app.dialogues.help) app.dialogues.help(app);
+      if (help) help();
       con.SetColors(app.colors.text, app.colors.back);
       con.Locate(first, kPointerCol, 0);
       con.Print(kPointer);
       continue;
     }
-    if (key >= "A" && key <= std::string(1, app.edition.lastLetter)) {
+    if (key >= "A" && key <= std::string(1, roles.back().letter)) {
       app.roleLetter = key;
       break;
     }

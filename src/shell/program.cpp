@@ -9,10 +9,7 @@ namespace shell {
 namespace {
 
 void takeColourCopies(AppState& app) {
-  app.textColor = app.colors.text;
-  app.backColor = app.colors.back;
-  app.popupTextColor = app.colors.popupText;
-  app.popupBackColor = app.colors.popupBack;
+  app.editorColors = {app.colors.text, app.colors.back, app.colors.popupText, app.colors.popupBack};
 }
 
 void readConfiguration(AppState& app) {
@@ -30,7 +27,7 @@ std::string startupMessage(const platform::StartupFailure& f) {
 
 }  // namespace
 
-ProgramResult runProgram(const editions::Edition& edition, const ProgramParts& parts,
+ProgramResult runProgram(const ProgramEdition& edition, const ProgramParts& parts,
                          platform::Terminal& terminal, platform::FileSystem& fs,
                          platform::Clock& clock, platform::DriveMap drives) {
   console::Console con(terminal);
@@ -41,14 +38,13 @@ ProgramResult runProgram(const editions::Edition& edition, const ProgramParts& p
   try {
     // Edition 1.0 installs the trap before reading the configuration, edition 2.0 after.
     app.quitFlag = "N";
-    if (edition.trapBeforeConfiguration) {
+    if (edition.shell.trapBeforeConfiguration) {
       trap = parts.makeTrap ? parts.makeTrap(app) : nullptr;
       if (trap) plat.trap.install(trap.get());
       app.quitFlag = "N";
       readConfiguration(app);
     } else {
       readConfiguration(app);
-      app.storedNames.assign(2, "");
       trap = parts.makeTrap ? parts.makeTrap(app) : nullptr;
       if (trap) plat.trap.install(trap.get());
     }
@@ -64,7 +60,6 @@ ProgramResult runProgram(const editions::Edition& edition, const ProgramParts& p
   } catch (const platform::EndProgram&) {
     return result;
   }
-  if (parts.installDialogues) parts.installDialogues(app);
   MainLoopSteps steps = parts.makeSteps ? parts.makeSteps(app) : MainLoopSteps{};
   try {
     runMainLoop(app, steps);

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "editions/edition.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/filesystem.h"
@@ -18,8 +17,8 @@ namespace shell {
 // What the shell needs of the subsystems above it.
 struct ProgramParts {
   std::function<std::unique_ptr<platform::ErrorTrap>(AppState&)> makeTrap;
+  // Called once the configuration is read.
   std::function<MainLoopSteps(AppState&)> makeSteps;
-  std::function<void(AppState&)> installDialogues;
 };
 
 struct ProgramResult {
@@ -28,7 +27,7 @@ struct ProgramResult {
   std::string message;  // for the user, printed after the terminal is restored
 };
 
-ProgramResult runProgram(const editions::Edition& edition, const ProgramParts& parts,
+ProgramResult runProgram(const ProgramEdition& edition, const ProgramParts& parts,
                          platform::Terminal& terminal, platform::FileSystem& fs,
                          platform::Clock& clock, platform::DriveMap drives);
 

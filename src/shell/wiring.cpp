@@ -19,60 +19,96 @@
 namespace shell {
 namespace {
 
-const generation::GenerationEdition& generationFor(const editions::Edition& edition) {
-  return editions::tableOf(edition, generation::kGeneration20, generation::kGeneration10);
-}
+// The subsystems of one run, made once the configuration is read, and the adapters that turn
+// the application state into their calls.
+class Subsystems : public sheet::SheetActions {
+ public:
+  explicit Subsystems(AppState& app)
+      : app_(app),
+        data_(app.plat.files, app.edition.layout, app.edition.storage, app.settings.dataPath),
+        dialogues_(app.con, app.colors, app.edition.popups.dialogue, app.messages,
+                   app.edition.storage, data_,
+                   [this](editions::WorkingRecord& record) { printNpc(record); }),
+        generator_(app.edition.generation, app.plat.clock) {}
 
-MainLoopSteps generationSteps(AppState& app) {
-  // The generator (typed record, dice, transient state) lives for the whole run.
-  auto gen = std::make_shared<generation::Generator>(generationFor(app.edition), app.plat.clock);
-  MainLoopSteps steps;
-  steps.blankWorkingRecord = storage::blankWorkingRecord;
-  steps.generateStatsAndSkills = [gen](AppState&) { generation::generateStatsAndSkills(*gen); };
-  steps.applyRole = [gen](AppState& a) {
-    generation::applyRole(*gen, a.roleLetter, [&a] {
-      if (a.dialogues.retrieve) a.dialogues.retrieve(a);
-    });
-    a.roleName = gen->npc.roleName;
-  };
-  steps.generateImplants = [gen](AppState&) { generation::generateImplants(*gen); };
-  steps.generatePersonality = [gen](AppState&) { generation::generatePersonality(*gen); };
-  steps.generateWeapon = [gen](AppState&) { generation::generateWeapon(*gen); };
-  steps.fillSheetFromNpc = [gen](AppState& a) {
-    generation::fillSheetFromNpc(gen->npc, a.workingRecord, a.edition.layout);
-  };
-  steps.runSheet = sheet::runSheet;
+  void help() override {
+    help::HelpMenu(app_.con, app_.plat.files, app_.colors, app_.edition.help,
+                   app_.edition.popups.dialogue, helpState_);
+  }
+  void save(editions::WorkingRecord& record) override { dialogues_.save(record); }
+  bool remove(editions::WorkingRecord& record) override {
+    return dialogues_.deleteFromSheet(record);
+  }
+  void print(editions::WorkingRecord& record) override { dialogues_.printFromSheet(record); }
 
-  return steps;
-}
+  MainLoopSteps steps() {
+    MainLoopSteps steps;
+    steps.help = [this](AppState&) { help(); };
+    steps.blankWorkingRecord = [this](AppState& a) {
+      dialogues_.blankWorkingRecord(a.workingRecord);
+    };
+    steps.generateStatsAndSkills = [this](AppState&) {
+      generation::generateStatsAndSkills(generator_);
+    };
+    steps.applyRole = [this](AppState& a) {
+      generation::applyRole(generator_, a.roleLetter, [this, &a] {
+        a.retrievedFlag = "N";
+        if (dialogues_.retrieve(a.workingRecord)) a.retrievedFlag = "Y";
+      });
+      a.roleName = generator_.npc.roleName;
+    };
+    steps.generateImplants = [this](AppState&) { generation::generateImplants(generator_); };
+    steps.generatePersonality = [this](AppState&) { generation::generatePersonality(generator_); };
+    steps.generateWeapon = [this](AppState&) { generation::generateWeapon(generator_); };
+    steps.fillSheetFromNpc = [this](AppState& a) {
+      generation::fillSheetFromNpc(generator_.npc, a.workingRecord, a.edition.layout);
+    };
+    steps.runSheet = [this](AppState& a) {
+      sheet::SheetContext context{a.con,           a.editorColors, a.edition.sheet,
+                                  a.workingRecord, a.sheet,        *this};
+      sheet::runSheet(context);
+    };
+    return steps;
+  }
 
-void installDialogues(AppState& app) {
-  app.dialogues.help = [](AppState& a) { help::HelpMenu(a); };
-  app.dialogues.save = storage::saveDialogue;
-  app.dialogues.deleteFromSheet = storage::deleteFromSheet;
-  app.dialogues.printFromSheet = storage::printFromSheet;
-  app.dialogues.retrieve = storage::retrieveDialogue;
-  app.dialogues.printNpc = print::printWorkingRecord;
-}
+ private:
+  void printNpc(editions::WorkingRecord& record) {
+    print::PrintContext context{app_.con, app_.plat.files, *app_.plat.printer, app_.edition.print,
+                                app_.edition.popups.printer};
+    print::PrintNpc(context, record, app_.settings, app_.colors, app_.printFormName);
+  }
+
+  AppState& app_;
+  storage::DataFile data_;
+  storage::Dialogues dialogues_;
+  generation::Generator generator_;
+  help::HelpState helpState_;
+};
 
 }  // namespace
 
-ProgramParts programParts(const editions::Edition&) {
+ProgramParts programParts() {
   ProgramParts parts;
   parts.makeTrap = [](AppState& app) -> std::unique_ptr<platform::ErrorTrap> {
-    return std::make_unique<print::RuntimeErrorHandler>(app.con, app.colors, app.edition,
-                                                        app.plat.clock, app.plat.files);
+    return std::make_unique<print::RuntimeErrorHandler>(
+        app.con, app.colors, app.edition.popups.recovery, app.edition.shell.programName,
+        app.plat.clock, app.plat.files);
   };
-  parts.makeSteps = generationSteps;
-  parts.installDialogues = installDialogues;
+  parts.makeSteps = [](AppState& app) {
+    auto subsystems = std::make_shared<Subsystems>(app);
+    MainLoopSteps steps = subsystems->steps();
+    // The steps keep the subsystems alive for the run.
+    steps.runSheet = [subsystems, run = steps.runSheet](AppState& a) { run(a); };
+    return steps;
+  };
   return parts;
 }
 
-int programMain(const editions::Edition& edition) {
+int programMain(const ProgramEdition& edition) {
   ProgramResult result;
   try {
     platform::RealTerminal terminal;
-    result = runProgram(edition, programParts(edition), terminal, platform::realFileSystem(),
+    result = runProgram(edition, programParts(), terminal, platform::realFileSystem(),
                         platform::systemClock(), platform::drivesFromEnvironment());
     terminal.restore();
   } catch (const std::exception& e) {

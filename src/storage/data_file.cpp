@@ -3,9 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/files.h"
-#include "storage/storage_edition.h"
-
 namespace storage {
 namespace {
 
@@ -16,10 +13,6 @@ constexpr int kChunkRecords = 256;
 
 constexpr int kNameField = 2;
 constexpr int kRoleField = 3;
-
-RandomFile openData(shell::AppState& app, RandomFile::Lock lock) {
-  return RandomFile(app.plat.files, dataFileName(app), app.edition.layout.recordLength, lock);
-}
 
 std::string fieldOf(const editions::RecordLayout& layout, const std::string& record, int field) {
   const editions::FieldPosition& f = layout.fields[field];
@@ -35,9 +28,8 @@ void putField(const editions::RecordLayout& layout, std::string& record, int fie
 }
 
 // The deleted record as it goes into compaction: every byte blank, or only its fields.
-void blankForDeletion(const shell::AppState& app, std::string& record) {
-  const editions::RecordLayout& layout = app.edition.layout;
-  if (storageEdition(app.edition).blankWholeRecord) {
+void blankForDeletion(const editions::RecordLayout& layout, bool wholeRecord, std::string& record) {
+  if (wholeRecord) {
     record.assign(record.size(), ' ');
     return;
   }
@@ -83,41 +75,41 @@ FieldWidths fieldWidths(const editions::RecordLayout& layout) {
   return w;
 }
 
-std::string dataFileName(const shell::AppState& app) {
-  return app.settings.dataPath + std::string(app.edition.dataFile);
+DataFile::DataFile(platform::Files& files, const editions::RecordLayout& layout,
+                   const StorageEdition& edition, std::string dataPath)
+    : files_(files), layout_(layout), edition_(edition), dataPath_(std::move(dataPath)) {}
+
+RandomFile DataFile::open(RandomFile::Lock lock) {
+  return RandomFile(files_, dataName(), layout_.recordLength, lock);
 }
 
-std::string tempFileName(const shell::AppState& app) {
-  return app.settings.dataPath + std::string(app.edition.tempFile);
-}
-
-std::string backupFileName(const shell::AppState& app) {
-  return app.settings.dataPath + std::string(app.edition.backupFile);
-}
-
-void blankWorkingRecord(shell::AppState& app) {
-  RandomFile data = openData(app, RandomFile::Lock::Shared);
-  const int count = data.recordCount();
+int DataFile::count() {
+  RandomFile data = open(RandomFile::Lock::Shared);
+  const int n = data.recordCount();
   data.close();
-  app.recordCount = count;
-  app.recordNumber = count + 1;
-  app.recordImage.clear();
-  for (std::string& text : app.workingRecord) text.clear();
+  return n;
 }
 
-void readRecord(shell::AppState& app) {
-  RandomFile data = openData(app, RandomFile::Lock::Shared);
-  const std::string record = data.readRecord(app.recordNumber);
+void DataFile::blankWorkingRecord(Position& position, editions::WorkingRecord& record) {
+  const int n = count();
+  position.recordCount = n;
+  position.recordNumber = n + 1;
+  position.recordImage.clear();
+  for (std::string& text : record) text.clear();
+}
+
+void DataFile::read(Position& position, editions::WorkingRecord& working) {
+  RandomFile data = open(RandomFile::Lock::Shared);
+  const std::string record = data.readRecord(position.recordNumber);
   data.close();
-  const editions::RecordLayout& layout = app.edition.layout;
   for (int k = 1; k <= 100; ++k)
-    app.workingRecord[k] = layout.width(k) > 0 ? fieldOf(layout, record, k) : std::string();
-  app.recordImage = record;
+    working[k] = layout_.width(k) > 0 ? fieldOf(layout_, record, k) : std::string();
+  position.recordImage = record;
 }
 
-bool writeRecord(shell::AppState& app) {
-  const editions::RecordLayout& layout = app.edition.layout;
-  RandomFile data = openData(app, RandomFile::Lock::Exclusive);
+bool DataFile::write(Position& position, const editions::WorkingRecord& working) {
+  const editions::RecordLayout& layout = layout_;
+  RandomFile data = open(RandomFile::Lock::Exclusive);
   const long long length = data.length();
   // How many bytes of record n the file holds.
   auto present = [&](int n) {
@@ -125,35 +117,35 @@ bool writeRecord(shell::AppState& app) {
         std::clamp(length - static_cast<long long>(n - 1) * layout.recordLength, 0LL,
                    0LL + layout.recordLength));
   };
-  std::string record = data.readRecord(app.recordNumber);
+  std::string record = data.readRecord(position.recordNumber);
   // Another copy of the program took the record meanwhile (it appended a character there, or
   // a deletion renumbered the records): this character goes to the end instead of over it.
   // What this program itself left of an interrupted append still counts as its own.
-  const size_t held = present(app.recordNumber);
-  if (held > 0 && record.compare(0, held, app.recordImage, 0, held) != 0) {
-    app.recordNumber = data.recordCount() + 1;
-    record = data.readRecord(app.recordNumber);
+  const size_t held = present(position.recordNumber);
+  if (held > 0 && record.compare(0, held, position.recordImage, 0, held) != 0) {
+    position.recordNumber = data.recordCount() + 1;
+    record = data.readRecord(position.recordNumber);
   }
-  if (app.recordNumber > kHighestRecord) return false;
-  const size_t stored = present(app.recordNumber);
+  if (position.recordNumber > kHighestRecord) return false;
+  const size_t stored = present(position.recordNumber);
   std::fill(record.begin() + stored, record.end(), ' ');
   for (int k = 1; k <= 100; ++k)
-    if (layout.width(k) > 0) putField(layout, record, k, app.workingRecord[k]);
-  if (stored == 0) app.recordImage = record;
-  data.writeRecord(app.recordNumber, record);
+    if (layout.width(k) > 0) putField(layout, record, k, working[k]);
+  if (stored == 0) position.recordImage = record;
+  data.writeRecord(position.recordNumber, record);
   data.close();
-  app.recordImage = record;
+  position.recordImage = record;
   return true;
 }
 
-void deleteRecord(shell::AppState& app) {
-  platform::Files& files = app.plat.files;
-  const int length = app.edition.layout.recordLength;
-  const std::string dataName = dataFileName(app);
-  const std::string tempName = tempFileName(app);
-  const std::string backupName = backupFileName(app);
+void DataFile::remove(Position& position) {
+  platform::Files& files = files_;
+  const int length = layout_.recordLength;
+  const std::string dataName = this->dataName();
+  const std::string tempName = this->tempName();
+  const std::string backupName = this->backupName();
 
-  RandomFile data = openData(app, RandomFile::Lock::Exclusive);
+  RandomFile data = open(RandomFile::Lock::Exclusive);
   const int oldCount = data.recordCount();
   const long long oldLength = data.length();
   // A temporary or backup file left by an earlier run must not bring anything back.
@@ -173,7 +165,8 @@ void deleteRecord(shell::AppState& app) {
                  out.clear();
                  forEachRecord(offset, bytes, length, [&](int number, std::string record) {
                    if (number > oldCount) return;
-                   if (number == app.recordNumber) blankForDeletion(app, record);
+                   if (number == position.recordNumber)
+                     blankForDeletion(layout_, edition_.blankWholeRecord, record);
                    if (compactBytes(record)) out += record;
                  });
                  temp.writeAt(1LL * kept * length, out);
@@ -187,17 +180,17 @@ void deleteRecord(shell::AppState& app) {
   files.rename(tempName, dataName);
   files.syncDirectoryOf(dataName);
   data.close();
-  app.recordCount = kept;
+  position.recordCount = kept;
 }
 
-std::vector<StoredEntry> loadStoredEntries(shell::AppState& app,
-                                           const std::function<void(int)>& loaded) {
-  const editions::RecordLayout& layout = app.edition.layout;
-  RandomFile data = openData(app, RandomFile::Lock::Shared);
+std::vector<StoredEntry> DataFile::storedEntries(int count,
+                                                 const std::function<void(int)>& loaded) {
+  const editions::RecordLayout& layout = layout_;
+  RandomFile data = open(RandomFile::Lock::Shared);
   std::vector<StoredEntry> entries;
-  entries.reserve(std::max(app.recordCount, 0));
+  entries.reserve(std::max(count, 0));
   forEachChunk(
-      data, 1LL * std::max(app.recordCount, 0) * layout.recordLength,
+      data, 1LL * std::max(count, 0) * layout.recordLength,
       [&](long long offset, const std::string& bytes) {
         forEachRecord(
             offset, bytes, layout.recordLength, [&](int number, const std::string& record) {

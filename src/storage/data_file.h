@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "editions/record_layout.h"
-#include "shell/app_state.h"
+#include "platform/files.h"
+#include "storage/storage_edition.h"
 
 namespace storage {
 
@@ -20,25 +21,17 @@ constexpr int kHighestRecord = 9998;
 using FieldWidths = std::array<int, 101>;
 FieldWidths fieldWidths(const editions::RecordLayout& layout);
 
-// File names with the configured data path in front.
-std::string dataFileName(const shell::AppState& app);
-std::string tempFileName(const shell::AppState& app);
-std::string backupFileName(const shell::AppState& app);
-
-// recordCount from the file, recordNumber the next free record, every text emptied.
-void blankWorkingRecord(shell::AppState& app);
-// Record recordNumber into texts 1..100 (each exactly its field's width; no field: empty).
-void readRecord(shell::AppState& app);
-// Texts 1..100 into record recordNumber, cut or blank-filled to their widths; the bytes no
-// field covers keep what is stored (blanks for a record past the end of the file). When the
-// stored record is no longer the one this program last read or wrote there (another copy of the
-// program changed the file), the character is appended instead and recordNumber follows it.
-// False, and nothing written, when that record number is above kHighestRecord.
-bool writeRecord(shell::AppState& app);
-// Removes record recordNumber and compacts the file: the compacted copy is built in a fresh
-// temporary file, flushed and renamed over the data file; the previous data file stays beside
-// it as the backup file until the next deletion. recordCount becomes the new number of records.
-void deleteRecord(shell::AppState& app);
+// Where this program stands in the data file between operations.
+struct Position {
+  int recordNumber = 0;  // the record of the working record
+  int recordCount = 0;   // records in the file when last counted
+  // The bytes of record recordNumber as this program last read or wrote them ("" for none), so
+  // that a save notices when another copy of the program has changed the file meanwhile.
+  std::string recordImage;
+  // The retrieve list: its keys sorted, and the picker's previous result (its next selection).
+  std::vector<std::string> storedNames = std::vector<std::string>(2);
+  int pickerResult = 0;
+};
 
 // One entry of the retrieve list: the record number and its 42-character key, the role field,
 // five blanks and the name field.
@@ -46,8 +39,45 @@ struct StoredEntry {
   int recordNumber;
   std::string key;
 };
-// The entries of records 1..recordCount in file order; loaded(i) after record i.
-std::vector<StoredEntry> loadStoredEntries(shell::AppState& app,
-                                           const std::function<void(int)>& loaded);
+
+class DataFile {
+ public:
+  // dataPath: "" or a drive letter followed by ":\", put in front of the file names.
+  DataFile(platform::Files& files, const editions::RecordLayout& layout,
+           const StorageEdition& edition, std::string dataPath);
+
+  std::string dataName() const { return dataPath_ + std::string(edition_.dataFile); }
+  std::string tempName() const { return dataPath_ + std::string(edition_.tempFile); }
+  std::string backupName() const { return dataPath_ + std::string(edition_.backupFile); }
+  const editions::RecordLayout& layout() const { return layout_; }
+
+  // The number of records; a trailing partial record counts.
+  int count();
+  // recordCount from the file, recordNumber the next free record, every text emptied.
+  void blankWorkingRecord(Position& position, editions::WorkingRecord& record);
+  // Record recordNumber into texts 1..100 (each exactly its field's width; no field: empty).
+  void read(Position& position, editions::WorkingRecord& record);
+  // Texts 1..100 into record recordNumber, cut or blank-filled to their widths; the bytes no
+  // field covers keep what is stored (blanks for a record past the end of the file). When the
+  // stored record is no longer the one this program last read or wrote there (another copy of
+  // the program changed the file), the character is appended instead and recordNumber follows
+  // it. False, and nothing written, when that record number is above kHighestRecord.
+  bool write(Position& position, const editions::WorkingRecord& record);
+  // Removes record recordNumber and compacts the file: the compacted copy is built in a fresh
+  // temporary file, flushed and renamed over the data file; the previous data file stays
+  // beside it as the backup file until the next deletion. recordCount becomes the new number
+  // of records.
+  void remove(Position& position);
+  // The entries of records 1..count in file order; loaded(i) after record i.
+  std::vector<StoredEntry> storedEntries(int count, const std::function<void(int)>& loaded);
+
+ private:
+  platform::RandomFile open(platform::RandomFile::Lock lock);
+
+  platform::Files& files_;
+  const editions::RecordLayout& layout_;
+  const StorageEdition& edition_;
+  std::string dataPath_;
+};
 
 }  // namespace storage

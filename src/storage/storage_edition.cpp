@@ -3,11 +3,22 @@
 
 namespace storage {
 
-const StorageEdition kStorage20{true, true, "     Processing occurring     ", 18};
-const StorageEdition kStorage10{false, false, "Processing occurring", 32};
+const StorageEdition kStorage20{
+    .dataFile = "Kornpc02.dat",
+    .tempFile = "Kornpc02.tmp",
+    .backupFile = "Kornpc02.bak",
+    .blankWholeRecord = true,
+    .processingLine = "     Processing occurring     ",
+    .progressColumn = 18,
+};
 
-const StorageEdition& storageEdition(const editions::Edition& edition) {
-  return editions::tableOf(edition, kStorage20, kStorage10);
-}
+const StorageEdition kStorage10{
+    .dataFile = "Kornpc01.dat",
+    .tempFile = "Kornpc01.tmp",
+    .backupFile = "Kornpc01.bak",
+    .blankWholeRecord = false,
+    .processingLine = "Processing occurring",
+    .progressColumn = 32,
+};
 
 }  // namespace storage

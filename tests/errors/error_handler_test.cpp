@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "console/boxes.h"
+#include "console/popup_style.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
@@ -27,8 +28,19 @@ using testing_support::textAt;
 
 namespace {
 
+// What the handler receives of each edition: its pop-up style and program name.
+struct HandlerEdition {
+  std::string_view version;
+  bool fixed;
+  console::PopupStyle popup;
+  std::string_view programName;
+};
+const HandlerEdition kEdition20{"2.0", false, console::PopupStyle::region(3, 10, 10),
+                                "Kornpc02.exe"};
+const HandlerEdition kEdition10{"1.0", true, console::PopupStyle::fixedBlock(), "Kornpc01.exe"};
+
 struct Fixture {
-  explicit Fixture(const editions::Edition& e = editions::kEdition20) : edition(e) {
+  explicit Fixture(const HandlerEdition& e = kEdition20) : edition(e) {
     plat.trap.install(&handler);
     clock.date = {2026, 12, 21, 10, 0, 0};
   }
@@ -50,14 +62,15 @@ struct Fixture {
     return s.str();
   }
 
-  const editions::Edition& edition;
+  const HandlerEdition& edition;
   HeadlessConsole h;
   TempDir dir;
   FaultyFileSystem fs;
   platform::FixedClock clock;
   platform::Platform plat{fs, clock, {{'D', dir.path().string()}}};
   console::ColorSet colors;
-  print::RuntimeErrorHandler handler{h.con, colors, edition, clock, plat.files};
+  print::RuntimeErrorHandler handler{h.con, colors,    edition.popup, edition.programName,
+                                     clock, plat.files};
 };
 
 // Interior text of a box row, trimmed of blanks.
@@ -118,7 +131,7 @@ TEST(RecoveryMessages, FourLinesInTheBoxOfEachEdition) {
        {"Disk Not Ready or Disk Media Error", "You Must Have A Flopy Disk In The Drive",
         "And The Drive Door Closed For This To Work.", "Press Any Key To Continue <ESC> To Stop"}},
   };
-  for (const editions::Edition* e : {&editions::kEdition20, &editions::kEdition10}) {
+  for (const HandlerEdition* e : {&kEdition20, &kEdition10}) {
     for (const auto& c : cases) {
       Fixture f(*e);
       f.pattern();
@@ -126,7 +139,7 @@ TEST(RecoveryMessages, FourLinesInTheBoxOfEachEdition) {
       EXPECT_THROW(f.handler.handle(c.number, 0), platform::ScriptExhausted);
       int width = 0;
       for (auto l : c.lines) width = std::max(width, static_cast<int>(std::string(l).size()));
-      int right = e->fixedMessageBox ? 70 : 10 + width + 3;
+      int right = e->fixed ? 70 : 10 + width + 3;
       SCOPED_TRACE(std::string(e->version) + " error " + std::to_string(c.number));
       EXPECT_EQ(textAt(f.h.con, 10, 10, 1), "┌");
       EXPECT_EQ(textAt(f.h.con, 15, right, 1), "┘");
@@ -138,7 +151,7 @@ TEST(RecoveryMessages, FourLinesInTheBoxOfEachEdition) {
 }
 
 TEST(RecoveryMessages, Snapshots) {
-  for (const editions::Edition* e : {&editions::kEdition20, &editions::kEdition10}) {
+  for (const HandlerEdition* e : {&kEdition20, &kEdition10}) {
     Fixture f(*e);
     f.pattern();
     EXPECT_THROW(f.handler.handle(71, 0), platform::ScriptExhausted);
@@ -161,7 +174,7 @@ TEST(RecoveryMessages, KeysDecideRetryOrAbandonAndTheScreenComesBack) {
       {72, "<Esc>", Recovery::Abandon}, {72, "1", Recovery::Retry},
       {68, "<Esc>", Recovery::Abandon}, {68, "x", Recovery::Abandon},
   };
-  for (const editions::Edition* e : {&editions::kEdition20, &editions::kEdition10}) {
+  for (const HandlerEdition* e : {&kEdition20, &kEdition10}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(e->version) + " error " + std::to_string(c.number) + " key " +
                    c.key);
@@ -192,7 +205,7 @@ TEST(RecoveryMessages, KeysTypedAheadAreDiscarded) {
 TEST(RecoveryMessages, FixedBoxKeepsTheBlockAreaOfTheScreenBeneath) {
   // A screen that saved the block area (the help viewer, or another fixed pop-up) must get its
   // own cells back after a recovery message came and went in between.
-  Fixture f(editions::kEdition10);
+  Fixture f(kEdition10);
   f.pattern();
   auto original = screenText(f.h.con);
   console::SaveBlock(f.h.con, 1, 1, 25, 80);
@@ -319,7 +332,8 @@ TEST(DeviceTimeout, PrinterOffRetriesTheLineSilentlyThenAbandons) {
   Fixture f;
   TickingClock clock;
   clock.step = 7;  // 43 silent retries fit in the window, the 44th reading is past it
-  print::RuntimeErrorHandler handler{f.h.con, f.colors, f.edition, clock, f.plat.files};
+  print::RuntimeErrorHandler handler{f.h.con, f.colors,    f.edition.popup, f.edition.programName,
+                                     clock,   f.plat.files};
   f.plat.trap.install(&handler);
   platform::CapturePrinter device;
   device.writeFaults.assign(1000, 24);
@@ -337,7 +351,7 @@ TEST(DeviceTimeout, PrinterOffRetriesTheLineSilentlyThenAbandons) {
 }
 
 TEST(OtherErrors, GoToTheAnalysisScreenWithTheReport) {
-  for (const editions::Edition* e : {&editions::kEdition20, &editions::kEdition10}) {
+  for (const HandlerEdition* e : {&kEdition20, &kEdition10}) {
     Fixture f(*e);
     f.h.keys("<Enter>");
     EXPECT_THROW(f.handler.handle(53, 123), platform::ScriptExhausted);

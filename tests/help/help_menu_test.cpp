@@ -16,6 +16,14 @@ namespace {
 
 const console::ColorSet kColors{15, 11, 1, 0, 3};
 
+// The help table of each edition with the pop-up style that edition uses.
+struct Edition {
+  const HelpEdition& help;
+  console::PopupStyle popup;
+};
+const Edition kEdition20{kHelp20, console::PopupStyle::region(1, 10, 10)};
+const Edition kEdition10{kHelp10, console::PopupStyle::fixedBlock()};
+
 // A help file whose every topic shows "topic KEY" in a window at row 15, column 40.
 std::string fixtureFor(const HelpEdition& edition) {
   std::string source = "@fallback\n@window 4 30\n@at 1 1\nnot found\n";
@@ -31,14 +39,14 @@ std::string fixtureFor(const HelpEdition& edition) {
 }
 
 struct Menu : help_test::Folder {
-  const editions::Edition& edition;
+  const Edition& edition;
   HelpState state;
-  explicit Menu(const editions::Edition& e, bool withFile = true) : edition(e) {
-    if (withFile) write(std::string(edition.helpFile), fixtureFor(helpEditionFor(edition)));
+  explicit Menu(const Edition& e, bool withFile = true) : edition(e) {
+    if (withFile) write(std::string(edition.help.fileName), fixtureFor(edition.help));
     for (int r = 1; r <= console::kRows; ++r)
       for (int c = 1; c <= console::kCols; ++c) con.setCell(r, c, {'.', 0x07});
   }
-  void run() { HelpMenu(con, plat.files, kColors, edition, state); }
+  void run() { HelpMenu(con, plat.files, kColors, edition.help, edition.popup, state); }
 };
 
 std::string downs(int n) {
@@ -51,13 +59,13 @@ std::string downs(int n) {
 
 TEST(HelpMenu, MissingFileMessagePerEdition) {
   struct Case {
-    const editions::Edition& edition;
+    const Edition& edition;
     int column;  // where the first line is drawn
     const char* line;
     bool keyLeftWaiting;
   } cases[] = {
-      {editions::kEdition20, 12, "The File Korva02.hl Can Not Be Found", false},
-      {editions::kEdition10, 22, "The File Korva01.hl Can Not Be Found", true},
+      {kEdition20, 12, "The File Korva02.hl Can Not Be Found", false},
+      {kEdition10, 22, "The File Korva01.hl Can Not Be Found", true},
   };
   for (const auto& c : cases) {
     Menu m(c.edition, false);
@@ -75,7 +83,7 @@ TEST(HelpMenu, MissingFileMessagePerEdition) {
 }
 
 TEST(HelpMenu, EscLeavesAtOnceWithScreenBackAndCursorVisible) {
-  for (const auto* e : {&editions::kEdition20, &editions::kEdition10}) {
+  for (const auto* e : {&kEdition20, &kEdition10}) {
     Menu m(*e);
     const auto before = testing_support::screenText(m.con);
     m.keys("<Esc>");
@@ -89,7 +97,7 @@ TEST(HelpMenu, EscLeavesAtOnceWithScreenBackAndCursorVisible) {
 }
 
 TEST(HelpMenu, F3AndF4ShowNoTopic) {
-  Menu m(editions::kEdition20);
+  Menu m(kEdition20);
   m.keys("<F3><F4><Esc>");
   m.run();
   ASSERT_EQ(m.terminal.waits.size(), 3u);
@@ -101,17 +109,15 @@ TEST(HelpMenu, F3AndF4ShowNoTopic) {
 
 TEST(HelpMenu, EntriesOpenTheirTopicKeys) {
   struct Case {
-    const editions::Edition& edition;
+    const Edition& edition;
     int entry;  // from 1
     const char* key;
   } cases[] = {
-      {editions::kEdition20, 7, "CLIMB2"},  {editions::kEdition20, 10, "CBOD"},
-      {editions::kEdition20, 15, "SKILLA"}, {editions::kEdition20, 16, "SKILLB"},
-      {editions::kEdition20, 17, "SKILLC"}, {editions::kEdition20, 18, "SKILLE"},
-      {editions::kEdition20, 19, "SKILLF"}, {editions::kEdition20, 20, "SKILLG"},
-      {editions::kEdition20, 21, "SKILLH"}, {editions::kEdition20, 22, "SKILLL"},
-      {editions::kEdition20, 23, "SKILLM"}, {editions::kEdition20, 24, "SKILLN"},
-      {editions::kEdition10, 7, "LEGS"},    {editions::kEdition10, 18, "PICKUP"},
+      {kEdition20, 7, "CLIMB2"},  {kEdition20, 10, "CBOD"},   {kEdition20, 15, "SKILLA"},
+      {kEdition20, 16, "SKILLB"}, {kEdition20, 17, "SKILLC"}, {kEdition20, 18, "SKILLE"},
+      {kEdition20, 19, "SKILLF"}, {kEdition20, 20, "SKILLG"}, {kEdition20, 21, "SKILLH"},
+      {kEdition20, 22, "SKILLL"}, {kEdition20, 23, "SKILLM"}, {kEdition20, 24, "SKILLN"},
+      {kEdition10, 7, "LEGS"},    {kEdition10, 18, "PICKUP"},
   };
   for (const auto& c : cases) {
     Menu m(c.edition);
@@ -131,7 +137,7 @@ TEST(HelpMenu, EntriesOpenTheirTopicKeys) {
 }
 
 TEST(HelpMenu, CompositeTopicShowsThreeWindowsUntilOneKey) {
-  Menu m(editions::kEdition10);
+  Menu m(kEdition10);
   const auto before = testing_support::screenText(m.con);
   m.keys(downs(9) + "<Enter>k<Esc>");
   m.run();
@@ -147,7 +153,7 @@ TEST(HelpMenu, CompositeTopicShowsThreeWindowsUntilOneKey) {
 }
 
 TEST(HelpMenu, ReopensHelpFileOnEveryCall) {
-  Menu m(editions::kEdition20);
+  Menu m(kEdition20);
   m.keys("<Esc><Esc>");
   m.run();
   m.run();

@@ -28,20 +28,20 @@ const char* kFallback = "@fallback\n@window 4 30\n@at 10 20\nnot found\n";
 
 TEST(HelpSource, ShippedFilesReadBackToTheirSources) {
   struct Case {
-    const editions::Edition& edition;
+    const HelpEdition& edition;
     const char* source;
-  } cases[] = {{editions::kEdition20, "korva02.txt"}, {editions::kEdition10, "korva01.txt"}};
+  } cases[] = {{kHelp20, "korva02.txt"}, {kHelp10, "korva01.txt"}};
   for (const auto& c : cases) {
     const std::string name = std::string(KORVA_TEST_DATA) + "/../data/help/" + c.source;
     const HelpSource source = parseHelpSource(readFile(name), name);
     const std::string file =
-        readFile(std::string(KORVA_BUILD_DIR) + "/run/" + std::string(c.edition.helpFile));
-    ASSERT_FALSE(file.empty()) << c.edition.helpFile << " missing: build the help_files target";
+        readFile(std::string(KORVA_BUILD_DIR) + "/run/" + std::string(c.edition.fileName));
+    ASSERT_FALSE(file.empty()) << c.edition.fileName << " missing: build the help_files target";
     const RecordReader read = memoryReader(file);
     for (const TopicSource& t : source.topics) EXPECT_EQ(readTopic(read, t.key), t) << t.key;
     // Every window the menu opens is in the file, and a position the menu gives is one the
     // builder checked.
-    for (const HelpTopic& topic : helpEditionFor(c.edition).topics)
+    for (const HelpTopic& topic : c.edition.topics)
       for (const TopicWindow& w : topic.windows) {
         auto it = std::find_if(source.topics.begin(), source.topics.end(),
                                [&](const TopicSource& t) { return t.key == w.key; });

@@ -17,6 +17,9 @@ using namespace std::string_literals;
 
 namespace {
 
+// The no-printer message over the printing notice, as edition 2.0 draws it.
+const console::PopupStyle kRegionPopup = console::PopupStyle::region(2, 13, 13);
+
 struct Shipped {
   const char* name;
   const editions::RecordLayout* layout;
@@ -158,8 +161,8 @@ TEST(ShippedForms, FullWidthValuesStayInsideTheirBoxes) {
     platform::Platform plat{platform::realFileSystem(), clock};
     testing_support::HeadlessConsole h;
     platform::CapturePrinter printer;
-    print::PrintContext ctx{h.con, plat.files, printer, *s.edition, false};
-    shell::Settings settings;
+    print::PrintContext ctx{h.con, plat.files, printer, *s.edition, kRegionPopup};
+    print::PrinterSettings settings;
     settings.printerCodes[7] = "PLAIN\0\0"s;
     editions::WorkingRecord record;
     for (int n = 2; n <= 100; ++n) record[n] = std::string(s.layout->width(n), 'X');
@@ -198,8 +201,8 @@ TEST(DamagedForms, NoMarkCharacterReachesThePrinter) {
     platform::Platform plat{platform::realFileSystem(), clock};
     testing_support::HeadlessConsole h;
     platform::CapturePrinter printer;
-    print::PrintContext ctx{h.con, plat.files, printer, print::kPrint20, false};
-    shell::Settings settings;
+    print::PrintContext ctx{h.con, plat.files, printer, print::kPrint20, kRegionPopup};
+    print::PrinterSettings settings;
     settings.printerCodes[1] = "\x1b@";
     settings.printerCodes[2] =
         "\x1b"

@@ -22,6 +22,9 @@ using testing_support::TempDir;
 
 namespace {
 
+// The no-printer message over the printing notice, as edition 2.0 draws it.
+const console::PopupStyle kRegionPopup = console::PopupStyle::region(2, 13, 13);
+
 const std::string kNul7(7, '\0');
 
 struct Fixture {
@@ -32,10 +35,11 @@ struct Fixture {
   ScriptedTrap trap;
   HeadlessConsole h;
   CapturePrinter printer;
-  shell::Settings settings;
+  print::PrinterSettings settings;
   console::ColorSet colors;
   editions::WorkingRecord record;
-  PrintContext ctx{h.con, plat.files, printer, print::kPrint20, false};
+  console::PopupStyle popup = kRegionPopup;
+  PrintContext ctx{h.con, plat.files, printer, print::kPrint20, popup};
 
   Fixture() {
     plat.trap.install(&trap);
@@ -246,7 +250,7 @@ TEST(PrintValues, EditionBodyFields) {
 TEST(PrintEngine, NoPrinterMessage) {
   for (bool fixedBox : {false, true}) {
     Fixture f;
-    f.ctx.fixedMessageBox = fixedBox;
+    if (fixedBox) f.popup = console::PopupStyle::fixedBlock();
     for (int n = 1; n <= 10; ++n) f.settings.printerCodes[n] = n % 2 ? kNul7 : "  \0 \0  "s;
     f.record[2] = "  Ann Vale   ";
     f.record[3] = " Solo ";

@@ -15,6 +15,9 @@ using namespace std::string_literals;
 
 namespace {
 
+// The no-printer message over the printing notice, as edition 2.0 draws it.
+const console::PopupStyle kRegionPopup = console::PopupStyle::region(2, 13, 13);
+
 std::string noise(size_t n) {
   std::mt19937 rng(7);
   std::string s(n, '\0');
@@ -91,7 +94,7 @@ TEST(PrinterSetup, PresetsSetTheTenSequencesAndBothSwitches) {
     testing_support::ChangeDir cd(dir.path());
     std::ofstream(dir.file("F.FRM")) << "x\r\n";
     std::ofstream(dir.file("F.VAR"));
-    shell::Settings settings;
+    print::PrinterSettings settings;
     for (int k = 1; k <= 10; ++k) settings.printerCodes[k] = sequence(record, k);
     settings.printerGraphics = record.substr(252, 1);
     settings.printerDoubleStrike = record.substr(253, 1);
@@ -99,7 +102,7 @@ TEST(PrinterSetup, PresetsSetTheTenSequencesAndBothSwitches) {
     platform::Platform plat{platform::realFileSystem(), clock};
     testing_support::HeadlessConsole h;
     platform::CapturePrinter printer;
-    print::PrintContext ctx{h.con, plat.files, printer, print::kPrint20, false};
+    print::PrintContext ctx{h.con, plat.files, printer, print::kPrint20, kRegionPopup};
     editions::WorkingRecord wr;
     print::PrintNpc(ctx, wr, settings, {}, "F");
     EXPECT_EQ(printer.received, settings.printerCodes[1] + settings.printerCodes[3] +

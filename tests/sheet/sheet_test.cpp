@@ -21,24 +21,42 @@ struct WaitingTerminal : platform::HeadlessTerminal {
   }
 };
 
-struct DialogueLog {
-  std::vector<std::string> calls;
+// The sheet table of each edition with its record layout.
+struct Edition {
+  const char* version;
+  const sheet::SheetEdition& sheet;
+  const editions::RecordLayout& layout;
+};
+const Edition kEdition20{"2.0", sheet::kSheet20, editions::kLayout20};
+const Edition kEdition10{"1.0", sheet::kSheet10, editions::kLayout10};
+
+// Actions that do what the test installs, and nothing where it installs nothing.
+struct ScriptedActions : sheet::SheetActions {
+  std::function<void()> onHelp;
+  std::function<void(editions::WorkingRecord&)> onSave;
+  std::function<bool(editions::WorkingRecord&)> onRemove;
+  std::function<void(editions::WorkingRecord&)> onPrint;
+
+  void help() override {
+    if (onHelp) onHelp();
+  }
+  void save(editions::WorkingRecord& r) override {
+    if (onSave) onSave(r);
+  }
+  bool remove(editions::WorkingRecord& r) override { return onRemove && onRemove(r); }
+  void print(editions::WorkingRecord& r) override {
+    if (onPrint) onPrint(r);
+  }
 };
 
 struct SheetApp {
-  explicit SheetApp(const editions::Edition& edition) : app(con, plat, edition) {
-    app.textColor = 15;
-    app.backColor = 1;
-    app.popupTextColor = 0;
-    app.popupBackColor = 7;
-    fillCharacter();
-  }
+  explicit SheetApp(const Edition& e) : edition(e) { fillCharacter(); }
 
   // A generated Solo as the copy into the working record leaves it: texts padded to their
   // record widths, no name, no notes.
   void fillCharacter() {
-    const editions::RecordLayout& layout = app.edition.layout;
-    auto& r = app.workingRecord;
+    const editions::RecordLayout& layout = edition.layout;
+    auto& r = record;
     const bool e20 = layout.lastField == 80;
     r[3] = "Solo";
     r[4] = "M";
@@ -87,7 +105,7 @@ struct SheetApp {
   // Runs the sheet; false when it was still waiting for a key at the end of the script.
   bool run() {
     try {
-      sheet::runSheet(app);
+      sheet::runSheet(context);
       return true;
     } catch (const platform::ScriptExhausted&) {
       return false;
@@ -95,31 +113,33 @@ struct SheetApp {
   }
   // Records every dialogue; the save answers "Y" (writes, empties storedFlag) when saveWrites.
   void recordDialogues(bool saveWrites, bool deleteConfirms) {
-    app.dialogues.help = [this](shell::AppState&) { log.push_back("help"); };
-    app.dialogues.save = [this, saveWrites](shell::AppState& a) {
-      log.push_back("save:" + a.workingRecord[1]);
-      if (a.copyEditedValues) a.copyEditedValues(a);
-      savedName = a.workingRecord[2];
-      if (saveWrites) a.workingRecord[1].clear();
+    actions.onHelp = [this] { log.push_back("help"); };
+    actions.onSave = [this, saveWrites](editions::WorkingRecord& r) {
+      log.push_back("save:" + r[1]);
+      savedName = r[2];
+      if (saveWrites) r[1].clear();
     };
-    app.dialogues.deleteFromSheet = [this, deleteConfirms](shell::AppState&) {
+    actions.onRemove = [this, deleteConfirms](editions::WorkingRecord&) {
       log.push_back("delete");
       return deleteConfirms;
     };
-    app.dialogues.printFromSheet = [this](shell::AppState&) { log.push_back("print"); };
+    actions.onPrint = [this](editions::WorkingRecord&) { log.push_back("print"); };
   }
 
   WaitingTerminal terminal;
   console::Console con{terminal};
-  platform::FixedClock clock;
-  platform::Platform plat{platform::realFileSystem(), clock};
-  shell::AppState app;
+  const Edition& edition;
+  const sheet::EditorColors colors{15, 1, 0, 7};
+  editions::WorkingRecord record;
+  sheet::SheetState state;
+  ScriptedActions actions;
+  sheet::SheetContext context{con, colors, edition.sheet, record, state, actions};
   std::vector<std::string> log;
   std::string savedName;
 };
 
-const editions::Edition& editionOf(const char* version) {
-  return std::string(version) == "1.0" ? editions::kEdition10 : editions::kEdition20;
+const Edition& editionOf(const char* version) {
+  return std::string(version) == "1.0" ? kEdition10 : kEdition20;
 }
 
 }  // namespace
@@ -146,7 +166,7 @@ TEST(Sheet, PageSnapshots) {
 }
 
 TEST(Sheet, NewCharacterShowsEmptyNameAndAgeWithItsBlank) {
-  SheetApp s(editions::kEdition20);
+  SheetApp s(kEdition20);
   EXPECT_FALSE(s.run());
   EXPECT_EQ(textAt(s.con, 2, 54, 25), std::string(25, ' '));
   EXPECT_EQ(s.con.cell(2, 54).attr, 0x70);
@@ -173,7 +193,7 @@ TEST(Sheet, PageRulesOfEachEdition) {
     SheetApp s(editionOf(c.version));
     s.keys(std::string("<Down><Down>") + c.keys);
     EXPECT_FALSE(s.run());
-    EXPECT_EQ(s.app.sheetPage, c.page) << c.version << " " << c.keys;
+    EXPECT_EQ(s.state.page, c.page) << c.version << " " << c.keys;
     // Every ending key redraws a page from its start, on its first field.
     EXPECT_EQ(s.con.CursorRow(), c.page == 1 ? 2 : 4) << c.version << " " << c.keys;
     EXPECT_EQ(textAt(s.con, 25, 33, 15), c.page == 1 ? " Screen 1 of 2 " : " Screen 2 of 2 ");
@@ -181,22 +201,22 @@ TEST(Sheet, PageRulesOfEachEdition) {
 }
 
 TEST(Sheet, RedrawKeepsTheValuesEditedOnThePage) {
-  SheetApp s(editions::kEdition20);
+  SheetApp s(kEdition20);
   s.keys("<Down><Down><Down>Zed<Home>");
   EXPECT_FALSE(s.run());
-  EXPECT_EQ(s.app.sheetPage, 1);
+  EXPECT_EQ(s.state.page, 1);
   EXPECT_EQ(textAt(s.con, 2, 54, 4), "Zed ");
-  EXPECT_EQ(s.app.workingRecord[2].substr(0, 4), "Zed ");
+  EXPECT_EQ(s.record[2].substr(0, 4), "Zed ");
   EXPECT_EQ(s.con.CursorCol(), 13);
 }
 
 TEST(Sheet, LeavingUnchangedAsksNothing) {
   for (const char* keys : {"<Esc>", "<PgDn><Esc>", "<Down><Down><Up><Esc>", "<F4><Esc>"}) {
-    SheetApp s(editions::kEdition20);
+    SheetApp s(kEdition20);
     s.recordDialogues(true, false);
     s.keys(keys);
     EXPECT_TRUE(s.run()) << keys;
-    EXPECT_EQ(s.app.sheetPage, 0);
+    EXPECT_EQ(s.state.page, 0);
     for (const std::string& call : s.log)
       EXPECT_EQ(call.rfind("save", 0), std::string::npos) << keys;
   }
@@ -213,23 +233,23 @@ TEST(Sheet, ChangesOfferTheSaveWhenLeaving) {
       {"<PgDn><Down><Down><Down><Down><Down>x<PgUp><Esc>", ""},  // a note on page 2
   };
   for (const auto& c : cases) {
-    SheetApp s(editions::kEdition20);
+    SheetApp s(kEdition20);
     s.recordDialogues(true, false);
     s.keys(c.keys);
     EXPECT_TRUE(s.run()) << c.keys;
     EXPECT_EQ(s.log, (std::vector<std::string>{"save:Y"})) << c.keys;
-    EXPECT_EQ(s.app.workingRecord[2].substr(0, c.name.size()), c.name) << c.keys;
+    EXPECT_EQ(s.record[2].substr(0, c.name.size()), c.name) << c.keys;
   }
-  SheetApp note(editions::kEdition10);
+  SheetApp note(kEdition10);
   note.recordDialogues(true, false);
   note.keys("<PgDn><Down><Down><Down><Down><Down>x<Esc>");
   EXPECT_TRUE(note.run());
   EXPECT_EQ(note.log, (std::vector<std::string>{"save:Y"}));
-  EXPECT_EQ(note.app.workingRecord[58][0], 'x');
+  EXPECT_EQ(note.record[58][0], 'x');
 }
 
 TEST(Sheet, F2SavesWhatTheScreenShows) {
-  SheetApp s(editions::kEdition20);
+  SheetApp s(kEdition20);
   s.recordDialogues(true, false);
   s.keys("<Down><Down><Down>Dee<F2><Esc>");
   EXPECT_TRUE(s.run());
@@ -237,13 +257,13 @@ TEST(Sheet, F2SavesWhatTheScreenShows) {
   EXPECT_EQ(s.log, (std::vector<std::string>{"save:Y"}));
   EXPECT_EQ(s.savedName.substr(0, 4), "Dee ");
 
-  SheetApp declined(editions::kEdition20);
+  SheetApp declined(kEdition20);
   declined.recordDialogues(false, false);
   declined.keys("<Down><Down><Down>Dee<F2><Esc>");
   EXPECT_TRUE(declined.run());
   EXPECT_EQ(declined.log, (std::vector<std::string>{"save:Y", "save:Y"}));
 
-  SheetApp later(editions::kEdition20);
+  SheetApp later(kEdition20);
   later.recordDialogues(true, false);
   later.keys("<F2><Down><Down><Down>Eve<Esc>");
   EXPECT_TRUE(later.run());
@@ -251,22 +271,22 @@ TEST(Sheet, F2SavesWhatTheScreenShows) {
 }
 
 TEST(Sheet, F3DeletesOnlyAStoredCharacterAndLeavesAtOnce) {
-  SheetApp fresh(editions::kEdition20);
+  SheetApp fresh(kEdition20);
   fresh.recordDialogues(true, true);
   fresh.keys("<F3>");
   EXPECT_FALSE(fresh.run());  // nothing happened: still waiting on the sheet
   EXPECT_TRUE(fresh.log.empty());
 
-  SheetApp stored(editions::kEdition20);
-  stored.app.workingRecord[1] = "Y";
+  SheetApp stored(kEdition20);
+  stored.record[1] = "Y";
   stored.recordDialogues(true, true);
   stored.keys("<Down><Down><Down>Flo<F3>");
   EXPECT_TRUE(stored.run());  // the pushed Esc left the sheet, with no offer to save
   EXPECT_EQ(stored.log, (std::vector<std::string>{"delete"}));
-  EXPECT_EQ(stored.app.sheetPage, 0);
+  EXPECT_EQ(stored.state.page, 0);
 
-  SheetApp kept(editions::kEdition20);
-  kept.app.workingRecord[1] = "Y";
+  SheetApp kept(kEdition20);
+  kept.record[1] = "Y";
   kept.recordDialogues(true, false);
   kept.keys("<F3>");
   EXPECT_FALSE(kept.run());
@@ -274,43 +294,41 @@ TEST(Sheet, F3DeletesOnlyAStoredCharacterAndLeavesAtOnce) {
 }
 
 TEST(Sheet, F1AndF4OpenTheirDialogues) {
-  SheetApp s(editions::kEdition20);
+  SheetApp s(kEdition20);
   s.recordDialogues(true, false);
   s.keys("<F1><F4><A-h><Esc>");
   EXPECT_TRUE(s.run());
   EXPECT_EQ(s.log, (std::vector<std::string>{"help", "print"}));
-  EXPECT_FALSE(s.app.copyEditedValues);
   // Without dialogues installed the keys do nothing.
-  SheetApp bare(editions::kEdition10);
+  SheetApp bare(kEdition10);
   bare.keys("<F1><F2><F4><Esc>");
   EXPECT_TRUE(bare.run());
 }
 
 TEST(Sheet, KeysTypedBeforePage1AppearsAreDropped) {
-  SheetApp s(editions::kEdition20);
+  SheetApp s(kEdition20);
   s.con.pushBack("q");
   EXPECT_FALSE(s.run());
-  EXPECT_EQ(s.app.workingRecord[3].substr(0, 4), "Solo");
+  EXPECT_EQ(s.record[3].substr(0, 4), "Solo");
   EXPECT_EQ(textAt(s.con, 2, 13, 4), "Solo");
 }
 
 TEST(Sheet, RestartAfterAnAbandonedActionKeepsTheUnsavedChanges) {
   // Edition 1.0 prints without taking over the edited values first: the typed name must still
   // survive the abandoned printout, and leaving the restarted sheet must offer to save it.
-  for (const editions::Edition* ed : {&editions::kEdition20, &editions::kEdition10}) {
+  for (const Edition* ed : {&kEdition20, &kEdition10}) {
     SheetApp s(*ed);
     s.recordDialogues(true, false);
-    s.app.dialogues.printFromSheet = [](shell::AppState&) { throw platform::AbandonAction(); };
+    s.actions.onPrint = [](editions::WorkingRecord&) { throw platform::AbandonAction(); };
     s.keys("<Down><Down><Down>Gus<F4>");
     EXPECT_THROW(s.run(), platform::AbandonAction);
-    EXPECT_EQ(s.app.sheetPage, 1);
-    EXPECT_FALSE(s.app.copyEditedValues);
-    EXPECT_EQ(s.app.workingRecord[2].substr(0, 3), "Gus");
+    EXPECT_EQ(s.state.page, 1);
+    EXPECT_EQ(s.record[2].substr(0, 3), "Gus");
     s.keys("<Esc>");
     EXPECT_TRUE(s.run());
     EXPECT_EQ(s.log, std::vector<std::string>{"save:Y"}) << ed->version;
     EXPECT_EQ(s.savedName.substr(0, 3), "Gus");
-    EXPECT_EQ(s.app.sheetPage, 0);
+    EXPECT_EQ(s.state.page, 0);
     // A new sheet (sheetPage 0) starts with no save request left over.
     s.log.clear();
     s.keys("<Esc>");
@@ -320,16 +338,16 @@ TEST(Sheet, RestartAfterAnAbandonedActionKeepsTheUnsavedChanges) {
 }
 
 TEST(Sheet, ValuesWithOptionMarkersComeBackUnchanged) {
-  SheetApp s(editions::kEdition20);
-  s.app.workingRecord[53] = "Spiky,P>,S>x,T>N,D>y              ";
-  s.app.workingRecord[53].resize(35, ' ');
-  const std::string before = s.app.workingRecord[53];
+  SheetApp s(kEdition20);
+  s.record[53] = "Spiky,P>,S>x,T>N,D>y              ";
+  s.record[53].resize(35, ' ');
+  const std::string before = s.record[53];
   s.recordDialogues(true, false);
   // Typed over (the same letter) and left, then another field changed, both pages redrawn.
   s.keys("<PgDn>S<Down>z<PgUp><PgDn><Esc>");
   EXPECT_TRUE(s.run());
-  EXPECT_EQ(s.app.workingRecord[53], before);
-  EXPECT_EQ(s.app.workingRecord[54].substr(0, 3), "Mzr");  // Down keeps the column
+  EXPECT_EQ(s.record[53], before);
+  EXPECT_EQ(s.record[54].substr(0, 3), "Mzr");  // Down keeps the column
 }
 
 TEST(Sheet, DrawSheetFrameIgnoresOtherPages) {
@@ -340,5 +358,32 @@ TEST(Sheet, DrawSheetFrameIgnoresOtherPages) {
   for (int page : {0, 3, -1}) {
     sheet::drawSheetFrame(h.con, sheet::kSheet20, page);
     EXPECT_EQ(testing_support::rowText(h.con, 1), std::string(80, ' '));
+  }
+}
+
+TEST(Sheet, WhichActionsReceiveTheEditedValues) {
+  // F2 always hands over what is typed on the page; F3 and F4 do so in edition 2.0 only.
+  struct Case {
+    const Edition* ed;
+    const char* key;
+    bool edits;
+  } cases[] = {
+      {&kEdition20, "<F2>", true}, {&kEdition20, "<F3>", true},  {&kEdition20, "<F4>", true},
+      {&kEdition10, "<F2>", true}, {&kEdition10, "<F3>", false}, {&kEdition10, "<F4>", false},
+  };
+  for (const Case& c : cases) {
+    SheetApp s(*c.ed);
+    s.record[1] = "Y";
+    std::string seen;
+    auto look = [&](editions::WorkingRecord& r) { seen = r[2].substr(0, 3); };
+    s.actions.onSave = look;
+    s.actions.onRemove = [&](editions::WorkingRecord& r) {
+      look(r);
+      return false;
+    };
+    s.actions.onPrint = look;
+    s.keys(std::string("<Down><Down><Down>Gus") + c.key);
+    EXPECT_FALSE(s.run());
+    EXPECT_EQ(seen, c.edits ? "Gus" : "   ") << c.ed->version << " " << c.key;
   }
 }

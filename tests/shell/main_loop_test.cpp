@@ -37,7 +37,7 @@ using Calls = std::vector<std::string>;
 }  // namespace
 
 TEST(MainLoop, GeneratesThenShowsTheSheetThenQuits) {
-  App a(editions::kEdition20);
+  App a(shell::kProgram20);
   Recorder r;
   a.h.keys("m<Esc>");
   shell::runMainLoop(a.app, r.all());
@@ -50,11 +50,11 @@ TEST(MainLoop, GeneratesThenShowsTheSheetThenQuits) {
 
 TEST(MainLoop, RetrieveShowsTheSheetOnlyWhenSomethingWasLoaded) {
   for (const char* loaded : {"N", "Y"}) {
-    App a(editions::kEdition20);
+    App a(shell::kProgram20);
     Recorder r;
     auto steps = r.all();
     steps.applyRole = r.step("retrieve", [loaded](shell::AppState& app) {
-      app.roleName = std::string(shell::kPreGenerated);
+      app.roleName = std::string(generation::kPreGeneratedNpc);
       app.retrievedFlag = loaded;
     });
     a.h.keys("o<Esc>");
@@ -66,13 +66,13 @@ TEST(MainLoop, RetrieveShowsTheSheetOnlyWhenSomethingWasLoaded) {
 }
 
 TEST(MainLoop, AbandonWithASheetOpenRestartsTheSheet) {
-  App a(editions::kEdition20);
+  App a(shell::kProgram20);
   Recorder r;
   auto steps = r.all();
   int sheetRuns = 0;
   steps.runSheet = [&](shell::AppState& app) {
     r.calls.push_back("sheet");
-    app.sheetPage = 2;
+    app.sheet.page = 2;
     if (++sheetRuns == 1) throw platform::AbandonAction{};
   };
   a.h.keys("a<Esc>");
@@ -80,11 +80,11 @@ TEST(MainLoop, AbandonWithASheetOpenRestartsTheSheet) {
   EXPECT_EQ(sheetRuns, 2);
   EXPECT_EQ(r.calls.back(), "sheet");
   EXPECT_EQ(std::count(r.calls.begin(), r.calls.end(), "blank"), 1);
-  EXPECT_EQ(a.app.sheetPage, 0);
+  EXPECT_EQ(a.app.sheet.page, 0);
 }
 
 TEST(MainLoop, AbandonWithoutASheetResumesAtTheTop) {
-  App a(editions::kEdition20);
+  App a(shell::kProgram20);
   Recorder r;
   auto steps = r.all();
   int rolls = 0;
@@ -95,7 +95,7 @@ TEST(MainLoop, AbandonWithoutASheetResumesAtTheTop) {
   steps.runSheet = [&](shell::AppState& app) {
     // The save on leaving runs with the sheet already closed: an abandon there goes to the top.
     r.calls.push_back("sheet");
-    app.sheetPage = 0;
+    app.sheet.page = 0;
     if (rolls == 2) {
       ++rolls;
       app.printFormName = "changed";
@@ -117,13 +117,13 @@ TEST(Exit, StartsTheSiblingOnlyWhenItExists) {
   testing_support::TempDir dir;
   testing_support::ChangeDir cd(dir.path());
   {
-    App a(editions::kEdition10);
+    App a(shell::kProgram10);
     EXPECT_EQ(shell::exitProgram(a.app), "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("Korva.skp")));
   }
   std::ofstream(dir.file("KORVA.EXE")) << "#!/bin/sh\n";
   {
-    App a(editions::kEdition20);
+    App a(shell::kProgram20);
     a.h.typeAhead("xyz");
     EXPECT_EQ(shell::exitProgram(a.app), "KORVA.EXE");
     EXPECT_TRUE(std::filesystem::exists(dir.file("Korva.skp")));
@@ -132,7 +132,7 @@ TEST(Exit, StartsTheSiblingOnlyWhenItExists) {
   }
   std::ofstream(dir.file("Korva.skp")) << "kept";
   {
-    App a(editions::kEdition20);
+    App a(shell::kProgram20);
     shell::exitProgram(a.app);
     EXPECT_EQ(std::filesystem::file_size(dir.file("Korva.skp")), 4u);  // never truncated
   }

@@ -12,11 +12,11 @@ using testing_support::textAt;
 namespace {
 
 // Runs the menu on a cleared screen with the key script.
-void runMenu(App& a, const std::string& keys) {
+void runMenu(App& a, const std::string& keys, const std::function<void()>& help = {}) {
   a.h.keys(keys);
   a.app.con.SetColors(a.app.colors.text, a.app.colors.back, a.app.colors.back);
   a.app.con.ClearScreen();
-  shell::mainMenu(a.app);
+  shell::mainMenu(a.app, help);
 }
 
 int pointerRow(App& a) {
@@ -30,8 +30,8 @@ int pointerRow(App& a) {
 
 TEST(MainMenu, SnapshotsOfBothEditions) {
   // Colours chosen so that every colour role is visible in the attribute map.
-  for (auto [ed, name] : {std::pair{&editions::kEdition20, "shell_menu_20"},
-                          std::pair{&editions::kEdition10, "shell_menu_10"}}) {
+  for (auto [ed, name] : {std::pair{&shell::kProgram20, "shell_menu_20"},
+                          std::pair{&shell::kProgram10, "shell_menu_10"}}) {
     App a(*ed);
     a.app.colors = {14, 11, 1, 0, 7};
     a.h.keys("<Esc>");
@@ -40,7 +40,7 @@ TEST(MainMenu, SnapshotsOfBothEditions) {
     // Stop before the pop-up: snapshot the menu as it waits for its first key.
     try {
       a.h.terminal.script.clear();
-      shell::mainMenu(a.app);
+      shell::mainMenu(a.app, {});
     } catch (const platform::ScriptExhausted&) {
     }
     EXPECT_EQ(compareWithGolden(a.app.con, name), "");
@@ -49,11 +49,11 @@ TEST(MainMenu, SnapshotsOfBothEditions) {
 }
 
 TEST(MainMenu, PleaseWaitPopUps) {
-  App a(editions::kEdition20);
+  App a(shell::kProgram20);
   runMenu(a, "<Esc>");
   EXPECT_EQ(a.app.quitFlag, "Y");
   EXPECT_EQ(compareWithGolden(a.app.con, "shell_menu_20_please_wait"), "");
-  App b(editions::kEdition10);
+  App b(shell::kProgram10);
   runMenu(b, "<Esc>");
   EXPECT_EQ(textAt(b.app.con, 12, 30, 20), "Processing occurring");
   EXPECT_EQ(textAt(b.app.con, 14, 35, 11), "Please Wait");
@@ -63,17 +63,17 @@ TEST(MainMenu, PleaseWaitPopUps) {
 
 TEST(MainMenu, PointerMovesAndWraps) {
   struct Case {
-    const editions::Edition* ed;
+    const shell::ProgramEdition* ed;
     const char* keys;
     int row;
   } cases[] = {
-      {&editions::kEdition20, "<Down><Down>", 8},
-      {&editions::kEdition20, "<Left><Space>", 8},  // Left moves down
-      {&editions::kEdition20, "<Up>", 20},          // up from the first entry wraps
-      {&editions::kEdition20, "<Right><Down>", 6},  // Right moves up; down from 20 wraps
-      {&editions::kEdition10, "<Up>", 19},
-      {&editions::kEdition10, "<Up><Down>", 6},
-      {&editions::kEdition20, "<Down>5<F2>x", 7},  // digits, F2 and other keys do nothing
+      {&shell::kProgram20, "<Down><Down>", 8},
+      {&shell::kProgram20, "<Left><Space>", 8},  // Left moves down
+      {&shell::kProgram20, "<Up>", 20},          // up from the first entry wraps
+      {&shell::kProgram20, "<Right><Down>", 6},  // Right moves up; down from 20 wraps
+      {&shell::kProgram10, "<Up>", 19},
+      {&shell::kProgram10, "<Up><Down>", 6},
+      {&shell::kProgram20, "<Down>5<F2>x", 7},  // digits, F2 and other keys do nothing
   };
   for (const auto& c : cases) {
     App a(*c.ed);
@@ -87,17 +87,17 @@ TEST(MainMenu, PointerMovesAndWraps) {
 
 TEST(MainMenu, Choices) {
   struct Case {
-    const editions::Edition* ed;
+    const shell::ProgramEdition* ed;
     const char* keys;
     const char* letter;
   } cases[] = {
-      {&editions::kEdition20, "c", "C"},
-      {&editions::kEdition20, "C", "C"},
-      {&editions::kEdition20, "o", "O"},
-      {&editions::kEdition10, "on", "N"},  // "O" is ignored in edition 1.0
-      {&editions::kEdition20, "<Up><Enter>", "O"},
-      {&editions::kEdition10, "<Up><Enter>", "N"},
-      {&editions::kEdition20, "<Down><Down><Enter>", "C"},
+      {&shell::kProgram20, "c", "C"},
+      {&shell::kProgram20, "C", "C"},
+      {&shell::kProgram20, "o", "O"},
+      {&shell::kProgram10, "on", "N"},  // "O" is ignored in edition 1.0
+      {&shell::kProgram20, "<Up><Enter>", "O"},
+      {&shell::kProgram10, "<Up><Enter>", "N"},
+      {&shell::kProgram20, "<Down><Down><Enter>", "C"},
   };
   for (const auto& c : cases) {
     App a(*c.ed);
@@ -109,14 +109,14 @@ TEST(MainMenu, Choices) {
 }
 
 TEST(MainMenu, HelpRestartsThePointerOnTheFirstEntry) {
-  App a(editions::kEdition20);
+  App a(shell::kProgram20);
   int helpCalls = 0;
-  a.app.dialogues.help = [&](shell::AppState& app) {
+  auto help = [&] {
     ++helpCalls;
-    EXPECT_EQ(app.con.cell(9, 23).ch, ' ');  // the pointer was erased before help opened
+    EXPECT_EQ(a.app.con.cell(9, 23).ch, ' ');  // the pointer was erased before help opened
   };
   try {
-    runMenu(a, "<Down><Down><Down><F1>");
+    runMenu(a, "<Down><Down><Down><F1>", help);
   } catch (const platform::ScriptExhausted&) {
   }
   EXPECT_EQ(helpCalls, 1);
@@ -124,7 +124,7 @@ TEST(MainMenu, HelpRestartsThePointerOnTheFirstEntry) {
 }
 
 TEST(MainMenu, TypedAheadKeysAreDiscarded) {
-  App a(editions::kEdition20);
+  App a(shell::kProgram20);
   a.h.typeAhead("b");
   runMenu(a, "d");
   EXPECT_EQ(a.app.roleLetter, "D");

@@ -37,7 +37,7 @@ struct ProgramRun {
       return std::make_unique<EndingTrap>(seen);
     };
   }
-  shell::ProgramResult run(const editions::Edition& ed) {
+  shell::ProgramResult run(const shell::ProgramEdition& ed) {
     return shell::runProgram(ed, parts, terminal, fs, clock, {});
   }
 };
@@ -47,7 +47,7 @@ struct ProgramRun {
 TEST(Program, EscOnTheMenuEndsWithTheConfigurationCreated) {
   ProgramRun r;
   r.terminal.push(keys::parse("<Esc>"));
-  auto result = r.run(editions::kEdition20);
+  auto result = r.run(shell::kProgram20);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.sibling, "");
   EXPECT_TRUE(std::filesystem::exists(r.dir.file("Korva.cfg")));
@@ -56,7 +56,7 @@ TEST(Program, EscOnTheMenuEndsWithTheConfigurationCreated) {
 TEST(Program, ConfigurationFailureBeforeTheTrapGivesAMessage) {
   ProgramRun r;
   r.fs.fail("open", {EACCES, 0, -1, "Korva.cfg"});
-  auto result = r.run(editions::kEdition20);
+  auto result = r.run(shell::kProgram20);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.message.find("Korva.cfg"), std::string::npos);
   EXPECT_NE(result.message.find("error 70"), std::string::npos);
@@ -66,7 +66,7 @@ TEST(Program, ConfigurationFailureBeforeTheTrapGivesAMessage) {
 TEST(Program, EditionOneHandsConfigurationFailuresToTheTrap) {
   ProgramRun r;
   r.fs.fail("open", {EACCES, 0, -1, "Korva.cfg"});
-  auto result = r.run(editions::kEdition10);
+  auto result = r.run(shell::kProgram10);
   EXPECT_EQ(r.seen, std::vector<int>{70});
   EXPECT_EQ(result.exitStatus, 0);  // the trap chose to end: the normal way out
   EXPECT_EQ(result.sibling, "");

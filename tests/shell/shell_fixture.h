@@ -7,7 +7,7 @@
 namespace shell_test {
 
 struct App {
-  explicit App(const editions::Edition& ed) : app(h.con, plat, ed) {}
+  explicit App(const shell::ProgramEdition& ed) : app(h.con, plat, ed) {}
   testing_support::HeadlessConsole h;
   platform::FixedClock clock;
   platform::Platform plat{platform::realFileSystem(), clock};

@@ -17,7 +17,10 @@ using storage_test::writeBytes;
 
 namespace {
 
-const editions::Edition* const kEditions[] = {&editions::kEdition20, &editions::kEdition10};
+using storage_test::Edition;
+using storage_test::kEdition10;
+using storage_test::kEdition20;
+using storage_test::kEditions;
 
 // Bytes below 33 as blanks: what compaction makes of a kept record.
 std::string compacted(std::string r) {
@@ -43,81 +46,81 @@ TEST(DataFile, FieldWidthsFollowTheLayout) {
 }
 
 TEST(DataFile, RoundTripByteForByteInBothEditions) {
-  for (const editions::Edition* ed : kEditions) {
+  for (const Edition* ed : kEditions) {
     SCOPED_TRACE(ed->version);
     App a(*ed);
     const editions::RecordLayout& layout = ed->layout;
-    storage::blankWorkingRecord(a.app);
-    ASSERT_EQ(a.app.recordNumber, 1);
+    a.dialogues.blankWorkingRecord(a.record);
+    ASSERT_EQ(a.pos().recordNumber, 1);
     // Every field holds a different text that fills it exactly, with bytes above 127.
     std::string expected(layout.recordLength, ' ');
     for (int k = 1; k <= 100; ++k) {
       const int width = layout.width(k);
       std::string text;
       for (int i = 0; i < width; ++i) text += static_cast<char>(k % 2 ? 33 + (k + i) % 90 : 130);
-      a.app.workingRecord[k] = width > 0 ? text : "not in the file";
+      a.record[k] = width > 0 ? text : "not in the file";
       if (width > 0) expected.replace(layout.fields[k].offset, width, text);
     }
-    storage::writeRecord(a.app);
+    a.data.write(a.pos(), a.record);
     EXPECT_EQ(fileBytes(a.dataPath()), expected);
 
-    editions::WorkingRecord before = a.app.workingRecord;
-    for (auto& t : a.app.workingRecord) t = "stale";
-    storage::readRecord(a.app);
+    editions::WorkingRecord before = a.record;
+    for (auto& t : a.record) t = "stale";
+    a.data.read(a.pos(), a.record);
     for (int k = 1; k <= 100; ++k)
-      EXPECT_EQ(a.app.workingRecord[k], layout.width(k) > 0 ? before[k] : "") << k;
-    EXPECT_EQ(a.app.workingRecord[101], "stale");
+      EXPECT_EQ(a.record[k], layout.width(k) > 0 ? before[k] : "") << k;
+    EXPECT_EQ(a.record[101], "stale");
     EXPECT_TRUE(a.trap.seen.empty());
     EXPECT_EQ(a.plat.files.openCount(), 0u);
   }
 }
 
 TEST(DataFile, ValuesAreCutAndFilledToTheirWidths) {
-  for (const editions::Edition* ed : kEditions) {
+  for (const Edition* ed : kEditions) {
     SCOPED_TRACE(ed->version);
     App a(*ed);
-    storage::blankWorkingRecord(a.app);
-    a.app.workingRecord[1] = "Y";
-    a.app.workingRecord[2] = "Ann";
-    a.app.workingRecord[3] = "Corporate Exe";  // 13 characters for a 12-character field
-    a.app.workingRecord[58] =
+    a.dialogues.blankWorkingRecord(a.record);
+    a.record[1] = "Y";
+    a.record[2] = "Ann";
+    a.record[3] = "Corporate Exe";  // 13 characters for a 12-character field
+    a.record[58] =
         "Ren\x82"
         "e";
-    storage::writeRecord(a.app);
-    storage::readRecord(a.app);
-    EXPECT_EQ(a.app.workingRecord[2], "Ann" + std::string(22, ' '));
-    EXPECT_EQ(a.app.workingRecord[3], "Corporate Ex");
-    EXPECT_EQ(a.app.workingRecord[58],
+    a.data.write(a.pos(), a.record);
+    a.data.read(a.pos(), a.record);
+    EXPECT_EQ(a.record[2], "Ann" + std::string(22, ' '));
+    EXPECT_EQ(a.record[3], "Corporate Ex");
+    EXPECT_EQ(a.record[58],
               "Ren\x82"
               "e" +
                   std::string(70, ' '));
-    EXPECT_EQ(a.app.workingRecord[4], " ");
+    EXPECT_EQ(a.record[4], " ");
   }
 }
 
 TEST(DataFile, RewriteKeepsGapBytesAndOtherRecords) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   const auto& layout = editions::kLayout20;
   std::string first = makeRecord(layout, {{1, "Y"}, {2, "Kept"}}, 'g');
   std::string second = makeRecord(layout, {{1, "Y"}, {2, "Old Name"}}, 'h');
   writeBytes(a.dataPath(), first + second);
-  a.app.recordNumber = 2;
-  storage::readRecord(a.app);
-  a.app.workingRecord[2] = "New Name";
-  storage::writeRecord(a.app);
+  a.pos().recordNumber = 2;
+  a.data.read(a.pos(), a.record);
+  a.record[2] = "New Name";
+  a.data.write(a.pos(), a.record);
   EXPECT_EQ(fileBytes(a.dataPath()), first + makeRecord(layout, {{1, "Y"}, {2, "New Name"}}, 'h'));
 }
 
 TEST(DataFile, AppendingCreatesTheFileAndOneRecordEach) {
-  App a(editions::kEdition10);
-  storage::blankWorkingRecord(a.app);
-  EXPECT_EQ(a.app.recordCount, 0);
+  App a(kEdition10);
+  a.dialogues.blankWorkingRecord(a.record);
+  EXPECT_EQ(a.pos().recordCount, 0);
   EXPECT_EQ(fileBytes(a.dataPath()), "");  // created empty by the first open
   for (int n = 1; n <= 2; ++n) {
-    storage::blankWorkingRecord(a.app);
-    ASSERT_EQ(a.app.recordNumber, n);
-    a.app.workingRecord[2] = "NPC " + std::to_string(n);
-    storage::writeRecord(a.app);
+    a.dialogues.blankWorkingRecord(a.record);
+    ASSERT_EQ(a.pos().recordNumber, n);
+    a.record[2] = "NPC " + std::to_string(n);
+    a.data.write(a.pos(), a.record);
     EXPECT_EQ(fileBytes(a.dataPath()).size(), 1536u * n);
   }
 }
@@ -128,43 +131,42 @@ TEST(DataFile, CountRoundsATrailingPartialRecord) {
     int count;
   } cases[] = {{0, 0}, {2048, 1}, {2 * 2048 + 1100, 3}, {2 * 2048 + 900, 2}, {700, 0}};
   for (const Case& c : cases) {
-    App a(editions::kEdition20);
+    App a(kEdition20);
     writeBytes(a.dataPath(), std::string(c.bytes, 'x'));
-    for (auto& t : a.app.workingRecord) t = "old";
-    storage::blankWorkingRecord(a.app);
-    EXPECT_EQ(a.app.recordCount, c.count) << c.bytes;
-    EXPECT_EQ(a.app.recordNumber, c.count + 1) << c.bytes;
-    for (const auto& t : a.app.workingRecord) EXPECT_EQ(t, "");
+    for (auto& t : a.record) t = "old";
+    a.dialogues.blankWorkingRecord(a.record);
+    EXPECT_EQ(a.pos().recordCount, c.count) << c.bytes;
+    EXPECT_EQ(a.pos().recordNumber, c.count + 1) << c.bytes;
+    for (const auto& t : a.record) EXPECT_EQ(t, "");
   }
 }
 
 TEST(DataFile, EmptyDataPathMeansTheCurrentDirectory) {
-  App a(editions::kEdition20);
-  a.app.settings.dataPath = "";
+  App a(kEdition20, nullptr, "");
   testing_support::ChangeDir cd(a.dir.path());
-  storage::blankWorkingRecord(a.app);
-  a.app.workingRecord[2] = "Here";
-  storage::writeRecord(a.app);
+  a.dialogues.blankWorkingRecord(a.record);
+  a.record[2] = "Here";
+  a.data.write(a.pos(), a.record);
   EXPECT_EQ(fileBytes(a.path("Kornpc02.dat")).size(), 2048u);
 }
 
 TEST(DataFile, ALockHeldElsewhereIsASharingConflict) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   writeBytes(a.dataPath(), character(editions::kLayout20, "Cop", "Held"));
   const std::string before = fileBytes(a.dataPath());
   platform::RandomFile other(a.plat.files, "D:\\Kornpc02.dat", 2048,
                              platform::RandomFile::Lock::Exclusive);
   struct Op {
     const char* name;
-    void (*run)(shell::AppState&);
-  } ops[] = {{"blank", storage::blankWorkingRecord},
-             {"read", storage::readRecord},
-             {"write", [](shell::AppState& s) { storage::writeRecord(s); }},
-             {"delete", storage::deleteRecord}};
+    void (*run)(App&);
+  } ops[] = {{"blank", [](App& s) { s.dialogues.blankWorkingRecord(s.record); }},
+             {"read", [](App& s) { s.data.read(s.pos(), s.record); }},
+             {"write", [](App& s) { s.data.write(s.pos(), s.record); }},
+             {"delete", [](App& s) { s.data.remove(s.pos()); }}};
   for (const Op& op : ops) {
     a.trap.seen.clear();
-    a.app.recordNumber = 1;
-    EXPECT_THROW(op.run(a.app), platform::AbandonAction) << op.name;
+    a.pos().recordNumber = 1;
+    EXPECT_THROW(op.run(a), platform::AbandonAction) << op.name;
     EXPECT_EQ(a.trap.seen, std::vector<int>{platform::err::PermissionDenied}) << op.name;
     EXPECT_EQ(a.plat.files.openCount(), 1u) << op.name;  // only the other holder
   }
@@ -182,18 +184,18 @@ TEST(DataFile, AFileReplacedBetweenOpenAndLockIsOpenedAgain) {
       return FileSystem::lock(fd, exclusive);
     }
   } racing;
-  App a(editions::kEdition20, &racing);
+  App a(kEdition20, &racing);
   const auto& layout = editions::kLayout20;
   writeBytes(a.dataPath(), character(layout, "Cop", "Old One") + character(layout, "Cop", "Two"));
   const std::string compacted = character(layout, "Cop", "Two");
   writeBytes(a.path("Kornpc02.tmp"), compacted);
   racing.replacement = a.path("Kornpc02.tmp");
   racing.data = a.dataPath();
-  a.app.recordNumber = 2;
-  a.app.workingRecord[1] = "Y";
-  a.app.workingRecord[2] = "New";
-  a.app.workingRecord[3] = "Solo";
-  storage::writeRecord(a.app);
+  a.pos().recordNumber = 2;
+  a.record[1] = "Y";
+  a.record[2] = "New";
+  a.record[3] = "Solo";
+  a.data.write(a.pos(), a.record);
   EXPECT_EQ(fileBytes(a.dataPath()), compacted + character(layout, "Solo", "New"));
 }
 
@@ -201,48 +203,52 @@ TEST(DataFile, AFileReplacedBetweenOpenAndLockIsOpenedAgain) {
 struct OtherCopy {
   explicit OtherCopy(App& a)
       : plat(platform::realFileSystem(), a.clock, {{'D', a.dir.path().string()}}),
-        app(a.con, plat, a.app.edition) {
-    app.settings.dataPath = "D:\\";
-  }
+        data(plat.files, a.edition.layout, a.edition.storage, "D:\\"),
+        dialogues(a.con, a.colors, a.edition.popup, messages, a.edition.storage, data, nullptr) {}
+  storage::Position& pos() { return dialogues.position(); }
   platform::Platform plat;
-  shell::AppState app;
+  console::MessageLines messages;
+  editions::WorkingRecord record;
+  storage::DataFile data;
+  storage::Dialogues dialogues;
 };
 
-void put(shell::AppState& app, const std::string& role, const std::string& name) {
-  app.workingRecord[1] = "Y";
-  app.workingRecord[2] = name;
-  app.workingRecord[3] = role;
-  ASSERT_TRUE(storage::writeRecord(app));
+template <typename Copy>
+void put(Copy& copy, const std::string& role, const std::string& name) {
+  copy.record[1] = "Y";
+  copy.record[2] = name;
+  copy.record[3] = role;
+  ASSERT_TRUE(copy.data.write(copy.pos(), copy.record));
 }
 
 TEST(TwoCopies, NewCharactersSavedByBothAreBothKept) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   OtherCopy b(a);
-  storage::blankWorkingRecord(a.app);
-  storage::blankWorkingRecord(b.app);  // both would take record 1
-  put(a.app, "Cop", "Alpha");
-  put(b.app, "Solo", "Bravo");
-  EXPECT_EQ(b.app.recordNumber, 2);
-  put(b.app, "Solo", "Bravo Again");  // its own record again, not a third one
-  put(a.app, "Cop", "Alpha Again");
+  a.dialogues.blankWorkingRecord(a.record);
+  b.dialogues.blankWorkingRecord(b.record);  // both would take record 1
+  put(a, "Cop", "Alpha");
+  put(b, "Solo", "Bravo");
+  EXPECT_EQ(b.pos().recordNumber, 2);
+  put(b, "Solo", "Bravo Again");  // its own record again, not a third one
+  put(a, "Cop", "Alpha Again");
   const auto& layout = editions::kLayout20;
   EXPECT_EQ(fileBytes(a.dataPath()),
             character(layout, "Cop", "Alpha Again") + character(layout, "Solo", "Bravo Again"));
 }
 
 TEST(TwoCopies, AResaveAfterADeletionElsewhereOverwritesNoOtherCharacter) {
-  App a(editions::kEdition10);
+  App a(kEdition10);
   OtherCopy b(a);
   const auto& layout = editions::kLayout10;
   writeBytes(a.dataPath(), character(layout, "Cop", "One") + character(layout, "Cop", "Two") +
                                character(layout, "Cop", "Three"));
-  a.app.recordNumber = 2;
-  storage::readRecord(a.app);
-  b.app.recordNumber = 1;
-  storage::deleteRecord(b.app);  // "Two" is now record 1, "Three" record 2
-  a.app.workingRecord[2] = "Two Edited";
-  ASSERT_TRUE(storage::writeRecord(a.app));
-  EXPECT_EQ(a.app.recordNumber, 3);
+  a.pos().recordNumber = 2;
+  a.data.read(a.pos(), a.record);
+  b.pos().recordNumber = 1;
+  b.data.remove(b.pos());  // "Two" is now record 1, "Three" record 2
+  a.record[2] = "Two Edited";
+  ASSERT_TRUE(a.data.write(a.pos(), a.record));
+  EXPECT_EQ(a.pos().recordNumber, 3);
   EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Cop", "Two") +
                                          character(layout, "Cop", "Three") +
                                          character(layout, "Cop", "Two Edited"));
@@ -265,20 +271,20 @@ TEST(DataFile, AnAbandonedSaveIsRepeatedInItsOwnRecord) {
   } cases[] = {{false}, {true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.retrieved);
-    App a(editions::kEdition20, &disk);
+    App a(kEdition20, &disk);
     const auto& layout = editions::kLayout20;
     const std::string first = character(layout, "Cop", "First");
     writeBytes(a.dataPath(), first + character(layout, "Fixer", "Second"));
-    storage::blankWorkingRecord(a.app);
+    a.dialogues.blankWorkingRecord(a.record);
     if (c.retrieved) {
-      a.app.recordNumber = 2;
-      storage::readRecord(a.app);
+      a.pos().recordNumber = 2;
+      a.data.read(a.pos(), a.record);
     }
     disk.full = true;
     disk.half = c.retrieved;  // an overwrite in place fails before writing anything
-    EXPECT_THROW(put(a.app, "Solo", "Saved"), platform::AbandonAction);
+    EXPECT_THROW(put(a, "Solo", "Saved"), platform::AbandonAction);
     disk.full = false;
-    put(a.app, "Solo", "Saved");
+    put(a, "Solo", "Saved");
     EXPECT_EQ(fileBytes(a.dataPath()),
               first + (c.retrieved ? "" : character(layout, "Fixer", "Second")) +
                   character(layout, "Solo", "Saved"));
@@ -286,28 +292,28 @@ TEST(DataFile, AnAbandonedSaveIsRepeatedInItsOwnRecord) {
 }
 
 TEST(Compaction, DeletingTheMiddleOfThreeRenumbers) {
-  for (const editions::Edition* ed : kEditions) {
+  for (const Edition* ed : kEditions) {
     SCOPED_TRACE(ed->version);
     App a(*ed);
     const auto& layout = ed->layout;
     const std::string r1 = character(layout, "Cop", "One");
     const std::string r3 = character(layout, "Solo", "Three");
     writeBytes(a.dataPath(), r1 + character(layout, "Fixer", "Two") + r3);
-    storage::blankWorkingRecord(a.app);
-    a.app.recordNumber = 2;
-    storage::deleteRecord(a.app);
-    EXPECT_EQ(a.app.recordCount, 2);
+    a.dialogues.blankWorkingRecord(a.record);
+    a.pos().recordNumber = 2;
+    a.data.remove(a.pos());
+    EXPECT_EQ(a.pos().recordCount, 2);
     EXPECT_EQ(fileBytes(a.dataPath()), r1 + r3);
-    a.app.recordNumber = 2;
-    storage::readRecord(a.app);
-    EXPECT_EQ(a.app.workingRecord[2].substr(0, 5), "Three");
-    EXPECT_FALSE(std::filesystem::exists(a.path(ed->tempFile)));
+    a.pos().recordNumber = 2;
+    a.data.read(a.pos(), a.record);
+    EXPECT_EQ(a.record[2].substr(0, 5), "Three");
+    EXPECT_FALSE(std::filesystem::exists(a.path(ed->storage.tempFile)));
     EXPECT_EQ(a.plat.files.openCount(), 0u);
   }
 }
 
 TEST(Compaction, BlankAndControlRecordsDisappear) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   const auto& layout = editions::kLayout20;
   const std::string kept = character(layout, "Nomad", "Kept");
   std::string control(2048, '\x01');
@@ -315,15 +321,15 @@ TEST(Compaction, BlankAndControlRecordsDisappear) {
   control[9] = '\x1f';
   writeBytes(a.dataPath(), std::string(2048, ' ') + kept + std::string(2048, '\0') + control +
                                character(layout, "Cop", "Deleted"));
-  storage::blankWorkingRecord(a.app);
-  a.app.recordNumber = 5;
-  storage::deleteRecord(a.app);
+  a.dialogues.blankWorkingRecord(a.record);
+  a.pos().recordNumber = 5;
+  a.data.remove(a.pos());
   EXPECT_EQ(fileBytes(a.dataPath()), kept);
-  EXPECT_EQ(a.app.recordCount, 1);
+  EXPECT_EQ(a.pos().recordCount, 1);
 }
 
 TEST(Compaction, BytesAbove127SurviveAndControlBytesBecomeBlanks) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   const auto& layout = editions::kLayout20;
   // "é", box characters and a zero-byte gap in a record that is not deleted.
   std::string keep = makeRecord(layout,
@@ -335,26 +341,26 @@ TEST(Compaction, BytesAbove127SurviveAndControlBytesBecomeBlanks) {
                                 '\0');
   keep[2047] = '\xff';
   writeBytes(a.dataPath(), character(layout, "Cop", "Gone") + keep);
-  storage::blankWorkingRecord(a.app);
-  a.app.recordNumber = 1;
-  storage::deleteRecord(a.app);
+  a.dialogues.blankWorkingRecord(a.record);
+  a.pos().recordNumber = 1;
+  a.data.remove(a.pos());
   ASSERT_EQ(fileBytes(a.dataPath()), compacted(keep));
-  a.app.recordNumber = 1;
-  storage::readRecord(a.app);
-  EXPECT_EQ(a.app.workingRecord[2],
+  a.pos().recordNumber = 1;
+  a.data.read(a.pos(), a.record);
+  EXPECT_EQ(a.record[2],
             "Ren\x82"
             "e" +
                 std::string(20, ' '));
-  EXPECT_EQ(a.app.workingRecord[26].substr(0, 7), "╔═╗ ░▒▓"_cp);
+  EXPECT_EQ(a.record[26].substr(0, 7), "╔═╗ ░▒▓"_cp);
 }
 
 TEST(Compaction, EditionsBlankTheDeletedRecordDifferently) {
   // Edition 2.0 blanks the whole record; edition 1.0 only its fields, so a record whose gap
   // holds text stays as a record with empty fields.
   struct Case {
-    const editions::Edition* ed;
+    const Edition* ed;
     bool gapRecordStays;
-  } cases[] = {{&editions::kEdition20, false}, {&editions::kEdition10, true}};
+  } cases[] = {{&kEdition20, false}, {&kEdition10, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ed->version);
     App a(*c.ed);
@@ -363,44 +369,44 @@ TEST(Compaction, EditionsBlankTheDeletedRecordDifferently) {
     doomed[layout.recordLength - 1] = 'G';
     const std::string kept = character(layout, "Solo", "Kept");
     writeBytes(a.dataPath(), kept + doomed);
-    storage::blankWorkingRecord(a.app);
-    a.app.recordNumber = 2;
-    storage::deleteRecord(a.app);
+    a.dialogues.blankWorkingRecord(a.record);
+    a.pos().recordNumber = 2;
+    a.data.remove(a.pos());
     std::string blanked(layout.recordLength, ' ');
     blanked.back() = 'G';
     EXPECT_EQ(fileBytes(a.dataPath()), c.gapRecordStays ? kept + blanked : kept);
-    EXPECT_EQ(a.app.recordCount, c.gapRecordStays ? 2 : 1);
+    EXPECT_EQ(a.pos().recordCount, c.gapRecordStays ? 2 : 1);
   }
 }
 
 TEST(Compaction, ALeftoverTemporaryFileBringsNothingBack) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   const auto& layout = editions::kLayout20;
   std::string leftover;
   for (int i = 0; i < 4; ++i) leftover += character(layout, "Rocker", "Ghost " + std::to_string(i));
   writeBytes(a.path("Kornpc02.tmp"), leftover);
   const std::string r1 = character(layout, "Cop", "One");
   writeBytes(a.dataPath(), r1 + character(layout, "Cop", "Two"));
-  storage::blankWorkingRecord(a.app);
-  a.app.recordNumber = 2;
-  storage::deleteRecord(a.app);
+  a.dialogues.blankWorkingRecord(a.record);
+  a.pos().recordNumber = 2;
+  a.data.remove(a.pos());
   EXPECT_EQ(fileBytes(a.dataPath()), r1);
 }
 
 TEST(Compaction, ThePreviousFileStaysAsBackupUntilTheNextDeletion) {
-  App a(editions::kEdition10);
+  App a(kEdition10);
   const auto& layout = editions::kLayout10;
   const std::string original = character(layout, "Cop", "One") + character(layout, "Punk", "Two") +
                                character(layout, "Solo", "Three") + "partial";
   writeBytes(a.dataPath(), original);
   writeBytes(a.path("Kornpc01.bak"), "older backup");
-  storage::blankWorkingRecord(a.app);
-  a.app.recordNumber = 1;
-  storage::deleteRecord(a.app);
+  a.dialogues.blankWorkingRecord(a.record);
+  a.pos().recordNumber = 1;
+  a.data.remove(a.pos());
   EXPECT_EQ(fileBytes(a.path("Kornpc01.bak")), original);
   const std::string second = fileBytes(a.dataPath());
-  a.app.recordNumber = 1;
-  storage::deleteRecord(a.app);
+  a.pos().recordNumber = 1;
+  a.data.remove(a.pos());
   EXPECT_EQ(fileBytes(a.path("Kornpc01.bak")), second);
   EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Solo", "Three"));
 }
@@ -420,32 +426,32 @@ TEST(Compaction, AFailureBeforeTheRenameLeavesTheDataFileAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
-    App a(editions::kEdition20);
+    App a(kEdition20);
     const auto& layout = editions::kLayout20;
     const std::string original = character(layout, "Cop", "One") + character(layout, "Punk", "Two");
     writeBytes(a.dataPath(), original);
-    storage::blankWorkingRecord(a.app);
-    a.app.recordNumber = 1;
+    a.dialogues.blankWorkingRecord(a.record);
+    a.pos().recordNumber = 1;
     // Paths: only the temporary file's open, so the data file itself opens.
     a.fs.fail(c.call, {c.errnoValue, c.skip, 1, std::string(c.call) == "open" ? ".tmp" : ""});
-    EXPECT_THROW(storage::deleteRecord(a.app), platform::AbandonAction);
+    EXPECT_THROW(a.data.remove(a.pos()), platform::AbandonAction);
     EXPECT_EQ(a.trap.seen, std::vector<int>{c.error});
     EXPECT_EQ(fileBytes(a.dataPath()), original);
-    EXPECT_EQ(a.app.recordCount, 2);
+    EXPECT_EQ(a.pos().recordCount, 2);
     EXPECT_EQ(a.plat.files.openCount(), 0u);
     // The next deletion starts afresh and succeeds.
     a.fs.heal();
-    storage::deleteRecord(a.app);
+    a.data.remove(a.pos());
     EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Punk", "Two"));
   }
 }
 
 TEST(Compaction, DeletingARecordThatIsNotStoredLosesNothing) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   const std::string r1 = character(editions::kLayout20, "Cop", "One");
   writeBytes(a.dataPath(), r1);
-  storage::blankWorkingRecord(a.app);  // recordNumber 2: a character never saved
-  storage::deleteRecord(a.app);
+  a.dialogues.blankWorkingRecord(a.record);  // recordNumber 2: a character never saved
+  a.data.remove(a.pos());
   EXPECT_EQ(fileBytes(a.dataPath()), r1);
-  EXPECT_EQ(a.app.recordCount, 1);
+  EXPECT_EQ(a.pos().recordCount, 1);
 }

@@ -20,21 +20,24 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const editions::Edition* const kEditions[] = {&editions::kEdition20, &editions::kEdition10};
+using storage_test::Edition;
+using storage_test::kEdition10;
+using storage_test::kEdition20;
+using storage_test::kEditions;
 
 // A freshly generated character on the sheet, not yet stored.
 void newCharacter(App& a, const std::string& role, const std::string& name) {
-  storage::blankWorkingRecord(a.app);
-  a.app.workingRecord[3] = role + std::string(12 - role.size(), ' ');
-  a.app.workingRecord[2] = name + std::string(25 - name.size(), ' ');
+  a.dialogues.blankWorkingRecord(a.record);
+  a.record[3] = role + std::string(12 - role.size(), ' ');
+  a.record[2] = name + std::string(25 - name.size(), ' ');
 }
 
 // Stores characters (role, name) as records 1, 2, ... and counts them as a main-loop pass does.
 void store(App& a, const std::vector<std::pair<std::string, std::string>>& npcs) {
   std::string bytes;
-  for (const auto& [role, name] : npcs) bytes += character(a.app.edition.layout, role, name);
+  for (const auto& [role, name] : npcs) bytes += character(a.edition.layout, role, name);
   writeBytes(a.dataPath(), bytes);
-  storage::blankWorkingRecord(a.app);
+  a.dialogues.blankWorkingRecord(a.record);
 }
 
 // The picker's entries as shown in the box (rows 6 to 12, columns 6 to 47), trimmed.
@@ -59,10 +62,10 @@ std::string entry(const std::string& role, const std::string& name) {
 }  // namespace
 
 TEST(Dialogues, NameLineTrimsRoleAndName) {
-  App a(editions::kEdition20);
-  a.app.workingRecord[3] = "  Med Tech   ";
-  a.app.workingRecord[2] = " Dr. Vale                 ";
-  EXPECT_EQ(storage::nameLine(a.app), "Med Tech Dr. Vale");
+  App a(kEdition20);
+  a.record[3] = "  Med Tech   ";
+  a.record[2] = " Dr. Vale                 ";
+  EXPECT_EQ(storage::nameLine(a.record), "Med Tech Dr. Vale");
 }
 
 TEST(Dialogues, SheetQuestionsAndTheirBusyBoxes) {
@@ -70,34 +73,34 @@ TEST(Dialogues, SheetQuestionsAndTheirBusyBoxes) {
   // fault that is retried, or by the print engine).
   struct Case {
     const char* name;
-    std::function<void(shell::AppState&)> run;
+    std::function<void(App&)> run;
     const char* question;
     const char* busy;
     const char* fault;
   } cases[] = {
-      {"save", storage::saveDialogue, "Save Korva NPC Character ?", "Saving Korva NPC Character",
-       "pwrite"},
-      {"delete", [](shell::AppState& s) { storage::deleteFromSheet(s); },
+      {"save", [](App& s) { s.dialogues.save(s.record); }, "Save Korva NPC Character ?",
+       "Saving Korva NPC Character", "pwrite"},
+      {"delete", [](App& s) { s.dialogues.deleteFromSheet(s.record); },
        "Delete Korva NPC Character ?", "Deleteing Korva NPC Character", "fsync"},
-      {"print", storage::printFromSheet, "Print Korva NPC Character ?",
+      {"print", [](App& s) { s.dialogues.printFromSheet(s.record); }, "Print Korva NPC Character ?",
        "Printing Korva NPC Character", nullptr},
   };
-  for (const editions::Edition* ed : kEditions) {
+  for (const Edition* ed : kEditions) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(ed->version) + " " + c.name);
       App a(*ed);
       store(a, {{"Cop", "Stored"}});
-      a.app.recordNumber = 1;
-      storage::readRecord(a.app);
+      a.pos().recordNumber = 1;
+      a.data.read(a.pos(), a.record);
       Lines busy;
       auto look = [&] { busy = boxLines(a.con.frame()); };
-      a.app.dialogues.printNpc = [&](shell::AppState&) { look(); };
+      a.printNpc = [&](editions::WorkingRecord&) { look(); };
       a.trap.onError = look;
       a.trap.answer = platform::Recovery::Retry;
       if (c.fault) a.fs.fail(c.fault, {EIO, 0, 1, ""});
       const platform::Frame before = a.con.frame();
       a.keys("y");
-      c.run(a.app);
+      c.run(a);
       ASSERT_EQ(a.terminal.waits.size(), 1u);
       EXPECT_EQ(boxLines(a.terminal.waits[0]),
                 (Lines{"", c.question, "Cop Stored", "Yes or No (Y/N)"}));
@@ -109,18 +112,18 @@ TEST(Dialogues, SheetQuestionsAndTheirBusyBoxes) {
 
 TEST(Dialogues, QuestionBoxesOnScreen) {
   struct Case {
-    const editions::Edition* ed;
+    const Edition* ed;
     const char* golden;
-  } cases[] = {{&editions::kEdition20, "storage_save_question_20"},
-               {&editions::kEdition10, "storage_save_question_10"}};
+  } cases[] = {{&kEdition20, "storage_save_question_20"},
+               {&kEdition10, "storage_save_question_10"}};
   for (const Case& c : cases) {
     App a(*c.ed);
-    a.app.colors = {14, 11, 1, 0, 3};
+    a.colors = {14, 11, 1, 0, 3};
     a.con.SetColors(14, 1);
     a.con.ClearScreen();
     newCharacter(a, "Nomad", "Road Queen");
     a.keys("n");
-    storage::saveDialogue(a.app);
+    a.dialogues.save(a.record);
     ASSERT_EQ(a.terminal.waits.size(), 1u);
     EXPECT_EQ(frameMatchesGolden(a.terminal.waits[0], c.golden), "");
   }
@@ -135,34 +138,34 @@ TEST(Dialogues, OnlyYMeansYes) {
                {"<C-y>", false}, {"j", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    App a(editions::kEdition20);
+    App a(kEdition20);
     newCharacter(a, "Solo", "Answer");
-    a.app.workingRecord[1] = "Y";
+    a.record[1] = "Y";
     a.keys(c.keys);
-    storage::saveDialogue(a.app);
+    a.dialogues.save(a.record);
     EXPECT_EQ(fileBytes(a.dataPath()).size(), c.saved ? 2048u : 0u);
-    EXPECT_EQ(a.app.workingRecord[1], c.saved ? "" : "Y");
+    EXPECT_EQ(a.record[1], c.saved ? "" : "Y");
   }
 }
 
 TEST(Dialogues, KeysTypedBeforeTheQuestionAreDiscarded) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   newCharacter(a, "Solo", "Early");
   a.terminal.typeAhead(keys::parse("yy"));
   a.keys("n");
-  storage::saveDialogue(a.app);
+  a.dialogues.save(a.record);
   EXPECT_EQ(fileBytes(a.dataPath()), "");
 }
 
 TEST(Dialogues, SavingTwiceFromOneSheetWritesOneRecord) {
-  App a(editions::kEdition10);
+  App a(kEdition10);
   store(a, {{"Cop", "First"}});
   newCharacter(a, "Punk", "Twice");
   for (const char* note : {"first note", "second note"}) {
-    a.app.workingRecord[1] = "Y";
-    a.app.workingRecord[58] = note;
+    a.record[1] = "Y";
+    a.record[58] = note;
     a.keys("y");
-    storage::saveDialogue(a.app);
+    a.dialogues.save(a.record);
   }
   const auto& layout = editions::kLayout10;
   EXPECT_EQ(fileBytes(a.dataPath()),
@@ -171,128 +174,105 @@ TEST(Dialogues, SavingTwiceFromOneSheetWritesOneRecord) {
 }
 
 TEST(Dialogues, ARetrievedCharacterResavedRewritesOnlyItsOwnRecord) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   const auto& layout = editions::kLayout20;
   std::string second = character(layout, "Fixer", "Middle");
   second[1600] = 'G';  // a gap byte that must survive
   const std::string first = character(layout, "Cop", "Zed");
   const std::string third = character(layout, "Solo", "Alpha");
   writeBytes(a.dataPath(), first + second + third);
-  storage::blankWorkingRecord(a.app);
+  a.dialogues.blankWorkingRecord(a.record);
   // Sorted: Cop Zed, Fixer Middle, Solo Alpha; the second entry is record 2.
   a.keys("<Down><Enter>");
-  storage::retrieveDialogue(a.app);
-  ASSERT_EQ(a.app.retrievedFlag, "Y");
-  a.app.workingRecord[60] = "changed note";
+  a.retrieve();
+  ASSERT_EQ(a.retrievedFlag, "Y");
+  a.record[60] = "changed note";
   a.keys("Y");
-  storage::saveDialogue(a.app);
+  a.dialogues.save(a.record);
   std::string expected = second;
   expected.replace(799 + 75 * 2, 12, "changed note");
   EXPECT_EQ(fileBytes(a.dataPath()), first + expected + third);
 }
 
 TEST(Dialogues, AFullDataFileIsReportedAndNothingWritten) {
-  for (const editions::Edition* ed : kEditions) {
+  for (const Edition* ed : kEditions) {
     SCOPED_TRACE(ed->version);
     App a(*ed);
     store(a, {{"Cop", "One"}});
     const std::string before = fileBytes(a.dataPath());
     newCharacter(a, "Rocker", "Too Many");
-    a.app.recordNumber = 9999;
-    a.app.workingRecord[1] = "Y";
+    a.pos().recordNumber = 9999;
+    a.record[1] = "Y";
     a.keys("y<Space>");
     const platform::Frame under = a.con.frame();
-    storage::saveDialogue(a.app);
+    a.dialogues.save(a.record);
     ASSERT_EQ(a.terminal.waits.size(), 2u);
     EXPECT_EQ(boxLines(a.terminal.waits[1]),
               (Lines{"The NPC Data File Is Full", "Korva NPC Character Not Saved",
                      "Press Any Key To Continue"}));
     EXPECT_EQ(fileBytes(a.dataPath()), before);
-    EXPECT_EQ(a.app.workingRecord[1], "Y");
+    EXPECT_EQ(a.record[1], "Y");
     EXPECT_EQ(a.con.frame().cells, under.cells);
   }
 }
 
 TEST(Dialogues, DeleteFromSheet) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   store(a, {{"Cop", "One"}, {"Cop", "Two"}});
-  a.app.recordNumber = 1;
-  storage::readRecord(a.app);
+  a.pos().recordNumber = 1;
+  a.data.read(a.pos(), a.record);
   a.keys("n");
-  EXPECT_FALSE(storage::deleteFromSheet(a.app));
-  EXPECT_EQ(a.app.recordCount, 2);
+  EXPECT_FALSE(a.dialogues.deleteFromSheet(a.record));
+  EXPECT_EQ(a.pos().recordCount, 2);
   a.keys("y");
-  EXPECT_TRUE(storage::deleteFromSheet(a.app));
+  EXPECT_TRUE(a.dialogues.deleteFromSheet(a.record));
   EXPECT_EQ(fileBytes(a.dataPath()), character(editions::kLayout20, "Cop", "Two"));
-  EXPECT_EQ(a.app.recordCount, 1);
-}
-
-TEST(Dialogues, WhichDialoguesTakeOverTheEditedValues) {
-  struct Case {
-    const editions::Edition* ed;
-    std::function<void(shell::AppState&)> run;
-    bool copies;
-  } cases[] = {
-      {&editions::kEdition20, storage::saveDialogue, true},
-      {&editions::kEdition20, [](shell::AppState& s) { storage::deleteFromSheet(s); }, true},
-      {&editions::kEdition20, storage::printFromSheet, true},
-      {&editions::kEdition10, storage::saveDialogue, true},
-      {&editions::kEdition10, [](shell::AppState& s) { storage::deleteFromSheet(s); }, false},
-      {&editions::kEdition10, storage::printFromSheet, false},
-  };
-  for (const Case& c : cases) {
-    App a(*c.ed);
-    newCharacter(a, "Media", "Old Name");
-    a.app.copyEditedValues = [](shell::AppState& s) { s.workingRecord[2] = "New Name"; };
-    a.keys("n");
-    c.run(a.app);
-    EXPECT_EQ(boxLines(a.terminal.waits.at(0))[2], c.copies ? "Media New Name" : "Media Old Name");
-  }
+  EXPECT_EQ(a.pos().recordCount, 1);
 }
 
 TEST(Dialogues, PrintFromSheetPrintsOnlyOnYes) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   newCharacter(a, "Techie", "Printed");
   int prints = 0;
-  a.app.dialogues.printNpc = [&](shell::AppState& s) {
+  a.printNpc = [&](editions::WorkingRecord& s) {
     ++prints;
     EXPECT_EQ(storage::nameLine(s), "Techie Printed");
   };
   a.keys("n");
-  storage::printFromSheet(a.app);
+  a.dialogues.printFromSheet(a.record);
   EXPECT_EQ(prints, 0);
   a.keys("y");
-  storage::printFromSheet(a.app);
+  a.dialogues.printFromSheet(a.record);
   EXPECT_EQ(prints, 1);
-  a.app.dialogues.printNpc = nullptr;  // no print engine installed: nothing happens
+  a.printNpc = nullptr;  // no print engine installed: nothing happens
   a.keys("y");
-  storage::printFromSheet(a.app);
+  a.dialogues.printFromSheet(a.record);
 }
 
 TEST(Retrieve, NothingStored) {
-  for (const editions::Edition* ed : kEditions) {
+  for (const Edition* ed : kEditions) {
     SCOPED_TRACE(ed->version);
     App a(*ed);
-    storage::blankWorkingRecord(a.app);  // creates the empty data file
+    a.dialogues.blankWorkingRecord(a.record);  // creates the empty data file
     a.keys("x");
-    storage::retrieveDialogue(a.app);
+    a.retrieve();
     ASSERT_EQ(a.terminal.waits.size(), 1u);
     EXPECT_EQ(boxLines(a.terminal.waits[0]),
               (Lines{"There Are No Stored NPC's", "To Be Retrived", "Press Any Key To Continue"}));
-    EXPECT_EQ(a.app.retrievedFlag, "N");
+    EXPECT_EQ(a.retrievedFlag, "N");
   }
 }
 
 TEST(Retrieve, NothingStoredOnScreen) {
-  App a(editions::kEdition10);
-  storage::blankWorkingRecord(a.app);
+  App a(kEdition10);
+  a.dialogues.blankWorkingRecord(a.record);
   a.keys("x");
-  storage::retrieveDialogue(a.app);
+  a.retrieve();
   EXPECT_EQ(frameMatchesGolden(a.terminal.waits.at(0), "storage_nothing_stored_10"), "");
 }
 
 TEST(Retrieve, TheListIsSortedByRoleThenNameBytewise) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   store(a, {{"Solo", "Zed"},
             {"Corporate", "Ann"},
             {"Cop", "alice"},
@@ -300,12 +280,12 @@ TEST(Retrieve, TheListIsSortedByRoleThenNameBytewise) {
             {"Cop", "\x82mile"},
             {"Cop", "Bob"}});
   a.keys("<Esc>");
-  storage::retrieveDialogue(a.app);
+  a.retrieve();
   ASSERT_EQ(a.terminal.waits.size(), 1u);
   EXPECT_EQ(shownEntries(a.terminal.waits[0]),
             (Lines{entry("Cop", "Bob"), entry("Cop", "Bob"), entry("Cop", "alice"),
                    entry("Cop", "émile"), entry("Corporate", "Ann"), entry("Solo", "Zed")}));
-  EXPECT_EQ(a.app.retrievedFlag, "N");
+  EXPECT_EQ(a.retrievedFlag, "N");
 }
 
 TEST(Retrieve, PickingAnEntryLoadsTheRecordNumberedInIt) {
@@ -320,33 +300,33 @@ TEST(Retrieve, PickingAnEntryLoadsTheRecordNumberedInIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    App a(editions::kEdition20);
+    App a(kEdition20);
     const auto& layout = editions::kLayout20;
     writeBytes(a.dataPath(),
                makeRecord(layout, {{1, "Y"}, {2, "Bob"}, {3, "Cop"}, {58, "Bob #1"}}) +
                    makeRecord(layout, {{1, "Y"}, {2, "Zed"}, {3, "Solo"}, {58, "Zed #1"}}) +
                    makeRecord(layout, {{1, "Y"}, {2, "Bob"}, {3, "Cop"}, {58, "Bob #2"}}));
-    storage::blankWorkingRecord(a.app);
+    a.dialogues.blankWorkingRecord(a.record);
     a.keys(c.keys);
-    storage::retrieveDialogue(a.app);
-    EXPECT_EQ(a.app.retrievedFlag, "Y");
-    EXPECT_EQ(a.app.recordNumber, c.record);
-    EXPECT_EQ(a.app.workingRecord[1], "Y");
-    EXPECT_EQ(a.app.workingRecord[58].substr(0, 6), c.note);
+    a.retrieve();
+    EXPECT_EQ(a.retrievedFlag, "Y");
+    EXPECT_EQ(a.pos().recordNumber, c.record);
+    EXPECT_EQ(a.record[1], "Y");
+    EXPECT_EQ(a.record[58].substr(0, 6), c.note);
   }
 }
 
 TEST(Retrieve, LoadingAndSortingProgressLines) {
   struct Case {
-    const editions::Edition* ed;
+    const Edition* ed;
     int column;
-  } cases[] = {{&editions::kEdition20, 18}, {&editions::kEdition10, 32}};
+  } cases[] = {{&kEdition20, 18}, {&kEdition10, 32}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ed->version);
     App a(*c.ed);
     store(a, {{"Cop", "A"}, {"Cop", "B"}, {"Cop", "C"}});
     a.keys("<Esc>");
-    storage::retrieveDialogue(a.app);
+    a.retrieve();
     bool loading = false, sorting = false;
     for (const platform::Frame& f : a.terminal.presented) {
       const std::string text = frameText(f, 13, c.column, 16);
@@ -361,8 +341,8 @@ TEST(Retrieve, LoadingAndSortingProgressLines) {
 }
 
 TEST(Retrieve, TheListOnScreen) {
-  App a(editions::kEdition20);
-  a.app.colors = {14, 11, 1, 0, 3};
+  App a(kEdition20);
+  a.colors = {14, 11, 1, 0, 3};
   a.con.SetColors(14, 1);
   a.con.ClearScreen();
   std::vector<std::pair<std::string, std::string>> npcs;
@@ -370,14 +350,14 @@ TEST(Retrieve, TheListOnScreen) {
     npcs.push_back({"Netrunner", name});
   store(a, npcs);
   a.keys("<Up><Esc>");
-  storage::retrieveDialogue(a.app);
+  a.retrieve();
   ASSERT_EQ(a.terminal.waits.size(), 2u);
   EXPECT_EQ(frameMatchesGolden(a.terminal.waits[0], "storage_list_20"), "");
   EXPECT_EQ(frameMatchesGolden(a.terminal.waits[1], "storage_list_20_last"), "");
 }
 
 TEST(Retrieve, DeletingFromTheListRebuildsItUntilNothingIsLeft) {
-  for (const editions::Edition* ed : kEditions) {
+  for (const Edition* ed : kEditions) {
     SCOPED_TRACE(ed->version);
     App a(*ed);
     store(a, {{"Solo", "Second"}, {"Cop", "First"}});
@@ -387,7 +367,7 @@ TEST(Retrieve, DeletingFromTheListRebuildsItUntilNothingIsLeft) {
     a.trap.onError = [&] { busy = boxLines(a.con.frame()); };
     a.trap.answer = platform::Recovery::Retry;
     a.fs.fail("fsync", {EIO, 0, 1, ""});
-    storage::retrieveDialogue(a.app);
+    a.retrieve();
     EXPECT_EQ(busy,
               (Lines{"", "Deleteing Korva NPC Character", entry("Solo", "Second"), "Please Wait"}));
     const auto& w = a.terminal.waits;
@@ -400,34 +380,34 @@ TEST(Retrieve, DeletingFromTheListRebuildsItUntilNothingIsLeft) {
     EXPECT_EQ(shownEntries(w[4]), (Lines{entry("Cop", "First")}));
     EXPECT_EQ(boxLines(w[6])[0], "There Are No Stored NPC's");
     EXPECT_EQ(fileBytes(a.dataPath()), "");
-    EXPECT_EQ(a.app.recordCount, 0);
-    EXPECT_EQ(a.app.retrievedFlag, "N");
+    EXPECT_EQ(a.pos().recordCount, 0);
+    EXPECT_EQ(a.retrievedFlag, "N");
   }
 }
 
 TEST(Retrieve, PrintingFromTheList) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   store(a, {{"Solo", "Second"}, {"Cop", "First"}});
   std::vector<std::string> printed;
   Lines busy;
-  a.app.dialogues.printNpc = [&](shell::AppState& s) {
+  a.printNpc = [&](editions::WorkingRecord& s) {
     printed.push_back(storage::nameLine(s));
-    busy = boxLines(s.con.frame());
+    busy = boxLines(a.con.frame());
   };
   // Print the second entry, refuse printing the first, then pick where the bar starts.
   a.keys("<Down><F4>y<F4>n<Enter>");
-  storage::retrieveDialogue(a.app);
+  a.retrieve();
   EXPECT_EQ(printed, (std::vector<std::string>{"Solo Second"}));
   EXPECT_EQ(busy,
             (Lines{"", "Printing Korva NPC Character", entry("Solo", "Second"), "Please Wait"}));
   EXPECT_EQ(boxLines(a.terminal.waits.at(2))[1], "Print Korva NPC Character ?");
   // After a print the bar starts on the first entry; the refused print keeps it there.
-  EXPECT_EQ(a.app.recordNumber, 2);
-  EXPECT_EQ(a.app.retrievedFlag, "Y");
+  EXPECT_EQ(a.pos().recordNumber, 2);
+  EXPECT_EQ(a.retrievedFlag, "Y");
 }
 
 TEST(Retrieve, TheStartingSelectionCarriesOverBetweenPasses) {
-  App a(editions::kEdition20);
+  App a(kEdition20);
   store(a, {{"Cop", "A"}, {"Cop", "B"}, {"Cop", "C"}});
   struct Pass {
     const char* keys;
@@ -440,18 +420,18 @@ TEST(Retrieve, TheStartingSelectionCarriesOverBetweenPasses) {
   };
   for (const Pass& p : passes) {
     SCOPED_TRACE(p.keys);
-    storage::blankWorkingRecord(a.app);
+    a.dialogues.blankWorkingRecord(a.record);
     a.keys(p.keys);
-    storage::retrieveDialogue(a.app);
-    EXPECT_EQ(a.app.retrievedFlag, p.record ? "Y" : "N");
+    a.retrieve();
+    EXPECT_EQ(a.retrievedFlag, p.record ? "Y" : "N");
     if (p.record) {
-      EXPECT_EQ(a.app.recordNumber, p.record);
+      EXPECT_EQ(a.pos().recordNumber, p.record);
     }
   }
 }
 
 TEST(Retrieve, TheFirstPassTakesDownTheMenuBox) {
-  for (const editions::Edition* ed : kEditions) {
+  for (const Edition* ed : kEditions) {
     SCOPED_TRACE(ed->version);
     App a(*ed);
     store(a, {{"Cop", "A"}});
@@ -461,14 +441,11 @@ TEST(Retrieve, TheFirstPassTakesDownTheMenuBox) {
     a.con.Print("under the box");
     const platform::Frame before = a.con.frame();
     // The main menu's pop-up as it leaves it after the choice.
-    a.app.messages[2] = std::string(ed->processingLine);
-    a.app.messages[4] = "Please Wait";
-    if (ed->fixedMessageBox)
-      console::FixedMessageBox(a.con, a.app.colors, a.app.messages);
-    else
-      console::MessageBox(a.con, 1, a.app.messages, 1, a.app.colors, 10, 10);
+    a.messages[2] = "Processing occurring";
+    a.messages[4] = "Please Wait";
+    ed->popup.open(a.con, a.colors, a.messages);
     a.keys("<Esc>");
-    storage::retrieveDialogue(a.app);
+    a.retrieve();
     EXPECT_EQ(a.terminal.waits.at(0).at(20, 20).ch, 'u');  // under the picker, the screen
     EXPECT_EQ(a.con.frame().cells, before.cells);
   }

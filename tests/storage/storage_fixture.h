@@ -1,4 +1,4 @@
-// A headless application state over a temporary data directory (drive D:), with a
+// The storage subsystem over a temporary data directory (drive D:), with a
 // fault-injecting file system and a trap that records errors and abandons.
 #pragma once
 #include <fstream>
@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "console/popup_style.h"
 #include "platform/cp437.h"
 #include "platform/headless_terminal.h"
 #include "platform/platform.h"
-#include "shell/app_state.h"
+#include "storage/data_file.h"
+#include "storage/dialogues.h"
 #include "support/faulty_filesystem.h"
 #include "support/test_support.h"
 
@@ -47,17 +49,40 @@ struct ScreenRecorder : platform::HeadlessTerminal {
   }
 };
 
+// The storage table of each edition with its record layout and dialogue pop-up style.
+struct Edition {
+  const char* version;
+  const storage::StorageEdition& storage;
+  const editions::RecordLayout& layout;
+  console::PopupStyle popup;
+};
+inline const Edition kEdition20{"2.0", storage::kStorage20, editions::kLayout20,
+                                console::PopupStyle::region(1, 10, 10)};
+inline const Edition kEdition10{"1.0", storage::kStorage10, editions::kLayout10,
+                                console::PopupStyle::fixedBlock()};
+inline const Edition* const kEditions[] = {&kEdition20, &kEdition10};
+
 struct App {
-  // With a file system of the test's own in place of the fault-injecting one.
-  explicit App(const editions::Edition& ed, platform::FileSystem* fileSystem = nullptr)
-      : plat(fileSystem ? *fileSystem : fs, clock, {{'D', dir.path().string()}}),
-        app(con, plat, ed) {
+  // With a file system of the test's own in place of the fault-injecting one; dataPath is put
+  // in front of the file names ("D:\\" is the test's directory).
+  explicit App(const Edition& ed, platform::FileSystem* fileSystem = nullptr,
+               std::string dataPath = "D:\\")
+      : edition(ed),
+        plat(fileSystem ? *fileSystem : fs, clock, {{'D', dir.path().string()}}),
+        data(plat.files, ed.layout, ed.storage, dataPath),
+        dialogues(con, colors, edition.popup, messages, ed.storage, data,
+                  [this](editions::WorkingRecord& r) {
+                    if (printNpc) printNpc(r);
+                  }) {
     plat.trap.install(&trap);
-    app.settings.dataPath = "D:\\";
   }
   std::string path(std::string_view name) const { return dir.file(std::string(name)); }
-  std::string dataPath() const { return path(app.edition.dataFile); }
+  std::string dataPath() const { return path(edition.storage.dataFile); }
+  storage::Position& pos() { return dialogues.position(); }
+  // The retrieve dialogue; retrievedFlag says whether it loaded a character.
+  void retrieve() { retrievedFlag = dialogues.retrieve(record) ? "Y" : "N"; }
 
+  const Edition& edition;
   testing_support::TempDir dir;
   testing_support::FaultyFileSystem fs;
   platform::FixedClock clock;
@@ -65,7 +90,13 @@ struct App {
   RecordingTrap trap;
   ScreenRecorder terminal;
   console::Console con{terminal};
-  shell::AppState app;
+  console::ColorSet colors;
+  console::MessageLines messages;
+  editions::WorkingRecord record;
+  std::function<void(editions::WorkingRecord&)> printNpc;
+  std::string retrievedFlag;
+  storage::DataFile data;
+  storage::Dialogues dialogues;
 
   // Keys typed one by one as the program waits for them.
   void keys(const std::string& notation) { terminal.push(keys::parse(notation)); }
