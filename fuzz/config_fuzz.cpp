@@ -20,7 +20,7 @@ bool inRange(int v, int high) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes = fuzzing::asText(data, size);
-  fuzzing::Harness h(editions::kEdition20);
+  fuzzing::Harness h(shell::kProgram20);
   h.fs.put(std::string(shell::kConfigFile), bytes);
   std::array<std::string, 14> fields;
   h.run([&] { shell::ReadConfiguration(h.plat.files, h.app.settings, h.app.colors, fields); });
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    "a printer code of other than seven bytes");
 
   h.keys("<Esc>");
-  h.run([&] { shell::mainMenu(h.app); });
+  h.run([&] { shell::mainMenu(h.app, {}); });
   fuzzing::check(h.app.quitFlag == "Y", "Esc on the main menu did not quit");
   return 0;
 }

@@ -156,13 +156,18 @@ int MemoryFileSystem::mkstemp(std::string& pathTemplate) {
   return open(pathTemplate, O_RDWR | O_CREAT, 0600);
 }
 
-Harness::Harness(const editions::Edition& edition)
+Harness::Harness(const shell::ProgramEdition& edition)
     : plat(fs, clock, {{'D', MemoryFileSystem::kDirectory}}), app(con, plat, edition) {
   plat.trap.install(&trap);
   auto capture = std::make_unique<platform::CapturePrinter>();
   printer = capture.get();
   plat.printer = std::move(capture);
-  app.printFormName = std::string(edition.printFormName);
+  app.printFormName = std::string(edition.shell.printFormName);
+}
+
+shell::Subsystems& Harness::wiring() {
+  if (!wiring_) wiring_ = std::make_unique<shell::Subsystems>(app);
+  return *wiring_;
 }
 
 void Harness::keys(const std::string& notation) {

@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "editions/edition.h"
 #include "platform/headless_terminal.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
 #include "shell/app_state.h"
+#include "shell/program_edition.h"
+#include "shell/wiring.h"
 
 namespace fuzzing {
 
@@ -75,7 +76,7 @@ struct AbandoningTrap : platform::ErrorTrap {
 // One program's state on a headless console, with the files in memory (drive D: is the same
 // directory), the abandoning trap installed and a capturing printer as "LPT1".
 struct Harness {
-  explicit Harness(const editions::Edition& edition);
+  explicit Harness(const shell::ProgramEdition& edition);
 
   MemoryFileSystem fs;
   platform::FixedClock clock;
@@ -86,6 +87,10 @@ struct Harness {
   shell::AppState app;
   platform::CapturePrinter* printer;
 
+  // The program's subsystems over this state, made at the first call (after the test has set
+  // the configuration it wants).
+  shell::Subsystems& wiring();
+
   // Replaces the key script (key notation).
   void keys(const std::string& notation);
   // Runs a step to its end: an abandoned action (after which every file is closed, as the
@@ -93,6 +98,9 @@ struct Harness {
   void run(const std::function<void()>& step);
   // Stops the run when a file is still open.
   void checkNothingOpen() const;
+
+ private:
+  std::unique_ptr<shell::Subsystems> wiring_;
 };
 
 // The input as bytes of a file.
@@ -102,10 +110,10 @@ inline std::string asText(const uint8_t* data, size_t size) {
 
 // Runs a target's work on one input for edition 2.0, then for edition 1.0.
 template <typename Input>
-void forBothEditions(void (*fuzzEdition)(const editions::Edition&, const Input&),
+void forBothEditions(void (*fuzzEdition)(const shell::ProgramEdition&, const Input&),
                      const Input& input) {
-  fuzzEdition(editions::kEdition20, input);
-  fuzzEdition(editions::kEdition10, input);
+  fuzzEdition(shell::kProgram20, input);
+  fuzzEdition(shell::kProgram10, input);
 }
 
 // Splits the input at each `separator` into at most `count` parts (missing ones empty).

@@ -18,18 +18,19 @@ void checkOnScreen(const help::Window& w) {
                  "a help window off the screen");
 }
 
-void fuzzEdition(const editions::Edition& edition, const std::string& bytes) {
-  const std::string name(edition.helpFile);
+void fuzzEdition(const shell::ProgramEdition& edition, const std::string& bytes) {
+  const std::string name(edition.help.fileName);
   fuzzing::Harness h(edition);
   h.fs.put(name, bytes);
 
   // Every topic of the menu, each closed with a key, then Esc.
   std::string script;
-  for (size_t i = 0; i < help::helpEditionFor(edition).topics.size(); ++i)
-    script += "<Enter>x<Down>";
+  for (size_t i = 0; i < edition.help.topics.size(); ++i) script += "<Enter>x<Down>";
   h.keys(script + "<Esc>");
   help::HelpState state;
-  h.run([&] { help::HelpMenu(h.con, h.plat.files, h.app.colors, edition, state); });
+  h.run([&] {
+    help::HelpMenu(h.con, h.plat.files, h.app.colors, edition.help, edition.popups.dialogue, state);
+  });
   state.file.reset();
   h.checkNothingOpen();
 

@@ -22,7 +22,7 @@ void defaultSettings(shell::Settings& settings) {
   settings.printerDoubleStrike = "Y";
 }
 
-void fuzzEdition(const editions::Edition& edition, const std::vector<std::string>& parts) {
+void fuzzEdition(const shell::ProgramEdition& edition, const std::vector<std::string>& parts) {
   fuzzing::Harness h(edition);
   const std::string form = h.app.printFormName;
   h.fs.put(form + ".FRM", parts[0]);
@@ -43,7 +43,12 @@ void fuzzEdition(const editions::Edition& edition, const std::vector<std::string
   const editions::WorkingRecord before = h.app.workingRecord;
 
   h.keys("x");
-  h.run([&] { print::printWorkingRecord(h.app); });
+  h.run([&] {
+    print::PrintContext context{h.con, h.plat.files, *h.printer, edition.print,
+                                edition.popups.printer};
+    print::PrintNpc(context, h.app.workingRecord, h.app.settings, h.app.colors,
+                    h.app.printFormName);
+  });
   h.checkNothingOpen();
   fuzzing::check(!h.printer->isOpen && h.printer->opens == h.printer->closes,
                  "the printer stayed open");

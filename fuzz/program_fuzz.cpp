@@ -20,8 +20,8 @@ namespace {
 // Retrieve the last stored character, print it, look at page 2 and a help topic, leave the
 // sheet; generate a character, save it; a help topic from the menu; delete the first stored
 // character from the list; quit.
-std::string script(const editions::Edition& edition) {
-  const std::string retrieve(1, edition.retrieveLetter);
+std::string script(const shell::ProgramEdition& edition) {
+  const std::string retrieve(1, edition.generation.retrieveLetter);
   return retrieve + "<End><Enter><F4>y<PgDn><F1><Enter>x<Esc><Esc>n" +
          "A<F2>y<Esc><F1><Down><Enter>x<Esc>" + retrieve + "<F3>y<Esc><Esc>";
 }
@@ -41,18 +41,18 @@ std::vector<std::string> inputKeys(const std::string& bytes) {
   return out;
 }
 
-void fuzzEdition(const editions::Edition& edition, const std::vector<std::string>& parts) {
+void fuzzEdition(const shell::ProgramEdition& edition, const std::vector<std::string>& parts) {
   fuzzing::MemoryFileSystem fs;
   fs.put(std::string(shell::kConfigFile), parts[0]);
-  fs.put(std::string(edition.dataFile), parts[1]);
-  fs.put(std::string(edition.helpFile), parts[2]);
-  fs.put(std::string(edition.printFormName) + ".FRM", parts[3]);
-  fs.put(std::string(edition.printFormName) + ".VAR", parts[4]);
+  fs.put(std::string(edition.storage.dataFile), parts[1]);
+  fs.put(std::string(edition.help.fileName), parts[2]);
+  fs.put(std::string(edition.shell.printFormName) + ".FRM", parts[3]);
+  fs.put(std::string(edition.shell.printFormName) + ".VAR", parts[4]);
   platform::FixedClock clock;
   platform::HeadlessTerminal terminal;
   terminal.push(parts[5].empty() ? keys::parse(script(edition)) : inputKeys(parts[5]));
   try {
-    shell::runProgram(edition, shell::programParts(edition), terminal, fs, clock,
+    shell::runProgram(edition, shell::programParts(), terminal, fs, clock,
                       {{'D', fuzzing::MemoryFileSystem::kDirectory}});
   } catch (const platform::ScriptExhausted&) {
   }

@@ -21,29 +21,26 @@ std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const generation::GenerationEdition& generationFor(const editions::Edition& edition) {
-  return &edition == &editions::kEdition10 ? generation::kGeneration10 : generation::kGeneration20;
-}
-
 // Generates a character of each role letter and saves it as the next record.
 void saveCharacters(fuzzing::Harness& h, generation::Generator& gen, const std::string& roles) {
   for (char letter : roles) {
-    storage::blankWorkingRecord(h.app);
+    storage::Dialogues& storage = h.wiring().storage();
+    storage.blankWorkingRecord(h.app.workingRecord);
     generation::generateCharacter(
         gen, std::string(1, letter), [] {}, h.app.workingRecord, h.app.edition.layout);
     h.app.workingRecord[2] = std::string("Seed ") + letter;
-    storage::writeRecord(h.app);
+    storage.data().write(storage.position(), h.app.workingRecord);
   }
 }
 
-void makeSeeds(const editions::Edition& edition, const std::string& out, const std::string& run,
+void makeSeeds(const shell::ProgramEdition& edition, const std::string& out, const std::string& run,
                const std::string& tag) {
   fuzzing::Harness h(edition);
   // A fixed seed, so that the seeds come out the same every time.
   generation::MixingSource source(20261221);
-  generation::Generator gen(generationFor(edition), source, h.clock);
+  generation::Generator gen(edition.generation, source, h.clock);
   saveCharacters(h, gen, "ACM");
-  const std::string data = *h.fs.get(std::string(edition.dataFile));
+  const std::string data = *h.fs.get(std::string(edition.storage.dataFile));
   const size_t length = static_cast<size_t>(edition.layout.recordLength);
 
   const std::string storage = out + "/storage_fuzz/" + tag;
@@ -55,7 +52,7 @@ void makeSeeds(const editions::Edition& edition, const std::string& out, const s
 
   std::string texts;
   for (int k = 1; k <= 100; ++k) texts += h.app.workingRecord[static_cast<size_t>(k)] + "\n";
-  const std::string form = run + "/" + std::string(edition.printFormName);
+  const std::string form = run + "/" + std::string(edition.shell.printFormName);
   const std::string frm = readFile(form + ".FRM"), var = readFile(form + ".VAR");
   if (frm.empty() || var.empty()) throw std::runtime_error("no printer forms in " + run);
   const std::string print = out + "/print_form_fuzz/" + tag;
@@ -73,7 +70,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: fuzz_seeds OUTDIR RUNDIR\n";
     return 2;
   }
-  makeSeeds(editions::kEdition20, argv[1], argv[2], "ed20");
-  makeSeeds(editions::kEdition10, argv[1], argv[2], "ed10");
+  makeSeeds(shell::kProgram20, argv[1], argv[2], "ed20");
+  makeSeeds(shell::kProgram10, argv[1], argv[2], "ed10");
   return 0;
 }

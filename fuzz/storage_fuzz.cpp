@@ -66,14 +66,15 @@ std::string fieldsBlanked(std::string r, const RecordLayout& layout) {
 void checkDeletion(fuzzing::Harness& h, const std::string& before, int count, int deleted) {
   const RecordLayout& layout = h.app.edition.layout;
   const int length = layout.recordLength;
-  const std::string* after = h.fs.get(std::string(h.app.edition.dataFile));
-  const std::string* backup = h.fs.get(std::string(h.app.edition.backupFile));
+  const std::string* after = h.fs.get(std::string(h.app.edition.storage.dataFile));
+  const std::string* backup = h.fs.get(std::string(h.app.edition.storage.backupFile));
   fuzzing::check(after && backup, "the data file or its backup is missing after a deletion");
   fuzzing::check(*backup == before, "the backup differs from the data file before the deletion");
   fuzzing::check(after->size() % static_cast<size_t>(length) == 0,
                  "the compacted file ends in a partial record");
   const int kept = static_cast<int>(after->size() / static_cast<size_t>(length));
-  fuzzing::check(h.app.recordCount == kept, "recordCount differs from the compacted file");
+  fuzzing::check(h.wiring().storage().position().recordCount == kept,
+                 "recordCount differs from the compacted file");
   int next = 1;
   for (int j = 1; j <= count; ++j) {
     const std::string old = compacted(recordOf(before, j, length));
@@ -93,8 +94,8 @@ void checkDeletion(fuzzing::Harness& h, const std::string& before, int count, in
 // `before` is unchanged.
 void checkSave(fuzzing::Harness& h, const std::string& before, int count) {
   const int length = h.app.edition.layout.recordLength;
-  const std::string& after = *h.fs.get(std::string(h.app.edition.dataFile));
-  const int saved = h.app.recordNumber;
+  const std::string& after = *h.fs.get(std::string(h.app.edition.storage.dataFile));
+  const int saved = h.wiring().storage().position().recordNumber;
   fuzzing::check(saved >= 1 && saved <= count + 1, "a save went past the end of the file");
   for (int j = 1; j <= count; ++j)
     if (j != saved)
@@ -102,16 +103,15 @@ void checkSave(fuzzing::Harness& h, const std::string& before, int count) {
                      "a save changed another record");
 }
 
-void fuzzEdition(const editions::Edition& edition, const std::string& bytes) {
-  const std::string dataName(edition.dataFile);
+void fuzzEdition(const shell::ProgramEdition& edition, const std::string& bytes) {
+  const std::string dataName(edition.storage.dataFile);
   const RecordLayout& layout = edition.layout;
   auto fresh = [&] {
     auto h = std::make_unique<fuzzing::Harness>(edition);
     h->fs.put(dataName, bytes);
     putForm(h->fs, h->app.printFormName);
     h->app.settings.printerCodes[1] = "\x1b@     ";
-    shell::programParts(edition).installDialogues(h->app);
-    h->run([&] { storage::blankWorkingRecord(h->app); });
+    h->run([&] { h->wiring().storage().blankWorkingRecord(h->app.workingRecord); });
     return h;
   };
   auto unchanged = [&](fuzzing::Harness& h, const char* what) {
@@ -120,19 +120,21 @@ void fuzzEdition(const editions::Edition& edition, const std::string& bytes) {
   };
 
   auto h = fresh();
-  const int count = h->app.recordCount;
-  fuzzing::check(count >= 0 && h->app.recordNumber == count + 1, "a count that is no count");
+  storage::Dialogues* storage = &h->wiring().storage();
+  const int count = storage->position().recordCount;
+  fuzzing::check(count >= 0 && storage->position().recordNumber == count + 1,
+                 "a count that is no count");
   for (int n : {1, count}) {
     if (n < 1) continue;
-    h->app.recordNumber = n;
-    h->run([&] { storage::readRecord(h->app); });
+    storage->position().recordNumber = n;
+    h->run([&] { storage->data().read(storage->position(), h->app.workingRecord); });
     for (int k = 1; k <= 100; ++k)
       fuzzing::check(
           static_cast<int>(h->app.workingRecord[static_cast<size_t>(k)].size()) == layout.width(k),
           "a text read is not as wide as its field");
   }
   h->run([&] {
-    const auto entries = storage::loadStoredEntries(h->app, [](int) {});
+    const auto entries = storage->data().storedEntries(count, [](int) {});
     fuzzing::check(static_cast<int>(entries.size()) == count, "the list misses records");
     for (const auto& e : entries) fuzzing::check(e.key.size() == 42, "a list key of odd length");
   });
@@ -141,21 +143,23 @@ void fuzzEdition(const editions::Edition& edition, const std::string& bytes) {
 
   // Retrieve the last entry of the list, print it from the list, then edit and save it.
   h->keys("<End><F4>y<End><Enter>");
-  h->run([&] { storage::retrieveDialogue(h->app); });
+  bool retrieved = false;
+  h->run([&] { retrieved = storage->retrieve(h->app.workingRecord); });
   unchanged(*h, "retrieving or printing changed the data file");
-  fuzzing::check(h->app.retrievedFlag == "Y", "the character picked was not retrieved");
+  fuzzing::check(retrieved, "the character picked was not retrieved");
   h->keys("Fuzz<F2>y<Esc>");
-  h->run([&] { sheet::runSheet(h->app); });
+  h->run([&] { h->wiring().steps().runSheet(h->app); });
   h->checkNothingOpen();
   checkSave(*h, bytes, count);
 
   // Delete the second entry of the list, then leave the rebuilt list.
   h = fresh();
+  storage = &h->wiring().storage();
   h->keys("<Down><F3>y<Esc><Esc>");
-  h->run([&] { storage::retrieveDialogue(h->app); });
+  h->run([&] { storage->retrieve(h->app.workingRecord); });
   h->checkNothingOpen();
-  if (h->trap.errors == 0 && h->fs.get(std::string(edition.backupFile)))
-    checkDeletion(*h, bytes, count, h->app.recordNumber);
+  if (h->trap.errors == 0 && h->fs.get(std::string(edition.storage.backupFile)))
+    checkDeletion(*h, bytes, count, storage->position().recordNumber);
 }
 
 }  // namespace

@@ -6,86 +6,74 @@
 #include <iostream>
 #include <memory>
 
-#include "generation/generator.h"
 #include "help/help_menu.h"
 #include "platform/process.h"
 #include "platform/real_terminal.h"
 #include "print/error_handler.h"
 #include "print/print_engine.h"
-#include "sheet/sheet.h"
-#include "storage/data_file.h"
-#include "storage/dialogues.h"
 
 namespace shell {
-namespace {
 
-// The subsystems of one run, made once the configuration is read, and the adapters that turn
-// the application state into their calls.
-class Subsystems : public sheet::SheetActions {
- public:
-  explicit Subsystems(AppState& app)
-      : app_(app),
-        data_(app.plat.files, app.edition.layout, app.edition.storage, app.settings.dataPath),
-        dialogues_(app.con, app.colors, app.edition.popups.dialogue, app.messages,
-                   app.edition.storage, data_,
-                   [this](editions::WorkingRecord& record) { printNpc(record); }),
-        generator_(app.edition.generation, app.plat.clock) {}
+Subsystems::Subsystems(AppState& app)
+    : app_(app),
+      data_(app.plat.files, app.edition.layout, app.edition.storage, app.settings.dataPath),
+      dialogues_(app.con, app.colors, app.edition.popups.dialogue, app.messages,
+                 app.edition.storage, data_,
+                 [this](editions::WorkingRecord& record) { printNpc(record); }),
+      generator_(app.edition.generation, app.plat.clock) {}
 
-  void help() override {
-    help::HelpMenu(app_.con, app_.plat.files, app_.colors, app_.edition.help,
-                   app_.edition.popups.dialogue, helpState_);
-  }
-  void save(editions::WorkingRecord& record) override { dialogues_.save(record); }
-  bool remove(editions::WorkingRecord& record) override {
-    return dialogues_.deleteFromSheet(record);
-  }
-  void print(editions::WorkingRecord& record) override { dialogues_.printFromSheet(record); }
+void Subsystems::help() {
+  help::HelpMenu(app_.con, app_.plat.files, app_.colors, app_.edition.help,
+                 app_.edition.popups.dialogue, helpState_);
+}
 
-  MainLoopSteps steps() {
-    MainLoopSteps steps;
-    steps.help = [this](AppState&) { help(); };
-    steps.blankWorkingRecord = [this](AppState& a) {
-      dialogues_.blankWorkingRecord(a.workingRecord);
-    };
-    steps.generateStatsAndSkills = [this](AppState&) {
-      generation::generateStatsAndSkills(generator_);
-    };
-    steps.applyRole = [this](AppState& a) {
-      generation::applyRole(generator_, a.roleLetter, [this, &a] {
-        a.retrievedFlag = "N";
-        if (dialogues_.retrieve(a.workingRecord)) a.retrievedFlag = "Y";
-      });
-      a.roleName = generator_.npc.roleName;
-    };
-    steps.generateImplants = [this](AppState&) { generation::generateImplants(generator_); };
-    steps.generatePersonality = [this](AppState&) { generation::generatePersonality(generator_); };
-    steps.generateWeapon = [this](AppState&) { generation::generateWeapon(generator_); };
-    steps.fillSheetFromNpc = [this](AppState& a) {
-      generation::fillSheetFromNpc(generator_.npc, a.workingRecord, a.edition.layout);
-    };
-    steps.runSheet = [this](AppState& a) {
-      sheet::SheetContext context{a.con,           a.editorColors, a.edition.sheet,
-                                  a.workingRecord, a.sheet,        *this};
-      sheet::runSheet(context);
-    };
-    return steps;
-  }
+void Subsystems::save(editions::WorkingRecord& record) {
+  dialogues_.save(record);
+}
 
- private:
-  void printNpc(editions::WorkingRecord& record) {
-    print::PrintContext context{app_.con, app_.plat.files, *app_.plat.printer, app_.edition.print,
-                                app_.edition.popups.printer};
-    print::PrintNpc(context, record, app_.settings, app_.colors, app_.printFormName);
-  }
+bool Subsystems::remove(editions::WorkingRecord& record) {
+  return dialogues_.deleteFromSheet(record);
+}
 
-  AppState& app_;
-  storage::DataFile data_;
-  storage::Dialogues dialogues_;
-  generation::Generator generator_;
-  help::HelpState helpState_;
-};
+void Subsystems::print(editions::WorkingRecord& record) {
+  dialogues_.printFromSheet(record);
+}
 
-}  // namespace
+MainLoopSteps Subsystems::steps() {
+  MainLoopSteps steps;
+  steps.help = [this](AppState&) { help(); };
+  steps.blankWorkingRecord = [this](AppState& a) {
+    dialogues_.blankWorkingRecord(a.workingRecord);
+  };
+  steps.generateStatsAndSkills = [this](AppState&) {
+    generation::generateStatsAndSkills(generator_);
+  };
+  steps.applyRole = [this](AppState& a) {
+    generation::applyRole(generator_, a.roleLetter, [this, &a] {
+      a.retrievedFlag = "N";
+      if (dialogues_.retrieve(a.workingRecord)) a.retrievedFlag = "Y";
+    });
+    a.roleName = generator_.npc.roleName;
+  };
+  steps.generateImplants = [this](AppState&) { generation::generateImplants(generator_); };
+  steps.generatePersonality = [this](AppState&) { generation::generatePersonality(generator_); };
+  steps.generateWeapon = [this](AppState&) { generation::generateWeapon(generator_); };
+  steps.fillSheetFromNpc = [this](AppState& a) {
+    generation::fillSheetFromNpc(generator_.npc, a.workingRecord, a.edition.layout);
+  };
+  steps.runSheet = [this](AppState& a) {
+    sheet::SheetContext context{a.con,           a.editorColors, a.edition.sheet,
+                                a.workingRecord, a.sheet,        *this};
+    sheet::runSheet(context);
+  };
+  return steps;
+}
+
+void Subsystems::printNpc(editions::WorkingRecord& record) {
+  print::PrintContext context{app_.con, app_.plat.files, *app_.plat.printer, app_.edition.print,
+                              app_.edition.popups.printer};
+  print::PrintNpc(context, record, app_.settings, app_.colors, app_.printFormName);
+}
 
 ProgramParts programParts() {
   ProgramParts parts;

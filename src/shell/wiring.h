@@ -2,10 +2,43 @@
 // open, and the steps of a main-loop pass. `programMain` is what each program's main calls with
 // its edition.
 #pragma once
+#include "generation/generator.h"
+#include "help/help_state.h"
+#include "sheet/sheet.h"
+#include "shell/app_state.h"
 #include "shell/program.h"
 #include "shell/program_edition.h"
+#include "storage/data_file.h"
+#include "storage/dialogues.h"
 
 namespace shell {
+
+// The subsystems of one run, made once the configuration is read, and the adapters that turn
+// the application state into their calls.
+class Subsystems : public sheet::SheetActions {
+ public:
+  explicit Subsystems(AppState& app);
+  Subsystems(const Subsystems&) = delete;
+  Subsystems& operator=(const Subsystems&) = delete;
+
+  storage::Dialogues& storage() { return dialogues_; }
+  // The steps of a main-loop pass; they refer to this object.
+  MainLoopSteps steps();
+
+  void help() override;
+  void save(editions::WorkingRecord& record) override;
+  bool remove(editions::WorkingRecord& record) override;
+  void print(editions::WorkingRecord& record) override;
+
+ private:
+  void printNpc(editions::WorkingRecord& record);
+
+  AppState& app_;
+  storage::DataFile data_;
+  storage::Dialogues dialogues_;
+  generation::Generator generator_;
+  help::HelpState helpState_;
+};
 
 ProgramParts programParts();
 

@@ -28,7 +28,8 @@ struct Recorder {
             step("personality"),
             step("weapon"),
             step("fill"),
-            step("sheet")};
+            step("sheet"),
+            step("help")};
   }
 };
 
