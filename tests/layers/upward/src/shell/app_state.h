@@ -1,0 +1,2 @@
+// The shell header the upward include above names.
+#pragma once
