@@ -155,6 +155,75 @@ void Files::syncDirectoryOf(const std::string& name) {
   });
 }
 
+std::string Files::target(const std::string& name) {
+  std::string path;
+  trap_.run([&] {
+    if (int e = resolve(name, path)) return e;
+    std::string real;
+    if (fs_.realPath(path, real) == 0) path = real;
+    return 0;
+  });
+  return path;
+}
+
+void Files::keepAsBackup(const std::string& name, const std::string& backup) {
+  trap_.run([&] {
+    std::string from, to;
+    if (int e = resolve(name, from)) return e;
+    if (int e = resolve(backup, to)) return e;
+    std::string real;
+    if (fs_.realPath(from, real) == 0) from = real;
+    const std::string fresh = to + ".new";
+    // Whatever an earlier run or anyone else left at the fresh name goes first.
+    if (int r = fs_.unlink(fresh); r < 0 && r != -ENOENT) return errorNumberFor(-r);
+    int r = fs_.link(from, fresh);
+    if (r == -EXDEV || r == -EPERM || r == -ENOTSUP) r = copyFile(from, fresh);
+    if (r < 0) return errorNumberFor(-r, fs_.kind(parentOf(to)) < 0);
+    r = fs_.rename(fresh, to);
+    if (r < 0) {
+      fs_.unlink(fresh);
+      return errorNumberFor(-r);
+    }
+    return 0;
+  });
+}
+
+int Files::copyFile(const std::string& from, const std::string& to) {
+  const int in = fs_.open(from, O_RDONLY | O_CLOEXEC, 0);
+  if (in < 0) return in;
+  const int out = fs_.open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (out < 0) {
+    fs_.close(in);
+    return out;
+  }
+  std::vector<char> buf(1 << 20);
+  int r = 0;
+  for (off_t off = 0;;) {
+    const long n = fs_.pread(in, buf.data(), buf.size(), off);
+    if (n == -EINTR) continue;
+    if (n <= 0) {
+      r = static_cast<int>(n);
+      break;
+    }
+    for (long put = 0; put < n;) {
+      const long w = fs_.pwrite(out, buf.data() + put, static_cast<size_t>(n - put), off + put);
+      if (w == -EINTR) continue;
+      if (w <= 0) {
+        r = w < 0 ? static_cast<int>(w) : -ENOSPC;
+        break;
+      }
+      put += w;
+    }
+    if (r < 0) break;
+    off += n;
+  }
+  if (r == 0) r = fs_.fsync(out);
+  fs_.close(in);
+  fs_.close(out);
+  if (r < 0) fs_.unlink(to);
+  return r < 0 ? r : 0;
+}
+
 void Files::closeAll() {
   while (!open_.empty()) (*open_.begin())->closeNow();
 }
@@ -167,8 +236,15 @@ RandomFile::RandomFile(Files& files, const std::string& name, int recordLength, 
     // Another program may replace the file between the open and the lock (a compaction renames
     // a new file over it); the lock would then hold the old one, so the new one is opened.
     for (int attempt = 1;; ++attempt) {
-      const int flags = access == Access::ReadOnly ? O_RDONLY : O_RDWR | O_CREAT;
+      int flags = access == Access::ReadOnly ? O_RDONLY : O_RDWR | O_CREAT;
+      if (access == Access::Fresh) {
+        if (int r = files_.fs().unlink(path_); r < 0 && r != -ENOENT)
+          return errorNumberFor(-r, files_.fs().kind(parentOf(path_)) < 0);
+        flags |= O_EXCL | O_NOFOLLOW;
+      }
       int fd = files_.fs().open(path_, flags, 0644);
+      // Someone made the name again between the removal and the creation: remove it again.
+      if (fd == -EEXIST && access == Access::Fresh && attempt < kOpenAttempts) continue;
       if (fd < 0) return errorNumberFor(-fd, files_.fs().kind(parentOf(path_)) < 0);
       if (lock != Lock::None) {
         int r = files_.fs().lock(fd, lock == Lock::Exclusive);
@@ -263,11 +339,13 @@ void RandomFile::writeAt(long long offset, std::string_view block) {
 }
 
 void RandomFile::sync() {
-  files_.trap().run([&] {
-    if (fd_ < 0) return err::BadFileNameOrNumber;
-    int r = files_.fs().fsync(fd_);
-    return r < 0 ? errorNumberFor(-r) : 0;
-  });
+  files_.trap().run([&] { return syncResult(); });
+}
+
+int RandomFile::syncResult() {
+  if (fd_ < 0) return err::BadFileNameOrNumber;
+  int r = files_.fs().fsync(fd_);
+  return r < 0 ? errorNumberFor(-r) : 0;
 }
 
 }  // namespace platform

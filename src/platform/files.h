@@ -48,6 +48,14 @@ class Files {
   void createIfAbsent(const std::string& name);
   // Flushes the directory holding the file, so a rename in it survives a crash.
   void syncDirectoryOf(const std::string& name);
+  // The host path of the file a name designates, symbolic links followed (the resolved name
+  // when there is no such file).
+  std::string target(const std::string& name);
+  // Makes `backup` designate the file `name` designates, as it is now: a second name for it
+  // made under a fresh name and renamed over `backup`, so that whatever was at `backup` (a
+  // symbolic link included) is replaced, never followed, and `backup` is never incomplete.
+  // Across file systems a flushed copy takes the place of the second name.
+  void keepAsBackup(const std::string& name, const std::string& backup);
 
   void add(OpenResource* r) { open_.insert(r); }
   void drop(OpenResource* r) { open_.erase(r); }
@@ -55,6 +63,9 @@ class Files {
   void closeAll();
 
  private:
+  // Copies a file to a new name, flushed; 0 or -errno.
+  int copyFile(const std::string& from, const std::string& to);
+
   FileSystem& fs_;
   Trap& trap_;
   DriveMap drives_;
@@ -66,9 +77,10 @@ class Files {
 class RandomFile : public OpenResource {
  public:
   enum class Lock { None, Shared, Exclusive };
-  enum class Access { ReadWrite, ReadOnly };
+  enum class Access { ReadWrite, ReadOnly, Fresh };
   // ReadWrite creates the file when absent; ReadOnly opens an existing file, which may be
-  // write-protected (a shipped help file).
+  // write-protected (a shipped help file); Fresh removes whatever has the name (a symbolic link
+  // itself, not what it points to) and creates a new empty file that cannot be anything else.
   RandomFile(Files& files, const std::string& name, int recordLength, Lock lock = Lock::None,
              Access access = Access::ReadWrite);
   ~RandomFile() override;
@@ -88,6 +100,10 @@ class RandomFile : public OpenResource {
   // Writes bytes at a byte offset (several records in one call).
   void writeAt(long long offset, std::string_view bytes);
   void sync();
+  // Flushes to disk and returns 0 or the error number instead of handing it to the trap, for
+  // callers that must write everything again before the next flush: after a failed flush the
+  // state of the written data is unknown.
+  int syncResult();
   void close();
   void closeNow() override { close(); }
   const std::string& path() const { return path_; }

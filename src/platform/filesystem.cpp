@@ -48,6 +48,16 @@ int FileSystem::rename(const std::string& from, const std::string& to) {
 int FileSystem::unlink(const std::string& path) {
   return result(::unlink(path.c_str()));
 }
+int FileSystem::link(const std::string& from, const std::string& to) {
+  return result(::link(from.c_str(), to.c_str()));
+}
+int FileSystem::realPath(const std::string& path, std::string& resolved) {
+  char* full = ::realpath(path.c_str(), nullptr);
+  if (!full) return -errno;
+  resolved = full;
+  std::free(full);
+  return 0;
+}
 int FileSystem::lock(int fd, bool exclusive) {
   return result(::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB));
 }

@@ -21,6 +21,10 @@ class FileSystem {
   virtual int fsync(int fd);
   virtual int rename(const std::string& from, const std::string& to);
   virtual int unlink(const std::string& path);
+  // A second name for the file `from` names (a link at `from` is not followed).
+  virtual int link(const std::string& from, const std::string& to);
+  // The path with every symbolic link followed (the file itself must exist).
+  virtual int realPath(const std::string& path, std::string& resolved);
   // Non-blocking advisory lock; -EWOULDBLOCK when another process holds it.
   virtual int lock(int fd, bool exclusive);
   virtual int unlock(int fd);

@@ -69,6 +69,12 @@ void forEachRecord(long long offset, const std::string& bytes, int length,
 
 }  // namespace
 
+std::uint64_t recordHash(std::string_view record) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (unsigned char c : record) h = (h ^ c) * 1099511628211ULL;
+  return h;
+}
+
 FieldWidths fieldWidths(const editions::RecordLayout& layout) {
   FieldWidths w{};
   for (int k = 1; k <= 100; ++k) w[k] = layout.width(k);
@@ -107,26 +113,36 @@ void DataFile::read(Position& position, editions::WorkingRecord& working) {
   position.recordImage = record;
 }
 
-bool DataFile::write(Position& position, const editions::WorkingRecord& working) {
+Outcome DataFile::write(Position& position, const editions::WorkingRecord& working) {
   const editions::RecordLayout& layout = layout_;
   RandomFile data = open(RandomFile::Lock::Exclusive);
   const long long length = data.length();
+  const int count = data.recordCount();
   // How many bytes of record n the file holds.
   auto present = [&](int n) {
     return static_cast<size_t>(
         std::clamp(length - static_cast<long long>(n - 1) * layout.recordLength, 0LL,
                    0LL + layout.recordLength));
   };
-  std::string record = data.readRecord(position.recordNumber);
-  // Another copy of the program took the record meanwhile (it appended a character there, or
-  // a deletion renumbered the records): this character goes to the end instead of over it.
-  // What this program itself left of an interrupted append still counts as its own.
-  const size_t held = present(position.recordNumber);
-  if (held > 0 && record.compare(0, held, position.recordImage, 0, held) != 0) {
-    position.recordNumber = data.recordCount() + 1;
-    record = data.readRecord(position.recordNumber);
+  if (position.recordImage.empty()) {
+    // A new character: the next free record as the file is now, whatever another copy of the
+    // program appended or removed since this one counted.
+    position.recordNumber = count + 1;
+  } else {
+    // A stored one keeps its record only while that record still holds what this program
+    // last read or wrote there. What it left of an interrupted append still counts as its own.
+    const size_t held = present(position.recordNumber);
+    const bool own = held > 0 ? data.readRecord(position.recordNumber)
+                                        .compare(0, held, position.recordImage, 0, held) == 0
+                              : position.recordNumber == count + 1;
+    if (!own) {
+      follow(data, position);
+      data.close();
+      return Outcome::Changed;
+    }
   }
-  if (position.recordNumber > kHighestRecord) return false;
+  if (position.recordNumber > kHighestRecord) return Outcome::Full;
+  std::string record = data.readRecord(position.recordNumber);
   const size_t stored = present(position.recordNumber);
   std::fill(record.begin() + stored, record.end(), ' ');
   for (int k = 1; k <= 100; ++k)
@@ -135,52 +151,106 @@ bool DataFile::write(Position& position, const editions::WorkingRecord& working)
   data.writeRecord(position.recordNumber, record);
   data.close();
   position.recordImage = record;
-  return true;
+  return Outcome::Done;
 }
 
-void DataFile::remove(Position& position) {
+void DataFile::follow(RandomFile& data, Position& position) {
+  const int length = layout_.recordLength;
+  const int count = data.recordCount();
+  int found = 0;
+  forEachChunk(data, 1LL * count * length, [&](long long offset, const std::string& bytes) {
+    forEachRecord(offset, bytes, length, [&](int number, const std::string& r) {
+      if (!found && r == position.recordImage) found = number;
+    });
+  });
+  if (found) {
+    position.recordNumber = found;
+  } else {
+    position.recordNumber = count + 1;
+    position.recordImage.clear();
+  }
+}
+
+Outcome DataFile::remove(Position& position) {
+  if (position.recordImage.empty()) return Outcome::Nothing;
+  RandomFile data = open(RandomFile::Lock::Exclusive);
+  const int count = data.recordCount();
+  if (position.recordNumber < 1 || position.recordNumber > count ||
+      data.readRecord(position.recordNumber) != position.recordImage) {
+    follow(data, position);
+    data.close();
+    return Outcome::Changed;
+  }
+  compact(data, position);
+  return Outcome::Done;
+}
+
+Outcome DataFile::remove(Position& position, std::uint64_t expected) {
+  RandomFile data = open(RandomFile::Lock::Exclusive);
+  const int count = data.recordCount();
+  if (position.recordNumber < 1 || position.recordNumber > count ||
+      recordHash(data.readRecord(position.recordNumber)) != expected) {
+    data.close();
+    return Outcome::Changed;
+  }
+  compact(data, position);
+  return Outcome::Done;
+}
+
+bool DataFile::readIf(Position& position, editions::WorkingRecord& working,
+                      std::uint64_t expected) {
+  RandomFile data = open(RandomFile::Lock::Shared);
+  const bool same = position.recordNumber >= 1 && position.recordNumber <= data.recordCount() &&
+                    recordHash(data.readRecord(position.recordNumber)) == expected;
+  data.close();
+  if (same) read(position, working);
+  return same;
+}
+
+void DataFile::compact(RandomFile& data, Position& position) {
   platform::Files& files = files_;
   const int length = layout_.recordLength;
-  const std::string dataName = this->dataName();
-  const std::string tempName = this->tempName();
-  const std::string backupName = this->backupName();
-
-  RandomFile data = open(RandomFile::Lock::Exclusive);
   const int oldCount = data.recordCount();
   const long long oldLength = data.length();
-  // A temporary or backup file left by an earlier run must not bring anything back.
-  if (files.PRESENT(tempName)) files.remove(tempName);
-  if (files.PRESENT(backupName)) files.remove(backupName);
-  RandomFile temp(files, tempName, length);
-  RandomFile backup(files, backupName, length);
+  // The compacted copy goes beside the file the data name designates (a link a user made to
+  // keep the data elsewhere stays a link), under a name nothing else can hold.
+  const std::string target = files.target(dataName());
+  const std::string folder = target.substr(0, target.rfind('/') + 1);
+  const std::string tempName = folder + std::string(edition_.tempFile);
 
-  // One pass: the backup gets the bytes as they are, the temporary file the compacted records.
   int kept = 0;
-  std::string out;
-  forEachChunk(data, std::max(oldLength, 1LL * oldCount * length),
-               [&](long long offset, const std::string& bytes) {
-                 const long long stored =
-                     std::clamp(oldLength - offset, 0LL, static_cast<long long>(bytes.size()));
-                 backup.writeAt(offset, std::string_view(bytes).substr(0, stored));
-                 out.clear();
-                 forEachRecord(offset, bytes, length, [&](int number, std::string record) {
-                   if (number > oldCount) return;
-                   if (number == position.recordNumber)
-                     blankForDeletion(layout_, edition_.blankWholeRecord, record);
-                   if (compactBytes(record)) out += record;
+  // After a failed flush the written data may never reach the disk: a retry builds the whole
+  // copy again.
+  files.trap().run([&] {
+    RandomFile temp(files, tempName, length, RandomFile::Lock::None, RandomFile::Access::Fresh);
+    kept = 0;
+    std::string out;
+    forEachChunk(data, std::max(oldLength, 1LL * oldCount * length),
+                 [&](long long offset, const std::string& bytes) {
+                   out.clear();
+                   forEachRecord(offset, bytes, length, [&](int number, std::string record) {
+                     if (number > oldCount) return;
+                     if (number == position.recordNumber)
+                       blankForDeletion(layout_, edition_.blankWholeRecord, record);
+                     if (compactBytes(record)) out += record;
+                   });
+                   temp.writeAt(1LL * kept * length, out);
+                   kept += static_cast<int>(out.size()) / length;
                  });
-                 temp.writeAt(1LL * kept * length, out);
-                 kept += static_cast<int>(out.size()) / length;
-               });
-
-  backup.sync();
-  backup.close();
-  temp.sync();
-  temp.close();
-  files.rename(tempName, dataName);
-  files.syncDirectoryOf(dataName);
+    const int e = temp.syncResult();
+    temp.close();
+    return e;
+  });
+  // The data file as it is becomes the backup before the new one takes its name, so that the
+  // backup is at every moment a complete earlier data file.
+  files.keepAsBackup(target, backupName());
+  files.rename(tempName, target);
+  files.syncDirectoryOf(target);
+  const std::string backup = files.target(backupName());
+  if (backup.substr(0, backup.rfind('/') + 1) != folder) files.syncDirectoryOf(backupName());
   data.close();
   position.recordCount = kept;
+  position.recordImage.clear();  // the character is no longer stored
 }
 
 std::vector<StoredEntry> DataFile::storedEntries(int count,
@@ -194,8 +264,10 @@ std::vector<StoredEntry> DataFile::storedEntries(int count,
       [&](long long offset, const std::string& bytes) {
         forEachRecord(
             offset, bytes, layout.recordLength, [&](int number, const std::string& record) {
-              entries.push_back({number, fieldOf(layout, record, kRoleField) + std::string(5, ' ') +
-                                             fieldOf(layout, record, kNameField)});
+              entries.push_back({number,
+                                 fieldOf(layout, record, kRoleField) + std::string(5, ' ') +
+                                     fieldOf(layout, record, kNameField),
+                                 recordHash(record)});
               loaded(number);
             });
       });

@@ -4,8 +4,10 @@
 // and closes it before returning; faults go to the installed error trap.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editions/record_layout.h"
@@ -33,11 +35,24 @@ struct Position {
   int pickerResult = 0;
 };
 
-// One entry of the retrieve list: the record number and its 42-character key, the role field,
-// five blanks and the name field.
+// A fingerprint of a record's bytes, so that the list can tell later whether a record still
+// holds the character it showed.
+std::uint64_t recordHash(std::string_view record);
+
+// One entry of the retrieve list: the record number, its 42-character key (the role field,
+// five blanks and the name field) and the fingerprint of the whole record.
 struct StoredEntry {
   int recordNumber;
   std::string key;
+  std::uint64_t hash = 0;
+};
+
+// What a write or a removal did.
+enum class Outcome {
+  Done,
+  Full,     // a write above kHighestRecord: nothing written
+  Changed,  // the record no longer holds the character (another copy changed the file)
+  Nothing,  // a removal of a character that is not stored: no file touched
 };
 
 class DataFile {
@@ -58,21 +73,32 @@ class DataFile {
   // Record recordNumber into texts 1..100 (each exactly its field's width; no field: empty).
   void read(Position& position, editions::WorkingRecord& record);
   // Texts 1..100 into record recordNumber, cut or blank-filled to their widths; the bytes no
-  // field covers keep what is stored (blanks for a record past the end of the file). When the
-  // stored record is no longer the one this program last read or wrote there (another copy of
-  // the program changed the file), the character is appended instead and recordNumber follows
-  // it. False, and nothing written, when that record number is above kHighestRecord.
-  bool write(Position& position, const editions::WorkingRecord& record);
-  // Removes record recordNumber and compacts the file: the compacted copy is built in a fresh
-  // temporary file, flushed and renamed over the data file; the previous data file stays
-  // beside it as the backup file until the next deletion. recordCount becomes the new number
-  // of records.
-  void remove(Position& position);
+  // field covers keep what is stored (blanks for a record past the end of the file). The file
+  // is counted again under its lock: a new character (no record image yet) goes to the next
+  // free record. A stored one whose record no longer holds what this program last read or
+  // wrote there (another copy of the program changed the file) is not written (Changed):
+  // recordNumber then follows the record that holds it now, or it becomes a new character when
+  // none does. Full, and nothing written, when the record number is above kHighestRecord.
+  Outcome write(Position& position, const editions::WorkingRecord& record);
+  // Removes the character of recordNumber and compacts the file, when that record still holds
+  // what this program last read or wrote there (otherwise as write does: Changed, nothing
+  // removed). A character never stored removes nothing and touches no file (Nothing).
+  Outcome remove(Position& position);
+  // The same for an entry of the list: the record must still have the fingerprint it had.
+  Outcome remove(Position& position, std::uint64_t expected);
+  // Reads record recordNumber as read does when it still has the fingerprint; false, and
+  // nothing changed, when it has not.
+  bool readIf(Position& position, editions::WorkingRecord& record, std::uint64_t expected);
   // The entries of records 1..count in file order; loaded(i) after record i.
   std::vector<StoredEntry> storedEntries(int count, const std::function<void(int)>& loaded);
 
  private:
   platform::RandomFile open(platform::RandomFile::Lock lock);
+  // The compaction itself, with the file open under its exclusive lock.
+  void compact(platform::RandomFile& data, Position& position);
+  // After a Changed: recordNumber becomes the record that holds the character's image, or the
+  // character a new one.
+  void follow(platform::RandomFile& data, Position& position);
 
   platform::Files& files_;
   const editions::RecordLayout& layout_;

@@ -13,6 +13,7 @@ namespace storage {
 namespace {
 
 constexpr int kProgressRow = 13;
+const std::string kListChanged = "The Stored NPC List Has Changed";
 
 }  // namespace
 
@@ -82,19 +83,22 @@ void Dialogues::showProgress(const char* what, int done, int total) {
 }
 
 // Steps 1 to 7 of a pass: the sorted list of the stored characters into storedNames, with
-// their record numbers beside them. False when there is nothing stored (after the notice).
-bool Dialogues::buildList(std::vector<int>& numbers) {
+// their entries beside them. False when there is nothing stored (after the notice). A file
+// holding more records than the program writes shows the first kHighestRecord of them.
+bool Dialogues::buildList(std::vector<StoredEntry>& entries) {
   Position& pos = position_;
-  const int count = std::max(pos.recordCount, 0);
+  const int count = std::clamp(pos.recordCount, 0, kHighestRecord);
   pos.storedNames.assign(count + 3, "");
-  numbers.assign(count + 3, 0);
+  entries.clear();
   removeBox();
   if (pos.recordCount <= 0) {
     notice("There Are No Stored NPC's", "To Be Retrived");
     return false;
   }
+  if (pos.recordCount > kHighestRecord)
+    notice("The NPC Data File Holds More NPC's", "Than The 9998 Listed");
   showLines("", std::string(edition_.processingLine), "", "Please Wait");
-  std::vector<StoredEntry> entries = data_.storedEntries(pos.recordCount, [&](int i) {
+  entries = data_.storedEntries(count, [&](int i) {
     showProgress("Loading", i, count);
     con_.progress();
   });
@@ -103,12 +107,14 @@ bool Dialogues::buildList(std::vector<int>& numbers) {
                    [](const StoredEntry& a, const StoredEntry& b) { return a.key < b.key; });
   showProgress("Sorting", count + 1, count);
   con_.flush();
-  for (size_t s = 0; s < entries.size(); ++s) {
-    pos.storedNames[s] = entries[s].key;
-    numbers[s] = entries[s].recordNumber;
-  }
+  for (size_t s = 0; s < entries.size(); ++s) pos.storedNames[s] = entries[s].key;
   removeBox();
   return true;
+}
+
+// Another copy of the program changed the file since the list was built or the record read.
+void Dialogues::listChanged() {
+  notice(kListChanged, "Please Choose Again");
 }
 
 std::string nameLine(const editions::WorkingRecord& record) {
@@ -123,20 +129,28 @@ void Dialogues::save(editions::WorkingRecord& record) {
   if (!askYesNo("Save Korva NPC Character ?", nameLine(record))) return;
   showLines("", "Saving Korva NPC Character", nameLine(record), "Please Wait");
   record[1] = "Y";
-  if (!data_.write(position_, record)) {
-    removeBox();
+  const Outcome outcome = data_.write(position_, record);
+  removeBox();
+  if (outcome == Outcome::Full) {
     notice("The NPC Data File Is Full", "Korva NPC Character Not Saved");
     return;
   }
+  if (outcome == Outcome::Changed) {
+    notice(kListChanged, "Korva NPC Character Not Saved");
+    return;
+  }
   record[1].clear();
-  removeBox();
 }
 
 bool Dialogues::deleteFromSheet(const editions::WorkingRecord& record) {
   if (!askYesNo("Delete Korva NPC Character ?", nameLine(record))) return false;
   showLines("", "Deleteing Korva NPC Character", nameLine(record), "Please Wait");
-  data_.remove(position_);
+  const Outcome outcome = data_.remove(position_);
   removeBox();
+  if (outcome == Outcome::Changed) {
+    notice(kListChanged, "Korva NPC Character Not Deleted");
+    return false;
+  }
   return true;
 }
 
@@ -148,9 +162,9 @@ void Dialogues::printFromSheet(editions::WorkingRecord& record) {
 }
 
 bool Dialogues::retrieve(editions::WorkingRecord& record) {
-  std::vector<int> numbers;
+  std::vector<StoredEntry> entries;
   Position& pos = position_;
-  while (buildList(numbers)) {
+  while (buildList(entries)) {
     for (bool rebuild = false; !rebuild;) {
       int& result = pos.pickerResult;
       result = sheet::pickFromList(con_, pos.storedNames, result, 5, 5, 13,
@@ -158,25 +172,35 @@ bool Dialogues::retrieve(editions::WorkingRecord& record) {
                                    console::highlightAttribute(colors_));
       if (result == sheet::kPickEsc) return false;
       if (result >= 0 && result < sheet::kPickPrintBase) {
-        pos.recordNumber = numbers[result];
-        data_.read(pos, record);
-        return true;
+        const StoredEntry& entry = entries[static_cast<size_t>(result)];
+        pos.recordNumber = entry.recordNumber;
+        if (data_.readIf(pos, record, entry.hash)) return true;
+        listChanged();
+        rebuild = true;
+        continue;
       }
       const bool remove = result < 0;
       const int k = remove ? sheet::kPickDeleteBase - result : result - sheet::kPickPrintBase;
+      const StoredEntry& entry = entries[static_cast<size_t>(k)];
       const std::string subject = console::trimBlanks(pos.storedNames[k]);
       if (remove) {
         if (!askYesNo("Delete Korva NPC Character ?", subject)) continue;
         showLines("", "Deleteing Korva NPC Character", subject, "Please Wait");
-        pos.recordNumber = numbers[k];
-        data_.remove(pos);
+        pos.recordNumber = entry.recordNumber;
+        const Outcome outcome = data_.remove(pos, entry.hash);
         removeBox();
+        if (outcome == Outcome::Changed) listChanged();
         rebuild = true;
       } else {
         if (!askYesNo("Print Korva NPC Character ?", subject)) continue;
         showLines("", "Printing Korva NPC Character", subject, "Please Wait");
-        pos.recordNumber = numbers[k];
-        data_.read(pos, record);
+        pos.recordNumber = entry.recordNumber;
+        if (!data_.readIf(pos, record, entry.hash)) {
+          removeBox();
+          listChanged();
+          rebuild = true;
+          continue;
+        }
         if (printNpc_) printNpc_(record);
         removeBox();
       }

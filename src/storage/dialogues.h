@@ -52,7 +52,8 @@ class Dialogues {
   bool askYesNo(const std::string& question, const std::string& subject);
   void notice(const std::string& line1, const std::string& line2);
   void showProgress(const char* what, int done, int total);
-  bool buildList(std::vector<int>& numbers);
+  bool buildList(std::vector<StoredEntry>& entries);
+  void listChanged();
 
   console::Console& con_;
   const console::ColorSet& colors_;

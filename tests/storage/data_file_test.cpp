@@ -2,6 +2,7 @@
 #include "storage/data_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -166,6 +167,7 @@ TEST(DataFile, ALockHeldElsewhereIsASharingConflict) {
   for (const Op& op : ops) {
     a.trap.seen.clear();
     a.pos().recordNumber = 1;
+    a.pos().recordImage = character(editions::kLayout20, "Cop", "Held");
     EXPECT_THROW(op.run(a), platform::AbandonAction) << op.name;
     EXPECT_EQ(a.trap.seen, std::vector<int>{platform::err::PermissionDenied}) << op.name;
     EXPECT_EQ(a.plat.files.openCount(), 1u) << op.name;  // only the other holder
@@ -218,7 +220,7 @@ void put(Copy& copy, const std::string& role, const std::string& name) {
   copy.record[1] = "Y";
   copy.record[2] = name;
   copy.record[3] = role;
-  ASSERT_TRUE(copy.data.write(copy.pos(), copy.record));
+  ASSERT_EQ(copy.data.write(copy.pos(), copy.record), storage::Outcome::Done);
 }
 
 TEST(TwoCopies, NewCharactersSavedByBothAreBothKept) {
@@ -236,22 +238,83 @@ TEST(TwoCopies, NewCharactersSavedByBothAreBothKept) {
             character(layout, "Cop", "Alpha Again") + character(layout, "Solo", "Bravo Again"));
 }
 
-TEST(TwoCopies, AResaveAfterADeletionElsewhereOverwritesNoOtherCharacter) {
+TEST(TwoCopies, AResaveAfterADeletionElsewhereWritesNothingThenTheCharactersOwnRecord) {
   App a(kEdition10);
   OtherCopy b(a);
   const auto& layout = editions::kLayout10;
   writeBytes(a.dataPath(), character(layout, "Cop", "One") + character(layout, "Cop", "Two") +
                                character(layout, "Cop", "Three"));
-  a.pos().recordNumber = 2;
-  a.data.read(a.pos(), a.record);
+  a.open(2);
   b.pos().recordNumber = 1;
+  b.data.read(b.pos(), b.record);
   b.data.remove(b.pos());  // "Two" is now record 1, "Three" record 2
+  const std::string after = fileBytes(a.dataPath());
   a.record[2] = "Two Edited";
-  ASSERT_TRUE(a.data.write(a.pos(), a.record));
-  EXPECT_EQ(a.pos().recordNumber, 3);
-  EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Cop", "Two") +
-                                         character(layout, "Cop", "Three") +
-                                         character(layout, "Cop", "Two Edited"));
+  // Neither a duplicate nor "Three" overwritten: nothing, and the record follows "Two".
+  EXPECT_EQ(a.data.write(a.pos(), a.record), storage::Outcome::Changed);
+  EXPECT_EQ(fileBytes(a.dataPath()), after);
+  EXPECT_EQ(a.pos().recordNumber, 1);
+  ASSERT_EQ(a.data.write(a.pos(), a.record), storage::Outcome::Done);
+  EXPECT_EQ(fileBytes(a.dataPath()),
+            character(layout, "Cop", "Two Edited") + character(layout, "Cop", "Three"));
+}
+
+TEST(TwoCopies, StaleSavesLeaveNoGapAndNoDuplicate) {
+  App a(kEdition20);
+  OtherCopy b(a);
+  const auto& layout = editions::kLayout20;
+  const std::string one = character(layout, "Cop", "One"), two = character(layout, "Cop", "Two");
+  writeBytes(a.dataPath(), one + two + character(layout, "Cop", "Three"));
+  a.dialogues.blankWorkingRecord(a.record);  // a new character for record 4
+  a.open(3);
+  a.pos().recordImage.clear();
+  a.pos().recordNumber = 4;
+  for (int n : {3, 1}) {  // the other copy deletes two records
+    b.pos().recordNumber = n;
+    b.data.read(b.pos(), b.record);
+    b.data.remove(b.pos());
+  }
+  put(a, "Solo", "New");  // the next free record is 2 now, not 4
+  EXPECT_EQ(a.pos().recordNumber, 2);
+  EXPECT_EQ(fileBytes(a.dataPath()), two + character(layout, "Solo", "New"));
+  // A stored character deleted elsewhere becomes a new one: nothing written, then appended.
+  const std::string last = character(layout, "Nomad", "Last");
+  put(b, "Nomad", "Last");
+  b.pos().recordNumber = 2;
+  b.data.read(b.pos(), b.record);
+  b.data.remove(b.pos());  // "Last" now holds record 2
+  a.record[2] = "New Again";
+  EXPECT_EQ(a.data.write(a.pos(), a.record), storage::Outcome::Changed);
+  EXPECT_EQ(fileBytes(a.dataPath()), two + last);
+  ASSERT_EQ(a.data.write(a.pos(), a.record), storage::Outcome::Done);
+  EXPECT_EQ(fileBytes(a.dataPath()), two + last + character(layout, "Solo", "New Again"));
+}
+
+TEST(TwoCopies, DeletesAndRetrievesActOnlyOnTheRecordThatStillHoldsTheCharacter) {
+  App a(kEdition20);
+  OtherCopy b(a);
+  const auto& layout = editions::kLayout20;
+  writeBytes(a.dataPath(), character(layout, "Fixer", "Tiny Abara") +
+                               character(layout, "Corporate", "Vance Holloway"));
+  // This copy lists the file (Vance is record 2), the other one deletes Tiny.
+  const auto entries = a.data.storedEntries(2, [](int) {});
+  b.pos().recordNumber = 1;
+  b.data.read(b.pos(), b.record);
+  b.data.remove(b.pos());
+  const std::string after = fileBytes(a.dataPath());
+  a.pos().recordNumber = entries[1].recordNumber;
+  EXPECT_EQ(a.data.remove(a.pos(), entries[1].hash), storage::Outcome::Changed);
+  a.pos().recordNumber = entries[0].recordNumber;
+  EXPECT_FALSE(a.data.readIf(a.pos(), a.record, entries[0].hash));
+  EXPECT_EQ(fileBytes(a.dataPath()), after);
+  // The same from the sheet: the open record was taken by another character.
+  a.open(1);
+  b.pos().recordNumber = 1;
+  b.data.read(b.pos(), b.record);
+  b.data.remove(b.pos());
+  writeBytes(a.dataPath(), character(layout, "Cop", "Other"));
+  EXPECT_EQ(a.data.remove(a.pos()), storage::Outcome::Changed);
+  EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Cop", "Other"));
 }
 
 TEST(DataFile, AnAbandonedSaveIsRepeatedInItsOwnRecord) {
@@ -300,7 +363,7 @@ TEST(Compaction, DeletingTheMiddleOfThreeRenumbers) {
     const std::string r3 = character(layout, "Solo", "Three");
     writeBytes(a.dataPath(), r1 + character(layout, "Fixer", "Two") + r3);
     a.dialogues.blankWorkingRecord(a.record);
-    a.pos().recordNumber = 2;
+    a.open(2);
     a.data.remove(a.pos());
     EXPECT_EQ(a.pos().recordCount, 2);
     EXPECT_EQ(fileBytes(a.dataPath()), r1 + r3);
@@ -322,7 +385,7 @@ TEST(Compaction, BlankAndControlRecordsDisappear) {
   writeBytes(a.dataPath(), std::string(2048, ' ') + kept + std::string(2048, '\0') + control +
                                character(layout, "Cop", "Deleted"));
   a.dialogues.blankWorkingRecord(a.record);
-  a.pos().recordNumber = 5;
+  a.open(5);
   a.data.remove(a.pos());
   EXPECT_EQ(fileBytes(a.dataPath()), kept);
   EXPECT_EQ(a.pos().recordCount, 1);
@@ -342,7 +405,7 @@ TEST(Compaction, BytesAbove127SurviveAndControlBytesBecomeBlanks) {
   keep[2047] = '\xff';
   writeBytes(a.dataPath(), character(layout, "Cop", "Gone") + keep);
   a.dialogues.blankWorkingRecord(a.record);
-  a.pos().recordNumber = 1;
+  a.open(1);
   a.data.remove(a.pos());
   ASSERT_EQ(fileBytes(a.dataPath()), compacted(keep));
   a.pos().recordNumber = 1;
@@ -370,7 +433,7 @@ TEST(Compaction, EditionsBlankTheDeletedRecordDifferently) {
     const std::string kept = character(layout, "Solo", "Kept");
     writeBytes(a.dataPath(), kept + doomed);
     a.dialogues.blankWorkingRecord(a.record);
-    a.pos().recordNumber = 2;
+    a.open(2);
     a.data.remove(a.pos());
     std::string blanked(layout.recordLength, ' ');
     blanked.back() = 'G';
@@ -388,7 +451,7 @@ TEST(Compaction, ALeftoverTemporaryFileBringsNothingBack) {
   const std::string r1 = character(layout, "Cop", "One");
   writeBytes(a.dataPath(), r1 + character(layout, "Cop", "Two"));
   a.dialogues.blankWorkingRecord(a.record);
-  a.pos().recordNumber = 2;
+  a.open(2);
   a.data.remove(a.pos());
   EXPECT_EQ(fileBytes(a.dataPath()), r1);
 }
@@ -401,11 +464,11 @@ TEST(Compaction, ThePreviousFileStaysAsBackupUntilTheNextDeletion) {
   writeBytes(a.dataPath(), original);
   writeBytes(a.path("Kornpc01.bak"), "older backup");
   a.dialogues.blankWorkingRecord(a.record);
-  a.pos().recordNumber = 1;
+  a.open(1);
   a.data.remove(a.pos());
   EXPECT_EQ(fileBytes(a.path("Kornpc01.bak")), original);
   const std::string second = fileBytes(a.dataPath());
-  a.pos().recordNumber = 1;
+  a.open(1);
   a.data.remove(a.pos());
   EXPECT_EQ(fileBytes(a.path("Kornpc01.bak")), second);
   EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Solo", "Three"));
@@ -418,7 +481,7 @@ TEST(Compaction, AFailureBeforeTheRenameLeavesTheDataFileAsItWas) {
     int errnoValue;
     int error;
   } cases[] = {
-      {"pwrite", 1, ENOSPC, platform::err::DiskFull},  // the first block of the temporary file
+      {"pwrite", 0, ENOSPC, platform::err::DiskFull},  // the first block of the temporary file
       {"pread", 0, EIO, platform::err::DeviceIoError},
       {"fsync", 0, EIO, platform::err::DeviceIoError},
       {"rename", 0, EACCES, platform::err::PermissionDenied},
@@ -431,7 +494,7 @@ TEST(Compaction, AFailureBeforeTheRenameLeavesTheDataFileAsItWas) {
     const std::string original = character(layout, "Cop", "One") + character(layout, "Punk", "Two");
     writeBytes(a.dataPath(), original);
     a.dialogues.blankWorkingRecord(a.record);
-    a.pos().recordNumber = 1;
+    a.open(1);
     // Paths: only the temporary file's open, so the data file itself opens.
     a.fs.fail(c.call, {c.errnoValue, c.skip, 1, std::string(c.call) == "open" ? ".tmp" : ""});
     EXPECT_THROW(a.data.remove(a.pos()), platform::AbandonAction);
@@ -446,12 +509,88 @@ TEST(Compaction, AFailureBeforeTheRenameLeavesTheDataFileAsItWas) {
   }
 }
 
-TEST(Compaction, DeletingARecordThatIsNotStoredLosesNothing) {
+TEST(Compaction, DeletingACharacterThatIsNotStoredTouchesNoFile) {
   App a(kEdition20);
   const std::string r1 = character(editions::kLayout20, "Cop", "One");
   writeBytes(a.dataPath(), r1);
+  writeBytes(a.path("Kornpc02.bak"), "the backup of the last real deletion");
   a.dialogues.blankWorkingRecord(a.record);  // recordNumber 2: a character never saved
-  a.data.remove(a.pos());
+  EXPECT_EQ(a.data.remove(a.pos()), storage::Outcome::Nothing);
   EXPECT_EQ(fileBytes(a.dataPath()), r1);
+  EXPECT_EQ(fileBytes(a.path("Kornpc02.bak")), "the backup of the last real deletion");
+  EXPECT_EQ(a.fs.calls("open"), 1);  // the count of blankWorkingRecord only
   EXPECT_EQ(a.pos().recordCount, 1);
+}
+
+TEST(Compaction, PlantedLinksAreReplacedNeverFollowed) {
+  App a(kEdition20);
+  const auto& layout = editions::kLayout20;
+  const std::string one = character(layout, "Cop", "One"), two = character(layout, "Cop", "Two");
+  writeBytes(a.dataPath(), one + two);
+  testing_support::TempDir elsewhere;
+  writeBytes(elsewhere.file("authorized_keys"), "ssh-ed25519 AAAA key\n");
+  std::filesystem::create_symlink(elsewhere.file("authorized_keys"), a.path("Kornpc02.bak"));
+  std::filesystem::create_symlink(elsewhere.file("dangling"), a.path("Kornpc02.tmp"));
+  std::filesystem::create_symlink(elsewhere.file("dangling2"), a.path("Kornpc02.bak.new"));
+  a.open(1);
+  EXPECT_EQ(a.data.remove(a.pos()), storage::Outcome::Done);
+  EXPECT_EQ(fileBytes(elsewhere.file("authorized_keys")), "ssh-ed25519 AAAA key\n");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.file("dangling")));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.file("dangling2")));
+  EXPECT_FALSE(std::filesystem::is_symlink(a.dataPath()));
+  EXPECT_FALSE(std::filesystem::is_symlink(a.path("Kornpc02.bak")));
+  EXPECT_EQ(fileBytes(a.dataPath()), two);
+  EXPECT_EQ(fileBytes(a.path("Kornpc02.bak")), one + two);
+}
+
+TEST(Compaction, ADataFileLinkedElsewhereOnPurposeStaysALink) {
+  App a(kEdition20);
+  const auto& layout = editions::kLayout20;
+  const std::string one = character(layout, "Cop", "One"), two = character(layout, "Cop", "Two");
+  testing_support::TempDir store;
+  writeBytes(store.file("npcs.dat"), one + two);
+  std::filesystem::create_symlink(store.file("npcs.dat"), a.dataPath());
+  a.open(2);
+  EXPECT_EQ(a.data.remove(a.pos()), storage::Outcome::Done);
+  EXPECT_TRUE(std::filesystem::is_symlink(a.dataPath()));
+  EXPECT_EQ(fileBytes(store.file("npcs.dat")), one);
+  EXPECT_EQ(fileBytes(a.path("Kornpc02.bak")), one + two);
+  EXPECT_FALSE(std::filesystem::exists(store.file("Kornpc02.tmp")));
+}
+
+TEST(Compaction, TheBackupIsTheOldFileItselfAndTheDataIsWrittenOnce) {
+  App a(kEdition20);
+  const auto& layout = editions::kLayout20;
+  std::string old;
+  for (int i = 0; i < 600; ++i) old += character(layout, "Solo", "NPC " + std::to_string(i));
+  writeBytes(a.dataPath(), old);
+  const auto inode = [](const std::string& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_ino;
+  };
+  const auto oldInode = inode(a.dataPath());
+  a.open(300);
+  a.data.remove(a.pos());
+  EXPECT_EQ(inode(a.path("Kornpc02.bak")), oldInode);
+  EXPECT_EQ(fileBytes(a.path("Kornpc02.bak")), old);
+  EXPECT_EQ(fileBytes(a.dataPath()).size(), old.size() - 2048);
+  EXPECT_EQ(a.fs.calls("fsync"), 2);  // the new file and its folder
+}
+
+TEST(Compaction, ARetryAfterAFailedFlushWritesTheWholeCopyAgain) {
+  App a(kEdition20);
+  const auto& layout = editions::kLayout20;
+  std::string old;
+  for (int i = 0; i < 700; ++i) old += character(layout, "Solo", "NPC " + std::to_string(i));
+  writeBytes(a.dataPath(), old);
+  a.open(1);
+  a.trap.answer = platform::Recovery::Retry;
+  a.fs.fail("fsync", {EIO, 0, 1, ""});
+  const int writesBefore = a.fs.calls("pwrite");
+  a.data.remove(a.pos());
+  EXPECT_EQ(a.trap.seen, std::vector<int>{platform::err::DeviceIoError});
+  // 699 records of 2048 bytes go out in chunks of 256 records: three writes, twice.
+  EXPECT_EQ(a.fs.calls("pwrite") - writesBefore, 6);
+  EXPECT_EQ(fileBytes(a.dataPath()), old.substr(2048));
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "console/boxes.h"
 #include "storage/data_file.h"
 #include "storage_fixture.h"
@@ -199,9 +201,10 @@ TEST(Dialogues, AFullDataFileIsReportedAndNothingWritten) {
     SCOPED_TRACE(ed->version);
     App a(*ed);
     store(a, {{"Cop", "One"}});
+    std::filesystem::resize_file(a.dataPath(),
+                                 1ULL * storage::kHighestRecord * ed->layout.recordLength);
     const std::string before = fileBytes(a.dataPath());
     newCharacter(a, "Rocker", "Too Many");
-    a.pos().recordNumber = 9999;
     a.record[1] = "Y";
     a.keys("y<Space>");
     const platform::Frame under = a.con.frame();
@@ -449,4 +452,84 @@ TEST(Retrieve, TheFirstPassTakesDownTheMenuBox) {
     EXPECT_EQ(a.terminal.waits.at(0).at(20, 20).ch, 'u');  // under the picker, the screen
     EXPECT_EQ(a.con.frame().cells, before.cells);
   }
+}
+
+TEST(Retrieve, AListChangedByAnotherCopyActsOnNothingAndIsBuiltAgain) {
+  // The other copy deletes "Tiny Abara" while this one shows the list: F3 on "Vance Holloway"
+  // (record 2 when listed, record 1 now) and Enter must not reach another character.
+  struct Case {
+    const char* keys;
+    const char* what;
+  } cases[] = {{"<Down><F3>y", "delete"}, {"<Down><F4>y", "print"}, {"<Down><Enter>", "open"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    App a(kEdition20);
+    store(a, {{"Fixer", "Tiny Abara"}, {"Corporate", "Vance Holloway"}});
+    int prints = 0;
+    a.printNpc = [&](editions::WorkingRecord&) { ++prints; };
+    const auto& layout = editions::kLayout20;
+    bool changed = false;
+    a.terminal.onWait = [&] {
+      if (changed || a.terminal.waits.size() != 1) return;
+      changed = true;
+      writeBytes(a.dataPath(),
+                 character(layout, "Nomad", "Other") + character(layout, "Solo", "Someone Else"));
+    };
+    a.keys(std::string(c.keys) + "x<Esc>");
+    a.retrieve();
+    EXPECT_EQ(a.retrievedFlag, "N");
+    EXPECT_EQ(prints, 0);
+    EXPECT_EQ(fileBytes(a.dataPath()),
+              character(layout, "Nomad", "Other") + character(layout, "Solo", "Someone Else"));
+    bool noticed = false;
+    for (const platform::Frame& f : a.terminal.waits)
+      if (boxLines(f) == Lines{"The Stored NPC List Has Changed", "Please Choose Again",
+                               "Press Any Key To Continue"})
+        noticed = true;
+    EXPECT_TRUE(noticed);
+    // The list was built again from the file as it is now.
+    EXPECT_EQ(shownEntries(a.terminal.waits.back())[0], "Nomad            Other");
+  }
+}
+
+TEST(Dialogues, AStaleSaveOrDeleteFromTheSheetIsReportedAndWritesNothing) {
+  struct Case {
+    bool save;
+    const char* second;
+  } cases[] = {{true, "Korva NPC Character Not Saved"}, {false, "Korva NPC Character Not Deleted"}};
+  for (const Edition* ed : kEditions)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(ed->version) + c.second);
+      App a(*ed);
+      const auto& layout = ed->layout;
+      store(a, {{"Cop", "One"}, {"Cop", "Two"}});
+      a.open(2);
+      a.record[1] = "Y";
+      const std::string other =
+          character(layout, "Cop", "Other") + character(layout, "Cop", "More");
+      writeBytes(a.dataPath(), other);  // another copy's work
+      a.keys("yx");
+      if (c.save)
+        a.dialogues.save(a.record);
+      else
+        EXPECT_FALSE(a.dialogues.deleteFromSheet(a.record));
+      EXPECT_EQ(boxLines(a.terminal.waits.back()),
+                (Lines{"The Stored NPC List Has Changed", c.second, "Press Any Key To Continue"}));
+      EXPECT_EQ(a.record[1], "Y");  // still to be saved
+      EXPECT_EQ(fileBytes(a.dataPath()), other);
+    }
+}
+
+TEST(Retrieve, AFileWithMoreRecordsThanTheProgramWritesListsTheFirst9998) {
+  App a(kEdition20);
+  store(a, {{"Cop", "First"}});
+  std::filesystem::resize_file(a.dataPath(), 20000ULL * 2048);
+  a.dialogues.blankWorkingRecord(a.record);
+  ASSERT_EQ(a.pos().recordCount, 20000);
+  a.keys("x<Esc>");
+  a.retrieve();
+  EXPECT_EQ(boxLines(a.terminal.waits.at(0)),
+            (Lines{"The NPC Data File Holds More NPC's", "Than The 9998 Listed",
+                   "Press Any Key To Continue"}));
+  EXPECT_EQ(a.pos().storedNames.size(), 9998u + 3);
 }

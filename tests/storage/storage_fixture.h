@@ -39,12 +39,17 @@ struct RecordingTrap : platform::ErrorTrap {
 struct ScreenRecorder : platform::HeadlessTerminal {
   std::vector<platform::Frame> presented;
   std::vector<platform::Frame> waits;
+  // Runs at each wait for a key, after its screen is kept: another program's work meanwhile.
+  std::function<void()> onWait;
   void present(const platform::Frame& frame) override {
     HeadlessTerminal::present(frame);
     presented.push_back(frame);
   }
   std::optional<std::string> readKey(bool wait) override {
-    if (wait) waits.push_back(last);
+    if (wait) {
+      waits.push_back(last);
+      if (onWait) onWait();
+    }
     return HeadlessTerminal::readKey(wait);
   }
 };
@@ -79,6 +84,11 @@ struct App {
   std::string path(std::string_view name) const { return dir.file(std::string(name)); }
   std::string dataPath() const { return path(edition.storage.dataFile); }
   storage::Position& pos() { return dialogues.position(); }
+  // Opens the character of record n, as retrieving it does.
+  void open(int n) {
+    pos().recordNumber = n;
+    data.read(pos(), record);
+  }
   // The retrieve dialogue; retrievedFlag says whether it loaded a character.
   void retrieve() { retrievedFlag = dialogues.retrieve(record) ? "Y" : "N"; }
 
