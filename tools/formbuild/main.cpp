@@ -2,6 +2,8 @@
 // shows built form files as source again.
 //   formbuild [--edition 2.0|1.0] SOURCE OUTBASE    writes OUTBASE.FRM and OUTBASE.VAR
 //   formbuild --source BASE                         prints the source of BASE.FRM/BASE.VAR
+// A source with problems is refused: exit status 1, one "SOURCE:LINE: message" per problem on
+// stderr, and no file is written.
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -35,8 +37,15 @@ int usage() {
   return 2;
 }
 
-int report(const std::string& what, const std::vector<std::string>& problems) {
-  for (const auto& p : problems) std::cerr << what << ": " << p << "\n";
+// Problems come as "line N: message" and are shown as "FILE:N: message".
+int report(const std::string& file, const std::vector<std::string>& problems) {
+  const std::string prefix = "line ";
+  for (const auto& p : problems) {
+    if (p.starts_with(prefix))
+      std::cerr << file << ":" << p.substr(prefix.size()) << "\n";
+    else
+      std::cerr << file << ": " << p << "\n";
+  }
   return 1;
 }
 
@@ -52,7 +61,7 @@ int main(int argc, char** argv) {
     }
     std::string source;
     std::vector<std::string> problems;
-    if (!print::formSource(form, source, problems)) return report(args[1], problems);
+    if (!print::formSource(form, source, problems)) return report(args[1] + ".FRM", problems);
     std::cout << source;
     return 0;
   }
