@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
@@ -154,6 +155,23 @@ TEST(FormBuilder, RefusesAFieldThatIsNeverPrintedAndKeepsTheOldFiles) {
   EXPECT_EQ(testing_support::readFile(err), source + ":2: " + kUnreached + "\n");
   EXPECT_EQ(testing_support::readFile(out + ".FRM"), frm);
   EXPECT_EQ(testing_support::readFile(out + ".VAR"), var);
+}
+
+TEST(FormBuilder, AFailedWriteKeepsTheOldPair) {
+  testing_support::TempDir dir;
+  const std::string tool = std::string(KORVA_BUILD_DIR) + "/tools/formbuild/formbuild";
+  const std::string source = dir.file("my.form"), out = dir.file("Out");
+  const auto build = [&](const std::string& text) {
+    std::ofstream(source, std::ios::binary) << text;
+    return std::system((tool + " " + source + " " + out + " 2>/dev/null").c_str());
+  };
+  ASSERT_EQ(build("old {2}\n"), 0);
+  const std::string frm = testing_support::readFile(out + ".FRM");
+  std::filesystem::create_directory(out + ".VAR.part");  // the field list cannot be written
+  EXPECT_NE(build("new {3}\n"), 0);
+  EXPECT_EQ(testing_support::readFile(out + ".FRM"), frm);
+  EXPECT_EQ(testing_support::readFile(out + ".VAR"), "  2 0 0  ");
+  EXPECT_FALSE(std::filesystem::exists(out + ".FRM.part"));
 }
 
 TEST(ShippedForms, RoundTripAndMatchTheBuiltFiles) {

@@ -3,7 +3,10 @@
 //   formbuild [--edition 2.0|1.0] SOURCE OUTBASE    writes OUTBASE.FRM and OUTBASE.VAR
 //   formbuild --source BASE                         prints the source of BASE.FRM/BASE.VAR
 // A source with problems is refused: exit status 1, one "SOURCE:LINE: message" per problem on
-// stderr, and no file is written.
+// stderr, and no file is written. The two files are replaced together or not at all.
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -29,6 +32,19 @@ bool writeFile(const std::string& path, const std::string& bytes) {
   out << bytes;
   out.close();
   return static_cast<bool>(out);
+}
+
+// Writes both files beside their targets and renames them into place only when both are
+// complete, so that a failed write leaves the old pair as it was.
+bool writeForm(const std::string& base, const print::BuiltForm& form) {
+  const std::string frm = base + ".FRM", var = base + ".VAR";
+  if (writeFile(frm + ".part", form.text) && writeFile(var + ".part", form.fieldList) &&
+      std::rename((frm + ".part").c_str(), frm.c_str()) == 0 &&
+      std::rename((var + ".part").c_str(), var.c_str()) == 0)
+    return true;
+  ::unlink((frm + ".part").c_str());
+  ::unlink((var + ".part").c_str());
+  return false;
 }
 
 int usage() {
@@ -84,7 +100,7 @@ int main(int argc, char** argv) {
   print::BuiltForm form;
   std::vector<std::string> problems;
   if (!print::buildForm(source, layout, form, problems)) return report(args[0], problems);
-  if (!writeFile(args[1] + ".FRM", form.text) || !writeFile(args[1] + ".VAR", form.fieldList)) {
+  if (!writeForm(args[1], form)) {
     std::cerr << "formbuild: cannot write " << args[1] << ".FRM and .VAR\n";
     return 1;
   }
