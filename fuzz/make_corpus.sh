@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Rewrites the seed corpora in fuzz/corpus/ from the program's own builders and writers: the
-# help files and printer forms the build makes, Korva.cfg as the reader creates it and as the
+# help sources, the help files and printer forms the build makes, Korva.cfg as the reader creates it and as the
 # settings tool writes its presets, generated characters saved in data files; and small damaged
 # copies of each. Needs the fuzz build (see scripts/fuzz.sh).
 set -euo pipefail
@@ -11,7 +11,7 @@ corpus=$root/fuzz/corpus
 ninja -C "$build" fuzz_seeds help_files printer_forms korvacfg >/dev/null
 
 rm -rf "$corpus"
-mkdir -p "$corpus"/{config_fuzz,storage_fuzz,help_window_fuzz,print_form_fuzz,program_fuzz}
+mkdir -p "$corpus"/{config_fuzz,storage_fuzz,help_window_fuzz,help_source_fuzz,print_form_fuzz,program_fuzz}
 "$build/fuzz/fuzz_seeds" "$corpus" "$run"
 
 cfg=$corpus/config_fuzz
@@ -33,6 +33,8 @@ for ed in 02 01; do
   cp "$run/KORVA$ed.HL" "$help/korva$ed.hl"
   head -c 320 "$run/KORVA$ed.HL" >"$help/korva${ed}_index_only.hl"
 done
+cp "$root"/data/help/korva0[12].txt "$corpus/help_source_fuzz/"
+
 # An index whose first entry points far past the end of the file.
 { head -c 8 "$run/KORVA02.HL"; printf '\xff\xff'; tail -c +11 "$run/KORVA02.HL" | head -c 2000; } \
   >"$help/far_text_position.hl"

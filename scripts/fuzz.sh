@@ -11,7 +11,7 @@ seconds="${1:-20}"
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(config_fuzz storage_fuzz help_window_fuzz print_form_fuzz program_fuzz)
+  targets=(config_fuzz storage_fuzz help_window_fuzz help_source_fuzz print_form_fuzz program_fuzz)
 fi
 jobs="$(nproc)"
 if ((jobs > 8)); then jobs=8; fi
@@ -21,7 +21,7 @@ ninja -C "$build" -j "$jobs" fuzz_targets
 
 # Largest input of each target: a few records of the file it stands for.
 declare -A max_len=([config_fuzz]=1024 [storage_fuzz]=16384 [help_window_fuzz]=32768
-  [print_form_fuzz]=16384 [program_fuzz]=65536)
+  [help_source_fuzz]=32768 [print_form_fuzz]=16384 [program_fuzz]=65536)
 mkdir -p "$build/fuzz/findings"
 failed=()
 for t in "${targets[@]}"; do

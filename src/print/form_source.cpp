@@ -14,6 +14,15 @@ bool isMarkCode(unsigned char c) {
   return c == mark::EndOfLine || (c >= mark::Field && c <= mark::PageBreak);
 }
 
+// The engine ends a line at its first end-of-line, no-feed or page break mark and never reaches
+// a field mark behind it, so such a mark takes no field list record.
+constexpr const char* kUnreachedField =
+    "a field after a page break, end-of-line or no-feed mark on the same line is never printed";
+
+bool endsLine(unsigned char c) {
+  return c == mark::EndOfLine || c == mark::NoFeed || c == mark::PageBreak;
+}
+
 std::string lineProblem(int line, const std::string& message) {
   return "line " + std::to_string(line) + ": " + message;
 }
@@ -90,6 +99,7 @@ bool buildForm(std::string_view source, const editions::RecordLayout* layout, Bu
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty() && line[0] == '#') continue;
     std::string bytes;
+    bool ended = false;
     for (size_t i = 0; i < line.size();) {
       if (line.substr(i, 2) == "{{") {
         bytes += '{';
@@ -117,12 +127,17 @@ bool buildForm(std::string_view source, const editions::RecordLayout* layout, Bu
           bytes += static_cast<char>(spec == "EOL"      ? mark::EndOfLine
                                      : spec == "NOFEED" ? mark::NoFeed
                                                         : mark::PageBreak);
+          ended = true;
           continue;
         }
         FieldListRecord f;
         if (!parseFieldSpec(spec, f)) {
           problems.push_back(
               lineProblem(lineNumber, "unknown placeholder {" + std::string(inner) + "}"));
+          continue;
+        }
+        if (ended) {
+          problems.push_back(lineProblem(lineNumber, kUnreachedField));
           continue;
         }
         int room = f.cutStart > 0 ? f.cutLength : (layout ? layout->width(f.fieldNumber) : 0);
@@ -163,8 +178,14 @@ bool formSource(const BuiltForm& form, std::string& source, std::vector<std::str
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 2);
     ++lineNumber;
     std::string out = !line.empty() && line[0] == '#' ? "{}" : "";
+    bool ended = false;
     for (size_t i = 0; i < line.size(); ++i) {
       auto c = static_cast<unsigned char>(line[i]);
+      if (c == mark::Field && ended) {
+        problems.push_back(lineProblem(lineNumber, kUnreachedField));
+        continue;
+      }
+      ended = ended || endsLine(c);
       if (c == mark::Field) {
         size_t offset = markCount++ * kFieldListRecordLength;
         if (offset + kFieldListRecordLength > form.fieldList.size()) {

@@ -7,7 +7,8 @@
 //                           Blanks before "}" widen it; the mark and blanks up to the
 //                           placeholder's width are what the form holds.
 //   {P1} .. {P6}            printer control sequence 1..6
-//   {EOL} {NOFEED} {PAGE}   end of line, end of line without feed, page break
+//   {EOL} {NOFEED} {PAGE}   end of line, end of line without feed, page break; the rest of
+//                           the line is never printed, so a field placeholder there is refused
 //   {{                      a literal "{";  {} stands for nothing (a line may begin "{}#")
 // Every other character is printed as it is and must exist in code page 437.
 #pragma once
@@ -31,7 +32,8 @@ bool buildForm(std::string_view source, const editions::RecordLayout* layout, Bu
                std::vector<std::string>& problems);
 
 // The source of built form files (comments are not kept). A field mark takes the blanks after
-// it into its placeholder. Returns false with problems for files no source can express.
+// it into its placeholder. Returns false with problems for files no source can express, such as
+// a field mark behind a line's end mark (the engine gives it no field list record).
 bool formSource(const BuiltForm& form, std::string& source, std::vector<std::string>& problems);
 
 }  // namespace print

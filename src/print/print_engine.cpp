@@ -43,6 +43,22 @@ std::vector<std::string> formLines(const std::string& text) {
   return lines;
 }
 
+// A printer form file larger than this is damaged; reading it whole could exhaust memory.
+constexpr long long kFormFileLimit = 1 << 20;
+
+// A form file's bytes. A file too large to be a form fails as a missing one does: the trap
+// gets "file not found", and a retry looks at the file again.
+std::string readFormFile(platform::Files& files, const std::string& name) {
+  platform::RandomFile file(files, name, 1, platform::RandomFile::Lock::None,
+                            platform::RandomFile::Access::ReadOnly);
+  long long length = file.length();
+  while (length > kFormFileLimit) {
+    files.trap().raise(platform::err::FileNotFound);
+    length = file.length();
+  }
+  return file.readAt(0, static_cast<size_t>(length));
+}
+
 bool selected(const std::string& code) {
   return std::any_of(code.begin(), code.end(), [](char c) { return c != ' ' && c != '\0'; });
 }
@@ -201,8 +217,8 @@ void PrintNpc(PrintContext& ctx, editions::WorkingRecord& record, const PrinterS
   platform::Printer printer(ctx.files, ctx.printer);
   printer.send(settings.printerCodes[1] + settings.printerCodes[3] + settings.printerCodes[6]);
 
-  const std::string form = ctx.files.readAll(printFormName + ".FRM");
-  FormScanner scanner(record, settings, ctx.files.readAll(printFormName + ".VAR"));
+  const std::string form = readFormFile(ctx.files, printFormName + ".FRM");
+  FormScanner scanner(record, settings, readFormFile(ctx.files, printFormName + ".VAR"));
   for (const std::string& line : formLines(form)) {
     printer.send(scanner.scan(line));
     if (!ctx.con.PollKey().empty()) return;

@@ -36,14 +36,15 @@ struct PickerWindow {
   }
 };
 
-}  // namespace
-
-int pickFromList(console::Console& con, const std::vector<std::string>& entries, int selection,
-                 int top, int left, int bottom, int listAttribute, int highlightAttribute) {
+// The picker on the first `limit` entries at most.
+ListPick runPicker(console::Console& con, const std::vector<std::string>& entries, size_t limit,
+                   int start, int top, int left, int bottom, int listAttribute,
+                   int highlightAttribute) {
   con.Locate(std::nullopt, std::nullopt, 0);
+  const size_t shown = std::min(entries.size(), limit);
   int count = 0;
   int width = 0;
-  while (count < static_cast<int>(entries.size()) && !entries[static_cast<size_t>(count)].empty()) {
+  while (static_cast<size_t>(count) < shown && !entries[static_cast<size_t>(count)].empty()) {
     width = std::max(width, static_cast<int>(entries[static_cast<size_t>(count)].size()));
     ++count;
   }
@@ -57,20 +58,20 @@ int pickFromList(console::Console& con, const std::vector<std::string>& entries,
   window.lastShown = std::min(visibleRows - 1, lastIndex);
   window.paint();
 
-  int selected = selection;
+  int selected = start;
   int barRow = top + 1;
-  int result = kPickEsc;
+  ListPick result;
   for (bool first = true;; first = false) {
     if (!first) {
       const std::string key = nextKey(con);
       if (key == keys::KeyEnter || key == keys::KeyEsc || key == keys::KeyF3 ||
           key == keys::KeyF4) {
-        if (lastIndex < 0 || key == keys::KeyEsc)
-          result = kPickEsc;
-        else if (key == keys::KeyEnter)
-          result = selected;
-        else
-          result = key == keys::KeyF3 ? kPickDeleteBase - selected : kPickPrintBase + selected;
+        if (lastIndex >= 0 && key != keys::KeyEsc) {
+          result.action = key == keys::KeyEnter ? PickAction::Choose
+                          : key == keys::KeyF3  ? PickAction::Delete
+                                                : PickAction::Print;
+          result.index = selected;
+        }
         break;
       }
       if (key == keys::KeyUp) selected -= 1;
@@ -88,6 +89,31 @@ int pickFromList(console::Console& con, const std::vector<std::string>& entries,
   }
   console::RestoreRegion(con, 1, top, left, bottom, right);
   return result;
+}
+
+}  // namespace
+
+ListPick pickListEntry(console::Console& con, const std::vector<std::string>& entries, int start,
+                       int top, int left, int bottom, int listAttribute, int highlightAttribute) {
+  return runPicker(con, entries, entries.size(), start, top, left, bottom, listAttribute,
+                   highlightAttribute);
+}
+
+int pickFromList(console::Console& con, const std::vector<std::string>& entries, int selection,
+                 int top, int left, int bottom, int listAttribute, int highlightAttribute) {
+  const ListPick pick = runPicker(con, entries, kPickCodeEntries, selection, top, left, bottom,
+                                  listAttribute, highlightAttribute);
+  switch (pick.action) {
+    case PickAction::Choose:
+      return pick.index;
+    case PickAction::Delete:
+      return kPickDeleteBase - pick.index;
+    case PickAction::Print:
+      return kPickPrintBase + pick.index;
+    case PickAction::Cancel:
+      break;
+  }
+  return kPickEsc;
 }
 
 }  // namespace sheet

@@ -2,8 +2,11 @@
 #include "print/form_source.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
@@ -78,6 +81,9 @@ TEST(FormSource, EveryPlaceholderBuildsToItsBytes) {
             "{}#not a comment {P6}\n");
 }
 
+const std::string kUnreached =
+    "a field after a page break, end-of-line or no-feed mark on the same line is never printed";
+
 TEST(FormSource, UnsoundSourcesAreRefused) {
   struct Case {
     std::string source, problem;
@@ -93,6 +99,9 @@ TEST(FormSource, UnsoundSourcesAreRefused) {
       {"☺", "line 1: \"☺\" is a mark code; use a placeholder"},
       {"{2   }", "line 1: {2} needs 25 columns"},
       {"{2:1,9 }", "line 1: {2:1,9} needs 9 columns"},
+      {"{PAGE}{2:1,3}", "line 1: " + kUnreached},
+      {"a\n{2:1,3}{EOL}x{7/XX}", "line 2: " + kUnreached},
+      {"{NOFEED}{P1}{2:1,3}", "line 1: " + kUnreached},
   };
   for (const auto& c : cases) {
     print::BuiltForm form;
@@ -114,6 +123,10 @@ TEST(FormSource, FilesNoSourceCanExpress) {
         "b\r\n"s,
         ""},
        "line 1: a control code no source can hold"},
+      // The engine gives the second mark no record, so the third one still has one.
+      {{"\xE7  \x01\xE7  \r\n\xE7  \r\n", "  2 0 0    3 0 0  "}, "line 1: " + kUnreached},
+      {{"\xEE\xE7  \r\n", "  2 0 0  "}, "line 1: " + kUnreached},
+      {{"x\r\n\xEF\xE7  \r\n", "  2 0 0  "}, "line 2: " + kUnreached},
   };
   for (const auto& c : cases) {
     std::string source;
@@ -122,6 +135,43 @@ TEST(FormSource, FilesNoSourceCanExpress) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], c.problem);
   }
+}
+
+TEST(FormBuilder, RefusesAFieldThatIsNeverPrintedAndKeepsTheOldFiles) {
+  testing_support::TempDir dir;
+  const std::string tool = std::string(KORVA_BUILD_DIR) + "/tools/formbuild/formbuild";
+  const std::string source = dir.file("my.form"), out = dir.file("Out"), err = dir.file("err");
+  const auto build = [&](const std::string& text) {
+    std::ofstream(source, std::ios::binary) << text;
+    const int status =
+        std::system((tool + " --edition 2.0 " + source + " " + out + " 2>" + err).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(build("Name {2:1,5}\n"), 0);
+  const std::string frm = testing_support::readFile(out + ".FRM");
+  const std::string var = testing_support::readFile(out + ".VAR");
+  ASSERT_EQ(var, "  2 1 5  ");
+  EXPECT_EQ(build("# the name\nName {2:1,5}{PAGE}{3:1,5}\n"), 1);
+  EXPECT_EQ(testing_support::readFile(err), source + ":2: " + kUnreached + "\n");
+  EXPECT_EQ(testing_support::readFile(out + ".FRM"), frm);
+  EXPECT_EQ(testing_support::readFile(out + ".VAR"), var);
+}
+
+TEST(FormBuilder, AFailedWriteKeepsTheOldPair) {
+  testing_support::TempDir dir;
+  const std::string tool = std::string(KORVA_BUILD_DIR) + "/tools/formbuild/formbuild";
+  const std::string source = dir.file("my.form"), out = dir.file("Out");
+  const auto build = [&](const std::string& text) {
+    std::ofstream(source, std::ios::binary) << text;
+    return std::system((tool + " " + source + " " + out + " 2>/dev/null").c_str());
+  };
+  ASSERT_EQ(build("old {2}\n"), 0);
+  const std::string frm = testing_support::readFile(out + ".FRM");
+  std::filesystem::create_directory(out + ".VAR.part");  // the field list cannot be written
+  EXPECT_NE(build("new {3}\n"), 0);
+  EXPECT_EQ(testing_support::readFile(out + ".FRM"), frm);
+  EXPECT_EQ(testing_support::readFile(out + ".VAR"), "  2 0 0  ");
+  EXPECT_FALSE(std::filesystem::exists(out + ".FRM.part"));
 }
 
 TEST(ShippedForms, RoundTripAndMatchTheBuiltFiles) {
@@ -227,9 +277,12 @@ TEST(FormSource, AnyFormWithRoomForItsPlaceholdersReadsBackExactly) {
   const char* const formats[] = {"  ", "N1", "N3", "XX"};
   for (int run = 0; run < 300; ++run) {
     print::BuiltForm form;
+    bool ended = false;  // the line has an end mark: a field behind it would never print
     for (int i = rng() % 400; i > 0; --i) {
       auto c = static_cast<unsigned char>(rng());
-      if (c == 231 || rng() % 10 == 0) {
+      const bool field = c == 231 || rng() % 10 == 0;
+      if (field && ended) continue;
+      if (field) {
         // A length without a start means nothing, so sources do not keep it.
         int start = static_cast<int>(rng() % 3);
         int length = start ? static_cast<int>(rng() % 40) : 0;
@@ -240,8 +293,10 @@ TEST(FormSource, AnyFormWithRoomForItsPlaceholdersReadsBackExactly) {
         form.text += "\xE7            ";  // room for the longest placeholder
       } else if (c == '\r' || c == '\n') {
         form.text += "\r\n";
+        ended = false;
       } else if (c != 0) {
         form.text += static_cast<char>(c);
+        ended = ended || c == 1 || c == 238 || c == 239;
       }
     }
     form.text += "\r\n";

@@ -323,3 +323,36 @@ TEST(PrintEngine, UnavailablePrinterOpensNoFile) {
   EXPECT_EQ(f.trap.seen, std::vector<int>{68});
   EXPECT_EQ(f.plat.files.openCount(), 0u);
 }
+
+TEST(PrintEngine, FormFilesOverOneMegabyteFailAsMissingOnes) {
+  constexpr std::uintmax_t kLimit = 1 << 20;
+  struct Case {
+    const char* file;
+    std::uintmax_t size;
+    bool refused;
+  } cases[] = {
+      {"Test.FRM", kLimit, false},
+      {"Test.VAR", kLimit, false},
+      {"Test.FRM", kLimit + 1, true},
+      {"Test.VAR", kLimit + 1, true},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.form("line\r\n", "");
+    std::filesystem::resize_file(f.dir.file(c.file), c.size);  // sparse: zero bytes appended
+    const std::string what = std::string(c.file) + " of " + std::to_string(c.size) + " bytes";
+    if (c.refused) {
+      EXPECT_THROW(f.print(), platform::AbandonAction) << what;
+      EXPECT_EQ(f.trap.seen, std::vector<int>{53}) << what;
+      EXPECT_EQ(f.printer.received, f.startCodes()) << what;
+    } else {
+      EXPECT_NO_THROW(f.print()) << what;
+      EXPECT_TRUE(f.trap.seen.empty()) << what;
+      EXPECT_EQ(f.printer.received.substr(0, f.startCodes().size() + 6),
+                f.startCodes() + "line\r\n")
+          << what;
+    }
+    EXPECT_FALSE(f.printer.isOpen) << what;
+    EXPECT_EQ(f.plat.files.openCount(), 0u) << what;
+  }
+}

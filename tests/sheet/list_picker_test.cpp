@@ -121,6 +121,40 @@ TEST(ListPicker, ResultCodes) {
         << c.count << " entries from " << c.selection << " keys " << c.keys;
 }
 
+TEST(ListPicker, LongListsKeepActionsApartFromEntries) {
+  using sheet::PickAction;
+  // The code form ends the list at its 10000th entry, where the codes stop telling an entry from
+  // an action; the pick form reaches every entry.
+  struct Case {
+    int count;
+    int start;
+    const char* keys;
+    PickAction action;
+    int index;
+    int code;
+  } cases[] = {
+      {10001, 0, "<End><Enter>", PickAction::Choose, 10000, 9999},
+      {10001, 0, "<Up><F4>", PickAction::Print, 10000, 19999},
+      {10001, 10000, "<F3>", PickAction::Delete, 10000, -10000},  // 10000 is past the code list
+      {20001, 0, "<End><F3>", PickAction::Delete, 20000, -19999},
+      {20001, -1, "<Enter>", PickAction::Choose, 20000, 9999},
+      {20001, 15000, "<Down><F4>", PickAction::Print, 15001, 10001},
+      {20001, 12345, "<Esc>", PickAction::Cancel, -1, -1},
+  };
+  const std::vector<std::string> lists[] = {entries(10001), entries(20001)};
+  for (const auto& c : cases) {
+    const auto& list = lists[c.count == 10001 ? 0 : 1];
+    ASSERT_EQ(list.size(), static_cast<size_t>(c.count));
+    HeadlessConsole h;
+    h.keys(c.keys);
+    const sheet::ListPick got = sheet::pickListEntry(h.con, list, c.start, 5, 5, 13, kList, kBar);
+    EXPECT_EQ(got.action, c.action) << c.count << " from " << c.start << " keys " << c.keys;
+    EXPECT_EQ(got.index, c.index) << c.count << " from " << c.start << " keys " << c.keys;
+    EXPECT_EQ(pick(list, c.start, c.keys), c.code)
+        << c.count << " from " << c.start << " keys " << c.keys;
+  }
+}
+
 TEST(ListPicker, ListEndsBeforeFirstEmptyEntry) {
   std::vector<std::string> list{"alpha", "beta", "", "delta"};
   EXPECT_EQ(pick(list, 0, "<End><Enter>"), 1);

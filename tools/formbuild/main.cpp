@@ -2,6 +2,11 @@
 // shows built form files as source again.
 //   formbuild [--edition 2.0|1.0] SOURCE OUTBASE    writes OUTBASE.FRM and OUTBASE.VAR
 //   formbuild --source BASE                         prints the source of BASE.FRM/BASE.VAR
+// A source with problems is refused: exit status 1, one "SOURCE:LINE: message" per problem on
+// stderr, and no file is written. The two files are replaced together or not at all.
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -29,14 +34,34 @@ bool writeFile(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
+// Writes both files beside their targets and renames them into place only when both are
+// complete, so that a failed write leaves the old pair as it was.
+bool writeForm(const std::string& base, const print::BuiltForm& form) {
+  const std::string frm = base + ".FRM", var = base + ".VAR";
+  if (writeFile(frm + ".part", form.text) && writeFile(var + ".part", form.fieldList) &&
+      std::rename((frm + ".part").c_str(), frm.c_str()) == 0 &&
+      std::rename((var + ".part").c_str(), var.c_str()) == 0)
+    return true;
+  ::unlink((frm + ".part").c_str());
+  ::unlink((var + ".part").c_str());
+  return false;
+}
+
 int usage() {
   std::cerr << "usage: formbuild [--edition 2.0|1.0] SOURCE OUTBASE\n"
                "       formbuild --source BASE\n";
   return 2;
 }
 
-int report(const std::string& what, const std::vector<std::string>& problems) {
-  for (const auto& p : problems) std::cerr << what << ": " << p << "\n";
+// Problems come as "line N: message" and are shown as "FILE:N: message".
+int report(const std::string& file, const std::vector<std::string>& problems) {
+  const std::string prefix = "line ";
+  for (const auto& p : problems) {
+    if (p.starts_with(prefix))
+      std::cerr << file << ":" << p.substr(prefix.size()) << "\n";
+    else
+      std::cerr << file << ": " << p << "\n";
+  }
   return 1;
 }
 
@@ -52,7 +77,7 @@ int main(int argc, char** argv) {
     }
     std::string source;
     std::vector<std::string> problems;
-    if (!print::formSource(form, source, problems)) return report(args[1], problems);
+    if (!print::formSource(form, source, problems)) return report(args[1] + ".FRM", problems);
     std::cout << source;
     return 0;
   }
@@ -75,7 +100,7 @@ int main(int argc, char** argv) {
   print::BuiltForm form;
   std::vector<std::string> problems;
   if (!print::buildForm(source, layout, form, problems)) return report(args[0], problems);
-  if (!writeFile(args[1] + ".FRM", form.text) || !writeFile(args[1] + ".VAR", form.fieldList)) {
+  if (!writeForm(args[1], form)) {
     std::cerr << "formbuild: cannot write " << args[1] << ".FRM and .VAR\n";
     return 1;
   }

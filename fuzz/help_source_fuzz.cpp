@@ -1,0 +1,54 @@
+// Fuzz target for the help source builder (what helpbuild reads): the input is a help source.
+// A source the builder accepts must read back from the built file topic by topic as it was
+// parsed, and the viewer must show every topic at its stored position and at each of its other
+// positions exactly where the source put it, restoring the screen afterwards. The reader of
+// damaged help files is help_window_fuzz's.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "fuzz_support.h"
+#include "help/help_source.h"
+#include "help/help_viewer.h"
+#include "platform/headless_terminal.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  help::HelpSource source;
+  std::string file;
+  try {
+    source = help::parseHelpSource(fuzzing::asText(data, size), "fuzz");
+    file = help::buildHelpFile(source);
+  } catch (const help::HelpSourceError&) {
+    return 0;
+  }
+  const help::RecordReader read = help::memoryReader(file);
+  platform::HeadlessTerminal terminal;
+  console::Console con(terminal);
+  std::string latestKey;
+  help::HelpViewer viewer(con, read, latestKey);
+  for (const help::TopicSource& t : source.topics) {
+    try {
+      fuzzing::check(help::readTopic(read, t.key) == t, "a built topic reads back otherwise");
+    } catch (const help::HelpSourceError&) {
+      fuzzing::check(false, "a built topic is not found");
+    }
+    std::vector<std::pair<int, int>> positions{{0, 0}};  // 0: the position the index holds
+    positions.insert(positions.end(), t.alsoAt.begin(), t.alsoAt.end());
+    for (const auto& [top, left] : positions) {
+      const platform::Frame before = con.frame();
+      terminal.push({"x"});
+      std::string actions = "SDPR";
+      std::string topic = t.key;
+      const help::Window w = viewer.HelpWindow(actions, topic, top, left);
+      const int wantTop = top ? top : t.top, wantLeft = top ? left : t.left;
+      fuzzing::check(w.top == wantTop && w.left == wantLeft && w.bottom == wantTop + t.height - 1 &&
+                         w.right == wantLeft + t.width - 1,
+                     "a topic window is not where its source put it");
+      fuzzing::check(con.frame().cells == before.cells, "a topic window left the screen changed");
+    }
+  }
+  return 0;
+}
