@@ -2,7 +2,9 @@
 // (loading and sorting), a deletion with its compaction and flushes, and for comparison the
 // list built by reading every record separately and bubble-sorting the entries.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +64,10 @@ struct Setup {
       bytes += r;
     }
     std::ofstream(dir / "Kornpc02.dat", std::ios::binary) << bytes;
+    // On disk before the measurement, as a data file of an earlier session is.
+    const int fd = ::open((dir / "Kornpc02.dat").c_str(), O_RDONLY);
+    ::fsync(fd);
+    ::close(fd);
     dialogues.blankWorkingRecord(record);
   }
 };
@@ -81,6 +87,7 @@ void BM_DeleteWithCompaction(benchmark::State& state) {
     state.PauseTiming();
     s.fill();
     s.dialogues.position().recordNumber = 5000;
+    s.data.read(s.dialogues.position(), s.record);
     state.ResumeTiming();
     s.data.remove(s.dialogues.position());
   }

@@ -9,7 +9,7 @@ namespace {
 using platform::RandomFile;
 
 // Records moved per read or write while the whole file is scanned.
-constexpr int kChunkRecords = 256;
+constexpr int kChunkRecords = 512;
 
 constexpr int kNameField = 2;
 constexpr int kRoleField = 3;
@@ -39,15 +39,15 @@ void blankForDeletion(const editions::RecordLayout& layout, bool wholeRecord, st
 
 // Bytes below 33 become blanks; every other byte, accented letters and line characters
 // included, is kept. Returns whether anything but blanks is left.
-bool compactBytes(std::string& record) {
-  bool content = false;
-  for (char& c : record) {
-    if (static_cast<unsigned char>(c) < 33)
-      c = ' ';
-    else
-      content = true;
+bool compactBytes(char* record, size_t size) {
+  unsigned char content = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(record[i]);
+    const unsigned char kept = c < 33 ? 0 : 1;
+    content |= kept;
+    record[i] = kept ? static_cast<char>(c) : ' ';
   }
-  return content;
+  return content != 0;
 }
 
 // Calls each(offset, bytes) for consecutive chunks of the first `total` bytes of the file;
@@ -224,16 +224,24 @@ void DataFile::compact(RandomFile& data, Position& position) {
   files.trap().run([&] {
     RandomFile temp(files, tempName, length, RandomFile::Lock::None, RandomFile::Access::Fresh);
     kept = 0;
-    std::string out;
+    std::string out, deleted;
     forEachChunk(data, std::max(oldLength, 1LL * oldCount * length),
                  [&](long long offset, const std::string& bytes) {
                    out.clear();
-                   forEachRecord(offset, bytes, length, [&](int number, std::string record) {
-                     if (number > oldCount) return;
-                     if (number == position.recordNumber)
-                       blankForDeletion(layout_, edition_.blankWholeRecord, record);
-                     if (compactBytes(record)) out += record;
-                   });
+                   const long long first = offset / length + 1;
+                   for (size_t at = 0; at + length <= bytes.size(); at += length) {
+                     const long long number = first + static_cast<long long>(at) / length;
+                     if (number > oldCount) break;
+                     const size_t start = out.size();
+                     if (number == position.recordNumber) {
+                       deleted = bytes.substr(at, length);
+                       blankForDeletion(layout_, edition_.blankWholeRecord, deleted);
+                       out += deleted;
+                     } else {
+                       out.append(bytes, at, length);
+                     }
+                     if (!compactBytes(out.data() + start, length)) out.resize(start);
+                   }
                    temp.writeAt(1LL * kept * length, out);
                    kept += static_cast<int>(out.size()) / length;
                  });
