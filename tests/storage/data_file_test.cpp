@@ -579,18 +579,24 @@ TEST(Compaction, TheBackupIsTheOldFileItselfAndTheDataIsWrittenOnce) {
 }
 
 TEST(Compaction, ARetryAfterAFailedFlushWritesTheWholeCopyAgain) {
-  App a(kEdition20);
   const auto& layout = editions::kLayout20;
   std::string old;
-  for (int i = 0; i < 700; ++i) old += character(layout, "Solo", "NPC " + std::to_string(i));
-  writeBytes(a.dataPath(), old);
-  a.open(1);
-  a.trap.answer = platform::Recovery::Retry;
-  a.fs.fail("fsync", {EIO, 0, 1, ""});
-  const int writesBefore = a.fs.calls("pwrite");
-  a.data.remove(a.pos());
-  EXPECT_EQ(a.trap.seen, std::vector<int>{platform::err::DeviceIoError});
-  // 699 records of 2048 bytes go out in chunks of 256 records: three writes, twice.
-  EXPECT_EQ(a.fs.calls("pwrite") - writesBefore, 6);
-  EXPECT_EQ(fileBytes(a.dataPath()), old.substr(2048));
+  for (int i = 0; i < 1500; ++i) old += character(layout, "Solo", "NPC " + std::to_string(i));
+  // The writes of a deletion without a fault, then of one whose first flush fails.
+  int writes[2] = {0, 0};
+  for (int fault = 0; fault < 2; ++fault) {
+    App a(kEdition20);
+    writeBytes(a.dataPath(), old);
+    a.open(1);
+    a.trap.answer = platform::Recovery::Retry;
+    if (fault) a.fs.fail("fsync", {EIO, 0, 1, ""});
+    const int before = a.fs.calls("pwrite");
+    a.data.remove(a.pos());
+    writes[fault] = a.fs.calls("pwrite") - before;
+    EXPECT_EQ(a.trap.seen,
+              fault ? std::vector<int>{platform::err::DeviceIoError} : std::vector<int>{});
+    EXPECT_EQ(fileBytes(a.dataPath()), old.substr(2048));
+  }
+  EXPECT_GT(writes[0], 1);
+  EXPECT_EQ(writes[1], 2 * writes[0]);
 }
