@@ -1,6 +1,7 @@
 // A file system that fails chosen calls with chosen errno values, once or persistently, and
 // otherwise passes every call to the real one. Calls are named "open", "pread", "pwrite",
-// "size", "truncate", "fsync", "rename", "unlink", "lock", "close", "mkstemp".
+// "size", "truncate", "fsync", "rename", "unlink", "link", "realPath", "lock", "close",
+// "mkstemp".
 #pragma once
 #include <cerrno>
 #include <map>
@@ -21,6 +22,8 @@ class FaultyFileSystem : public platform::FileSystem {
 
   void fail(const std::string& call, Fault f) { faults_[call] = f; }
   void heal() { faults_.clear(); }
+  // Every call name and how often it was made.
+  const std::map<std::string, int>& counts() const { return counts_; }
   int calls(const std::string& call) const {
     auto it = counts_.find(call);
     return it == counts_.end() ? 0 : it->second;
@@ -61,6 +64,14 @@ class FaultyFileSystem : public platform::FileSystem {
   int unlink(const std::string& p) override {
     if (int e = inject("unlink", p)) return -e;
     return FileSystem::unlink(p);
+  }
+  int link(const std::string& a, const std::string& b) override {
+    if (int e = inject("link", a)) return -e;
+    return FileSystem::link(a, b);
+  }
+  int realPath(const std::string& p, std::string& resolved) override {
+    if (int e = inject("realPath", p)) return -e;
+    return FileSystem::realPath(p, resolved);
   }
   int lock(int fd, bool exclusive) override {
     if (int e = inject("lock")) return -e;
