@@ -295,6 +295,11 @@ int RandomFile::recordCount() {
 
 std::string RandomFile::readAt(long long offset, size_t size) {
   std::string data;
+  readAt(offset, size, data);
+  return data;
+}
+
+void RandomFile::readAt(long long offset, size_t size, std::string& data) {
   files_.trap().run([&] {
     if (fd_ < 0) return err::BadFileNameOrNumber;
     data.assign(size, '\0');
@@ -308,7 +313,6 @@ std::string RandomFile::readAt(long long offset, size_t size) {
     }
     return 0;
   });
-  return data;
 }
 
 std::string RandomFile::readRecord(int n) {

@@ -95,6 +95,8 @@ class RandomFile : public OpenResource {
   std::string readRecord(int n);
   // Reads `size` bytes at a byte offset; bytes past the end read as zero bytes.
   std::string readAt(long long offset, size_t size);
+  // The same into a buffer the caller keeps, so that scanning a whole file allocates once.
+  void readAt(long long offset, size_t size, std::string& into);
   // Writes record n (bytes cut or zero-filled to the record length).
   void writeRecord(int n, std::string_view bytes);
   // Writes bytes at a byte offset (several records in one call).

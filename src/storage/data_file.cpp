@@ -55,8 +55,11 @@ bool compactBytes(char* record, size_t size) {
 void forEachChunk(RandomFile& file, long long total,
                   const std::function<void(long long, const std::string&)>& each) {
   const long long chunk = 1LL * kChunkRecords * file.recordLength();
-  for (long long offset = 0; offset < total; offset += chunk)
-    each(offset, file.readAt(offset, static_cast<size_t>(std::min(chunk, total - offset))));
+  std::string bytes;
+  for (long long offset = 0; offset < total; offset += chunk) {
+    file.readAt(offset, static_cast<size_t>(std::min(chunk, total - offset)), bytes);
+    each(offset, bytes);
+  }
 }
 
 // Calls each(number, record) for the whole records of a chunk read at offset.
