@@ -3,10 +3,6 @@
 # build/ (korvantis_VERSION_ARCH.deb), printing its name.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
-jobs="$(nproc)"
-if ((jobs > 8)); then jobs=8; fi
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
-ninja -C "$root/build" -j "$jobs" programs
+"$root/scripts/build-programs.sh"
 cd "$root/build"
 cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p'

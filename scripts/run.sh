@@ -5,11 +5,7 @@
 # configuration and data files there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
-jobs="$(nproc)"
-if ((jobs > 8)); then jobs=8; fi
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
-ninja -C "$root/build" -j "$jobs" programs
+"$root/scripts/build-programs.sh"
 run="$root/build/run"
 mkdir -p "$run"
 cp "$root/build/src/Kornpc02" "$root/build/src/Kornpc01" "$run/"
