@@ -180,19 +180,26 @@ TEST(PrinterDestinations, QueueCommandThatFailsIsAFaultAtTheEnd) {
 }
 
 TEST(PrinterDestinations, QueueCommandStillRunningAtTheEndIsCollectedLater) {
+  // A child that has ended and waits to be collected, looked at without collecting it.
+  const auto endedChild = [] {
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+  };
   PrinterDestination slow;
-  ASSERT_TRUE(parsePrinterSetting("|sh -c 'cat >/dev/null; sleep 0.3'", slow));
+  ASSERT_TRUE(parsePrinterSetting("|sh -c 'cat >/dev/null; sleep 1'", slow));
   slow.timeoutSeconds = 0.05;
   EXPECT_EQ(printTo(*makePrinterDevice(slow), "x"), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(-1, &status, WNOHANG), 0) << "the command is still running";
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  ASSERT_FALSE(endedChild()) << "the command is still running";
+  for (int i = 0; i < 1000 && !endedChild(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(endedChild());
   // The next printout collects it.
   PrinterDestination next;
   ASSERT_TRUE(parsePrinterSetting("|true", next));
   std::unique_ptr<PrinterPort> port;
   ASSERT_EQ(makePrinterDevice(next)->open(port), 0);
   port->close();
+  int status = 0;
   errno = 0;
   EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "no child is left, finished or not";
   EXPECT_EQ(errno, ECHILD);
