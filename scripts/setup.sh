@@ -2,7 +2,10 @@
 # Installs, on a Debian machine, the packages that building and testing need and that are missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux)
+# The tests also build and unpack the Debian package (dpkg-dev, file), check the manual pages
+# (groff-base, man-db) and print through a private print queue (cups, cups-client).
+packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
+  dpkg-dev file groff-base man-db cups cups-client)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

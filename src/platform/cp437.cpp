@@ -129,4 +129,16 @@ std::string toUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string toUtf8Text(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char b : bytes) {
+    if (b >= 127)
+      appendUtf8(out, toUnicode(b));
+    else if (b >= 32 || b == '\r' || b == '\n' || b == '\f')
+      out += static_cast<char>(b);
+  }
+  return out;
+}
+
 }  // namespace cp437

@@ -18,6 +18,10 @@ std::string fromUtf8(std::string_view utf8);
 // Code page 437 bytes to UTF-8 text.
 std::string toUtf8(std::string_view bytes);
 
+// Code page 437 bytes to plain UTF-8 text for a text file or a text print job: control bytes
+// (below 32) are dropped except carriage return, line feed and form feed.
+std::string toUtf8Text(std::string_view bytes);
+
 // Appends one code point as UTF-8.
 void appendUtf8(std::string& out, char32_t cp);
 

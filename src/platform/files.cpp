@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace platform {
@@ -41,6 +42,13 @@ DriveMap drivesFromEnvironment() {
   return map;
 }
 
+std::string installedShareFolder() {
+  std::error_code e;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", e);
+  if (e || self.empty()) return "";
+  return (self.parent_path().parent_path() / "share" / "korvantis").string();
+}
+
 Files::Files(FileSystem& fs, Trap& trap, DriveMap drives)
     : fs_(fs), trap_(trap), drives_(std::move(drives)) {}
 
@@ -64,17 +72,47 @@ int Files::resolve(const std::string& name, std::string& path) const {
   if (base.empty()) return err::BadFilename;
   path = full;
   if (fs_.kind(full) >= 0) return 0;
-  std::vector<std::string> names;
-  if (fs_.listDir(parent, names) == 0) {
-    std::sort(names.begin(), names.end());
-    for (const auto& n : names) {
-      if (sameIgnoringCase(n, base)) {
-        path = (full.find('/') == std::string::npos) ? n : parent + "/" + n;
-        return 0;
-      }
-    }
+  if (std::string found = nameIgnoringCase(parent, base); !found.empty()) {
+    path = (full.find('/') == std::string::npos) ? found : parent + "/" + found;
+    return 0;
+  }
+  if (full == base) {
+    if (std::string shipped = shippedCopy(base); !shipped.empty()) path = shipped;
   }
   return 0;
+}
+
+void Files::setShippedFiles(std::string folder, std::vector<std::string> names) {
+  shippedFolder_ = std::move(folder);
+  shippedNames_ = std::move(names);
+}
+
+std::string Files::nameIgnoringCase(const std::string& folder, const std::string& name) const {
+  std::vector<std::string> names;
+  if (fs_.listDir(folder, names) != 0) return "";
+  std::sort(names.begin(), names.end());
+  for (const auto& n : names)
+    if (sameIgnoringCase(n, name)) return n;
+  return "";
+}
+
+std::string Files::shippedCopy(const std::string& name) const {
+  if (shippedFolder_.empty() ||
+      std::none_of(shippedNames_.begin(), shippedNames_.end(),
+                   [&](const std::string& n) { return sameIgnoringCase(n, name); }))
+    return "";
+  std::string path = shippedFolder_ + "/" + name;
+  if (fs_.kind(path) != 0) {
+    const std::string found = nameIgnoringCase(shippedFolder_, name);
+    if (found.empty()) return "";
+    path = shippedFolder_ + "/" + found;
+    if (fs_.kind(path) != 0) return "";
+  }
+  // A copy that cannot be read counts as none: the program then reports the file as missing.
+  const int fd = fs_.open(path, O_RDONLY, 0);
+  if (fd < 0) return "";
+  fs_.close(fd);
+  return path;
 }
 
 bool Files::PRESENT(const std::string& name) const {

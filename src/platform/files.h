@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
@@ -25,6 +26,11 @@ using DriveMap = std::map<char, std::string>;
 // KORVA_DRIVE_A .. KORVA_DRIVE_Z from the environment.
 DriveMap drivesFromEnvironment();
 
+// The folder of the installed help files and printer forms: share/korvantis beside the folder
+// of the running program (PREFIX/bin/Kornpc02 reads PREFIX/share/korvantis), or "" when the
+// program's own location cannot be read.
+std::string installedShareFolder();
+
 class Files {
  public:
   Files(FileSystem& fs, Trap& trap, DriveMap drives = {});
@@ -34,7 +40,13 @@ class Files {
 
   // Host path for a program file name, or 0 with path set; otherwise the error number. An
   // existing file whose name differs only in letter case is used; a new file keeps the spelling.
+  // A shipped file (below) absent from the working folder is taken from the shipped folder.
   int resolve(const std::string& name, std::string& path) const;
+
+  // The files the program ships (help file, printer forms), named without a folder: read from
+  // the working folder when they are there, otherwise from `folder` when it holds a readable
+  // copy; without either they are missing as usual.
+  void setShippedFiles(std::string folder, std::vector<std::string> names);
 
   // True when a file of that name exists; never reaches the trap.
   bool PRESENT(const std::string& name) const;
@@ -65,10 +77,16 @@ class Files {
  private:
   // Copies a file to a new name, flushed; 0 or -errno.
   int copyFile(const std::string& from, const std::string& to);
+  // The name's spelling in the folder regardless of letter case, or "".
+  std::string nameIgnoringCase(const std::string& folder, const std::string& name) const;
+  // The host path of a readable shipped copy of the file, or "".
+  std::string shippedCopy(const std::string& name) const;
 
   FileSystem& fs_;
   Trap& trap_;
   DriveMap drives_;
+  std::string shippedFolder_;
+  std::vector<std::string> shippedNames_;
   std::set<OpenResource*> open_;
 };
 

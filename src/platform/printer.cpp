@@ -1,6 +1,6 @@
 // The printer destinations of this machine: an appended file, a printer device or FIFO written
 // without blocking past a deadline (with the line-printer status where the driver offers it),
-// and a print queue command fed through a pipe.
+// and a print queue command fed through a pipe, each optionally turned into UTF-8 text.
 #include "platform/printer.h"
 
 #include <fcntl.h>
@@ -13,10 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+
+#include "platform/cp437.h"
 
 extern char** environ;
 
@@ -68,9 +71,17 @@ long writeQuietly(int fd, const char* data, size_t n) {
   return r;
 }
 
+// Print queue commands still running when their printout ended, collected once they finish so
+// that none is left behind as a zombie.
+std::vector<pid_t>& unfinishedCommands() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
 // A device, FIFO, pipe or file written without blocking: data that is not taken within the
 // deadline is a timeout. Failures of a file are disk failures, of anything else device
-// failures. A command's process is waited for when the port closes.
+// failures. A command's process is waited for when the port closes, for as long as a write may
+// take; a command that ends with a failure status is a device fault.
 class StreamPort : public PrinterPort {
  public:
   StreamPort(int fd, double timeoutSeconds, bool device, pid_t child = -1)
@@ -102,17 +113,27 @@ class StreamPort : public PrinterPort {
     return 0;
   }
 
-  void close() override {
+  int close() override {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (child_ > 0) {
-      // The queue command normally finishes at once; one that does not is left to finish on
-      // its own rather than holding up the program.
-      auto deadline = SteadyClock::now() + std::chrono::duration<double>(timeout_);
-      while (::waitpid(child_, nullptr, WNOHANG) == 0 && SteadyClock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      child_ = -1;
+    if (child_ <= 0) return 0;
+    const pid_t child = child_;
+    child_ = -1;
+    // The queue command normally finishes at once; one that does not is left to finish on its
+    // own rather than holding up the program, and is collected later.
+    auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                             std::chrono::duration<double>(timeout_));
+    for (;;) {
+      int status = 0;
+      const pid_t r = ::waitpid(child, &status, WNOHANG);
+      if (r == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : err::DeviceFault;
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return 0;
+      if (SteadyClock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    unfinishedCommands().push_back(child);
+    return 0;
   }
 
  private:
@@ -159,6 +180,7 @@ int openPath(const PrinterDestination& d, std::unique_ptr<PrinterPort>& port) {
 }
 
 int openCommand(const PrinterDestination& d, std::unique_ptr<PrinterPort>& port) {
+  collectPrintCommands();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return errorNumberFor(errno);
   posix_spawn_file_actions_t actions;
@@ -183,12 +205,26 @@ int openCommand(const PrinterDestination& d, std::unique_ptr<PrinterPort>& port)
   return 0;
 }
 
+// Sends the printout on as UTF-8 text; each piece converts on its own, so a repeated send
+// sends the same text again.
+class TextPort : public PrinterPort {
+ public:
+  explicit TextPort(std::unique_ptr<PrinterPort> inner) : inner_(std::move(inner)) {}
+  int write(std::string_view bytes) override { return inner_->write(cp437::toUtf8Text(bytes)); }
+  int close() override { return inner_->close(); }
+
+ private:
+  std::unique_ptr<PrinterPort> inner_;
+};
+
 class DestinationDevice : public PrinterDevice {
  public:
   explicit DestinationDevice(PrinterDestination d) : d_(std::move(d)) {}
   int open(std::unique_ptr<PrinterPort>& port) override {
-    return d_.kind == PrinterDestination::Kind::Command ? openCommand(d_, port)
-                                                        : openPath(d_, port);
+    int e =
+        d_.kind == PrinterDestination::Kind::Command ? openCommand(d_, port) : openPath(d_, port);
+    if (e == 0 && d_.text) port = std::make_unique<TextPort>(std::move(port));
+    return e;
   }
 
  private:
@@ -213,10 +249,11 @@ class CapturePort : public PrinterPort {
     p_.received.append(bytes);
     return 0;
   }
-  void close() override {
-    if (!p_.isOpen) return;
+  int close() override {
+    if (!p_.isOpen) return 0;
     p_.isOpen = false;
     ++p_.closes;
+    return 0;
   }
 
  private:
@@ -266,6 +303,12 @@ bool splitCommand(std::string_view line, std::vector<std::string>& words) {
 
 bool parsePrinterSetting(std::string_view setting, PrinterDestination& out) {
   PrinterDestination d;
+  constexpr std::string_view kText = "text:";
+  if (setting.substr(0, kText.size()) == kText) {
+    setting.remove_prefix(kText.size());
+    if (setting.empty()) return false;
+    d.text = true;
+  }
   if (!setting.empty() && setting[0] == '|') {
     d.kind = PrinterDestination::Kind::Command;
     if (!splitCommand(setting.substr(1), d.command) || d.command.empty()) return false;
@@ -275,6 +318,11 @@ bool parsePrinterSetting(std::string_view setting, PrinterDestination& out) {
   d.timeoutSeconds = out.timeoutSeconds;
   out = std::move(d);
   return true;
+}
+
+void collectPrintCommands() {
+  std::erase_if(unfinishedCommands(),
+                [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 std::unique_ptr<PrinterDevice> makePrinterDevice(PrinterDestination destination) {
@@ -302,6 +350,14 @@ Printer::~Printer() {
 
 void Printer::send(std::string_view bytes) {
   files_.trap().run([&] { return port_ ? port_->write(bytes) : err::BadFileNameOrNumber; });
+}
+
+void Printer::finish() {
+  if (!port_) return;
+  const int e = port_->close();
+  port_.reset();
+  files_.drop(this);
+  if (e) files_.trap().raise(e);
 }
 
 void Printer::close() {

@@ -20,7 +20,9 @@ class PrinterPort {
   virtual ~PrinterPort() = default;
   // Sends every byte; after a failure part of them may have gone out.
   virtual int write(std::string_view bytes) = 0;
-  virtual void close() = 0;
+  // Ends the connection: 0, or the fault the destination reported at the end (a print queue
+  // command that failed).
+  virtual int close() = 0;
 };
 
 // Makes connections to the printer.
@@ -33,18 +35,21 @@ class PrinterDevice {
 
 // Where "LPT1" goes. A path names a file (appended per printout) or, when it is a character
 // device or a FIFO (or lies under /dev/), a printer device; a command is run directly, without
-// a shell, and receives the printout on its standard input.
+// a shell, and receives the printout on its standard input. A text destination receives the
+// printout as UTF-8 text instead of code page 437 bytes.
 struct PrinterDestination {
   enum class Kind { Path, Command };
   Kind kind = Kind::Path;
   std::string path = "LPT1.prn";
   std::vector<std::string> command;
+  bool text = false;
   // A device or command that accepts no data for this long counts as timed out.
   double timeoutSeconds = 5;
 };
 
-// The setting's text: "" for the default file, "|lp -o raw" for a command, otherwise a path.
-// Returns false (and leaves `out` alone) when a command is empty or its quotes do not close.
+// The setting's text: "" for the default file, "|lp -o raw" for a command, otherwise a path;
+// "text:" in front of a path or command asks for a text destination. Returns false (and leaves
+// `out` alone) when a command is empty or its quotes do not close, or nothing follows "text:".
 bool parsePrinterSetting(std::string_view setting, PrinterDestination& out);
 // Splits a command line into words: blanks separate, '...' and "..." quote, \ escapes.
 bool splitCommand(std::string_view line, std::vector<std::string>& words);
@@ -53,6 +58,10 @@ std::unique_ptr<PrinterDevice> makePrinterDevice(PrinterDestination destination)
 // The destination named by KORVA_PRINTER; a setting that cannot be read leaves the printer
 // unavailable.
 std::unique_ptr<PrinterDevice> printerFromEnvironment();
+
+// Collects the print queue commands that were still running when their printout ended and have
+// finished since; never waits.
+void collectPrintCommands();
 
 // "LPT1" opened for output: opening and every send run under the trap, so a retry repeats the
 // whole open or the whole send. Registered with the files while open; closed by the destructor.
@@ -64,6 +73,9 @@ class Printer : public OpenResource {
   Printer& operator=(const Printer&) = delete;
 
   void send(std::string_view bytes);
+  // Closes the printer at the end of a printout and hands a fault the destination reports at the
+  // end (a print queue command that failed) to the trap; retrying it carries on.
+  void finish();
   void close();
   void closeNow() override { close(); }
 

@@ -221,8 +221,9 @@ void PrintNpc(PrintContext& ctx, editions::WorkingRecord& record, const PrinterS
   FormScanner scanner(record, settings, readFormFile(ctx.files, printFormName + ".VAR"));
   for (const std::string& line : formLines(form)) {
     printer.send(scanner.scan(line));
-    if (!ctx.con.PollKey().empty()) return;
+    if (!ctx.con.PollKey().empty()) break;
   }
+  printer.finish();
 }
 
 }  // namespace print

@@ -29,9 +29,13 @@ std::string startupMessage(const platform::StartupFailure& f) {
 
 ProgramResult runProgram(const ProgramEdition& edition, const ProgramParts& parts,
                          platform::Terminal& terminal, platform::FileSystem& fs,
-                         platform::Clock& clock, platform::DriveMap drives) {
+                         platform::Clock& clock, platform::DriveMap drives,
+                         std::string shippedFolder) {
   console::Console con(terminal);
   platform::Platform plat(fs, clock, std::move(drives));
+  const std::string form(edition.shell.printFormName);
+  plat.files.setShippedFiles(std::move(shippedFolder),
+                             {std::string(edition.help.fileName), form + ".FRM", form + ".VAR"});
   AppState app(con, plat, edition);
   ProgramResult result;
   std::unique_ptr<platform::ErrorTrap> trap;

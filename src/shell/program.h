@@ -27,8 +27,11 @@ struct ProgramResult {
   std::string message;  // for the user, printed after the terminal is restored
 };
 
+// `shippedFolder`: where the help file and printer forms are read from when the working folder
+// has none ("" for the working folder only).
 ProgramResult runProgram(const ProgramEdition& edition, const ProgramParts& parts,
                          platform::Terminal& terminal, platform::FileSystem& fs,
-                         platform::Clock& clock, platform::DriveMap drives);
+                         platform::Clock& clock, platform::DriveMap drives,
+                         std::string shippedFolder = "");
 
 }  // namespace shell

@@ -97,7 +97,8 @@ int programMain(const ProgramEdition& edition) {
   try {
     platform::RealTerminal terminal;
     result = runProgram(edition, programParts(), terminal, platform::realFileSystem(),
-                        platform::systemClock(), platform::drivesFromEnvironment());
+                        platform::systemClock(), platform::drivesFromEnvironment(),
+                        platform::installedShareFolder());
     terminal.restore();
   } catch (const std::exception& e) {
     platform::restoreTerminal();

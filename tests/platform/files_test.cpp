@@ -139,3 +139,68 @@ TEST(Files, ReadOnlyOpensAWriteProtectedFileAndCreatesNothing) {
   EXPECT_EQ(f.trap.seen, std::vector<int>{53});
   EXPECT_FALSE(std::filesystem::exists(f.dir.file("none.hl")));
 }
+
+TEST(Files, ShippedFilesComeFromTheWorkingFolderFirstThenTheShippedFolder) {
+  using Named = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    Named work, shipped;
+    std::string name;
+    bool shippedUnreadable = false;
+    std::string content = "";       // what readAll gives; "" when the file is missing
+    int error = err::FileNotFound;  // what reading a missing file reports
+  } cases[] = {
+      {"only shipped", {}, {{"KORVA02.HL", "share"}}, "KORVA02.HL", false, "share"},
+      {"both: the working folder wins",
+       {{"KORVA02.HL", "work"}},
+       {{"KORVA02.HL", "share"}},
+       "KORVA02.HL",
+       false,
+       "work"},
+      {"working copy in other letter case",
+       {{"korva02.hl", "work"}},
+       {{"KORVA02.HL", "share"}},
+       "KORVA02.HL",
+       false,
+       "work"},
+      {"shipped copy in other letter case",
+       {},
+       {{"Korva02.frm", "form"}},
+       "korva02.FRM",
+       false,
+       "form"},
+      {"not a shipped file", {}, {{"Korva.cfg", "cfg"}}, "Korva.cfg"},
+      {"a name with a folder",
+       {},
+       {{"KORVA02.HL", "share"}},
+       "sub/KORVA02.HL",
+       false,
+       "",
+       err::PathNotFound},
+      {"unreadable shipped copy", {}, {{"KORVA02.HL", "share"}}, "KORVA02.HL", true},
+      {"shipped folder missing", {}, {}, "KORVA02.HL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir work, share;
+    testing_support::ChangeDir in(work.path());
+    FaultyFileSystem fs;
+    FixedClock clock;
+    Platform plat{fs, clock};
+    ScriptedTrap trap;
+    plat.trap.install(&trap);
+    for (const auto& [name, text] : c.work) std::ofstream(work.file(name)) << text;
+    for (const auto& [name, text] : c.shipped) std::ofstream(share.file(name)) << text;
+    if (c.shippedUnreadable) fs.fail("open", {EACCES, 0, -1, share.path().string()});
+    const std::string folder = c.shipped.empty() ? share.file("none") : share.path().string();
+    plat.files.setShippedFiles(folder, {"KORVA02.HL", "Korva02.FRM"});
+
+    EXPECT_EQ(plat.files.PRESENT(c.name), !c.content.empty());
+    if (!c.content.empty()) {
+      EXPECT_EQ(plat.files.readAll(c.name), c.content);
+    } else {
+      EXPECT_THROW(plat.files.readAll(c.name), AbandonAction);
+      EXPECT_EQ(trap.seen, std::vector<int>{c.error});
+    }
+  }
+}

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
+#include <thread>
 
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -130,6 +133,78 @@ TEST(PrinterDestinations, QueueCommandThatEndsEarlyIsAFault) {
   EXPECT_EQ(e, err::DeviceFault);
 }
 
+TEST(PrinterDestinations, TextDestinationsGetUtf8TextAndOthersTheBytesAsTheyAre) {
+  // Printer codes (code 0, Esc, tab, Ctrl+B), letters and line drawing of code page 437, and
+  // the line ends and page break a text queue needs.
+  using namespace std::string_literals;
+  const std::string printout = "\x1b\x45\0\0Name \x80\x81\xc9\xcd\xbb\t\x02\x7f\xff\r\n\f"s;
+  const std::string text = "\x45Name \u00c7\u00fc\u2554\u2550\u2557\u2302\u00a0\r\n\f";
+  struct Case {
+    std::string setting;  // @ stands for the output file
+    std::string want;
+  } cases[] = {
+      {"text:@", text},
+      {"text:|tee @", text},
+      {"@", printout},
+      {"|tee @", printout},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::string setting = c.setting;
+    setting.replace(setting.find('@'), 1, dir.file("out"));
+    PrinterDestination d;
+    ASSERT_TRUE(parsePrinterSetting(setting, d)) << setting;
+    EXPECT_EQ(printTo(*makePrinterDevice(d), printout), 0) << setting;
+    EXPECT_EQ(testing_support::readFile(dir.file("out")), c.want) << setting;
+  }
+}
+
+TEST(PrinterDestinations, QueueCommandThatFailsIsAFaultAtTheEnd) {
+  struct Case {
+    const char* command;
+    int want;
+  } cases[] = {
+      {"|sh -c 'cat >/dev/null'", 0},
+      {"|sh -c 'cat >/dev/null; exit 3'", err::DeviceFault},
+      {"|sh -c 'cat >/dev/null; kill -9 $$'", err::DeviceFault},
+  };
+  for (const auto& c : cases) {
+    PrinterDestination d;
+    ASSERT_TRUE(parsePrinterSetting(c.command, d));
+    auto device = makePrinterDevice(d);
+    std::unique_ptr<PrinterPort> port;
+    ASSERT_EQ(device->open(port), 0);
+    ASSERT_EQ(port->write("page\r\n\f"), 0);
+    EXPECT_EQ(port->close(), c.want) << c.command;
+  }
+}
+
+TEST(PrinterDestinations, QueueCommandStillRunningAtTheEndIsCollectedLater) {
+  // A child that has ended and waits to be collected, looked at without collecting it.
+  const auto endedChild = [] {
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+  };
+  PrinterDestination slow;
+  ASSERT_TRUE(parsePrinterSetting("|sh -c 'cat >/dev/null; sleep 1'", slow));
+  slow.timeoutSeconds = 0.05;
+  EXPECT_EQ(printTo(*makePrinterDevice(slow), "x"), 0);
+  ASSERT_FALSE(endedChild()) << "the command is still running";
+  for (int i = 0; i < 1000 && !endedChild(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(endedChild());
+  // The next printout collects it.
+  PrinterDestination next;
+  ASSERT_TRUE(parsePrinterSetting("|true", next));
+  std::unique_ptr<PrinterPort> port;
+  ASSERT_EQ(makePrinterDevice(next)->open(port), 0);
+  port->close();
+  int status = 0;
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "no child is left, finished or not";
+  EXPECT_EQ(errno, ECHILD);
+}
+
 TEST(PrinterSetting, Parsing) {
   struct Case {
     std::string setting;
@@ -155,12 +230,18 @@ TEST(PrinterSetting, Parsing) {
       {"|lp 'open", false, {}, "", {}},
       {"|", false, {}, "", {}},
       {"|lp \\", false, {}, "", {}},
+      {"text:|lp -o raw", true, PrinterDestination::Kind::Command, "", {"lp", "-o", "raw"}},
+      {"text:out.txt", true, PrinterDestination::Kind::Path, "out.txt", {}},
+      {"text:", false, {}, "", {}},
+      {"text:|", false, {}, "", {}},
+      {"Text:out.txt", true, PrinterDestination::Kind::Path, "Text:out.txt", {}},
   };
   for (const auto& c : cases) {
     PrinterDestination d;
     ASSERT_EQ(parsePrinterSetting(c.setting, d), c.ok) << c.setting;
     if (!c.ok) continue;
     EXPECT_EQ(d.kind, c.kind) << c.setting;
+    EXPECT_EQ(d.text, c.setting.starts_with("text:")) << c.setting;
     if (c.kind == PrinterDestination::Kind::Path) {
       EXPECT_EQ(d.path, c.path) << c.setting;
     }
@@ -189,5 +270,26 @@ TEST(Printer, OpenAndSendRunUnderTheTrapAndCloseAllClosesIt) {
   EXPECT_EQ(plat.files.openCount(), 1u);
   plat.files.closeAll();
   EXPECT_FALSE(cap.isOpen);
+  EXPECT_EQ(plat.files.openCount(), 0u);
+}
+
+TEST(Printer, FinishHandsAFailedQueueCommandToTheTrapOnce) {
+  struct CountingTrap : ErrorTrap {
+    std::vector<int> seen;
+    Recovery handle(int number, int) override {
+      seen.push_back(number);
+      return Recovery::Retry;
+    }
+  } trap;
+  FixedClock clock;
+  Platform plat{realFileSystem(), clock};
+  plat.trap.install(&trap);
+  PrinterDestination d;
+  ASSERT_TRUE(parsePrinterSetting("|sh -c 'cat >/dev/null; exit 1'", d));
+  auto device = makePrinterDevice(d);
+  Printer printer(plat.files, *device);
+  printer.send("line\r\n");
+  printer.finish();
+  EXPECT_EQ(trap.seen, std::vector<int>{err::DeviceFault});
   EXPECT_EQ(plat.files.openCount(), 0u);
 }

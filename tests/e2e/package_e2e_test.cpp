@@ -1,0 +1,151 @@
+// The Debian package of this build: its dependencies, files and manual pages, and Kornpc02
+// unpacked from it into a scratch root and started from an empty folder, where it finds the
+// installed help file and printer form (and, with the installed folder gone, no help file).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "command_output.h"
+#include "flow_support.h"
+
+namespace {
+
+using namespace e2e::flows;
+using e2e::runCommand;
+using e2e::shellQuoted;
+using e2e::TmuxSession;
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kPrograms = {"Kornpc02", "Kornpc01", "korvacfg", "formbuild",
+                                            "helpbuild"};
+const std::vector<std::string> kShipped = {"KORVA02.HL",  "KORVA01.HL",  "Korva02.FRM",
+                                           "Korva02.VAR", "Korva01.FRM", "Korva01.VAR"};
+
+std::string contentOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The package built from the build folder into a scratch folder, and unpacked with dpkg -x
+// into a scratch root.
+class Package : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto built =
+        runCommand("cpack -G DEB --config " + shellQuoted(KORVA_BUILD_DIR "/CPackConfig.cmake") +
+                   " -B " + shellQuoted(out_.path().string()));
+    ASSERT_EQ(built.status, 0) << built.output;
+    for (const auto& entry : fs::directory_iterator(out_.path()))
+      if (entry.path().extension() == ".deb") deb_ = entry.path().string();
+    ASSERT_FALSE(deb_.empty()) << built.output;
+    const auto unpacked =
+        runCommand("dpkg -x " + shellQuoted(deb_) + " " + shellQuoted(root().string()));
+    ASSERT_EQ(unpacked.status, 0) << unpacked.output;
+  }
+
+  fs::path root() const { return root_.path(); }
+  fs::path bin(const std::string& name) const { return root() / "usr/bin" / name; }
+  fs::path share() const { return root() / "usr/share/korvantis"; }
+
+  std::string deb_;
+
+ private:
+  e2e::Folder out_, root_;
+};
+
+TEST_F(Package, HoldsTheProgramsTheShippedFilesAndManualPagesWithTheirRuntimes) {
+  const auto depends = runCommand("dpkg-deb -f " + shellQuoted(deb_) + " Depends");
+  ASSERT_EQ(depends.status, 0) << depends.output;
+  for (const char* runtime : {"libncursesw6", "libstdc++6"})
+    EXPECT_NE(depends.output.find(runtime), std::string::npos) << depends.output;
+  for (const char* testOnly : {"gtest", "gmock", "benchmark"})
+    EXPECT_EQ(depends.output.find(testOnly), std::string::npos) << depends.output;
+
+  std::set<std::string> installed;
+  for (const auto& entry : fs::directory_iterator(root() / "usr/bin"))
+    installed.insert(entry.path().filename().string());
+  for (const std::string& program : kPrograms) {
+    SCOPED_TRACE(program);
+    ASSERT_TRUE(installed.count(program));
+    // GoogleTest linked in would bring its option names along.
+    EXPECT_EQ(contentOf(bin(program)).find("gtest_"), std::string::npos);
+  }
+  for (const std::string& program : installed) {
+    SCOPED_TRACE(program);
+    const fs::path page = root() / "usr/share/man/man1" / (program + ".1");
+    ASSERT_TRUE(fs::exists(page)) << "every installed program has a manual page";
+    const auto check = runCommand("groff -ww -z -man -Tutf8 " + shellQuoted(page.string()));
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.output, "") << "groff warnings";
+    const std::string source = contentOf(page);
+    for (const char* part :
+         {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH FILES", ".SH ENVIRONMENT",
+          ".SH EXIT STATUS", ".SH EXAMPLES", "KORVA_PRINTER", "KORVA_DRIVE_A"})
+      EXPECT_NE(source.find(part), std::string::npos) << part;
+  }
+  for (const std::string& name : kShipped)
+    EXPECT_EQ(contentOf(share() / name), contentOf(e2e::runFolder() / name)) << name;
+}
+
+TEST_F(Package, InstalledProgramStartedInAnEmptyFolderUsesTheInstalledHelpAndForm) {
+  const EditionFlow& e = kFlows[0];
+  TmuxSession s;
+  const auto configured =
+      runCommand(shellQuoted(bin("korvacfg").string()) + " --file " +
+                 shellQuoted((s.work() / "Korva.cfg").string()) + " --preset plain");
+  ASSERT_EQ(configured.status, 0) << configured.output;
+  s.start(bin("Kornpc02").string());
+  ASSERT_TRUE(atMenu(s, e));
+
+  s.keys({"F1"});
+  ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return t.at(6, 6, 11) == " 1. H E L P"; },
+                        "the topic list"));
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitForText("USING THE NPC GENERATOR"));
+  s.type("x");
+  ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return !t.contains("USING THE NPC"); },
+                        "the topic to close"));
+  s.keys({"Escape"});
+  ASSERT_TRUE(atMenu(s, e));
+
+  ASSERT_TRUE(generate(s, e.roles[3].letter));
+  ASSERT_TRUE(typeName(s, "Ivo Installed"));
+  s.keys({"F4"});
+  ASSERT_TRUE(answer(s, "Print Korva NPC Character ?", "y"));
+  ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return !t.contains("Printing Korva NPC"); },
+                        "the printout to end"));
+  const std::string printout = s.work().read("LPT1.prn");
+  EXPECT_NE(printout.find("Name Ivo Installed"), std::string::npos) << printout;
+  EXPECT_NE(printout.find("|- STATISTICS"), std::string::npos) << printout;
+  ASSERT_GE(printout.size(), 2u);
+  EXPECT_EQ(printout.substr(printout.size() - 2), "\r\f");
+  s.keys({"F2"});
+  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
+  s.keys({"Escape"});
+  ASSERT_TRUE(atMenu(s, e));
+  s.keys({"Escape"});
+  int status = -1;
+  ASSERT_TRUE(s.waitForExit(status));
+  EXPECT_EQ(status, 0);
+  // The working folder got the configuration, data and printout, and no shipped file.
+  for (const std::string& name : kShipped) EXPECT_FALSE(fs::exists(s.work() / name)) << name;
+  EXPECT_TRUE(fs::exists(s.work() / e.dataFile));
+
+  // Without the installed folder the help file is missing, as in a folder without one.
+  fs::rename(share(), root() / "usr/share/korvantis.gone");
+  s.start(bin("Kornpc02").string());
+  ASSERT_TRUE(atMenu(s, e));
+  s.keys({"F1"});
+  ASSERT_TRUE(s.waitForText(e.missingHelp));
+  s.type("x");
+  ASSERT_TRUE(atMenu(s, e));
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitForExit(status));
+}
+
+}  // namespace
