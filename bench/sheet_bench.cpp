@@ -2,8 +2,8 @@
 // note lines, and paging through a long list in the picker.
 #include <benchmark/benchmark.h>
 
-#include "console/keys.h"
 #include "platform/headless_terminal.h"
+#include "platform/keys.h"
 #include "sheet/field_editor.h"
 #include "sheet/list_picker.h"
 #include "sheet/sheet.h"

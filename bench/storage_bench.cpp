@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
 #include "platform/headless_terminal.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "storage/data_file.h"
 #include "storage/dialogues.h"

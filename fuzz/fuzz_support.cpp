@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/keys.h"
+#include "platform/keys.h"
 
 namespace fuzzing {
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/keys.h"
 #include "fuzz_support.h"
+#include "platform/keys.h"
 #include "shell/configuration.h"
 #include "shell/wiring.h"
 

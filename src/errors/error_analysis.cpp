@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "console/keys.h"
 #include "errors/error_table.h"
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace errors {
 namespace {

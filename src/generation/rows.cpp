@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "console/strings.h"
+#include "text/strings.h"
 
 namespace generation {
 namespace {
@@ -52,7 +52,7 @@ std::optional<int> matchOutcome(const RowBounds& rowBounds, int roll, int count)
 
 void evaluateComparisons(std::span<std::int16_t> values, std::string_view list) {
   for (size_t i = 0; i < values.size(); ++i) {
-    const std::string entry = console::ListItem(list, static_cast<int>(i), ",");
+    const std::string entry = text::ListItem(list, static_cast<int>(i), ",");
     const std::string_view op = std::string_view(entry).substr(0, 2);
     const int v = entry.size() > 2 ? decimalValue(std::string_view(entry).substr(2)) : 0;
     const int x = values[i];

@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "text/utf8.h"
+
 namespace cp437 {
 namespace {
 
@@ -90,27 +92,12 @@ std::string fromUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp;
-    size_t len;
-    if (c < 0x80) {
-      cp = c, len = 1;
-    } else if ((c >> 5) == 6 && i + 1 < s.size()) {
-      cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F), len = 2;
-    } else if ((c >> 4) == 14 && i + 2 < s.size()) {
-      cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F), len = 3;
-    } else if ((c >> 3) == 30 && i + 3 < s.size()) {
-      cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
-           (s[i + 3] & 0x3F);
-      len = 4;
+    const text::Utf8Char ch = text::readUtf8(s.substr(i));
+    i += ch.length;
+    if (ch.code < 128) {
+      out += static_cast<char>(ch.code);
     } else {
-      cp = U'?', len = 1;
-    }
-    i += len;
-    if (cp < 128) {
-      out += static_cast<char>(cp);
-    } else {
-      auto b = fromUnicode(cp);
+      auto b = fromUnicode(ch.code);
       out += b ? static_cast<char>(*b) : '?';
     }
   }

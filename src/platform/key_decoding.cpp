@@ -5,8 +5,8 @@
 
 #include <utility>
 
-#include "console/keys.h"
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/boxes.h"
-#include "console/keys.h"
+#include "platform/keys.h"
 
 namespace print {
 namespace {

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "console/boxes.h"
-#include "console/strings.h"
 #include "print/print_values.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 
 namespace print {
 
@@ -20,7 +21,7 @@ constexpr std::string_view kDrawingTable = "||||-=||==-=----|-+||====|=+=-=--==-
 
 // A number field of the field list; values too large to be meant read as -1 (no position).
 int listNumber(std::string_view digits) {
-  double v = console::numberValue(digits);
+  double v = text::numberValue(digits);
   if (!std::isfinite(v) || v < -1 || v > 100000) return -1;
   return static_cast<int>(v);
 }
@@ -161,7 +162,7 @@ void showNoPrinter(PrintContext& ctx, const editions::WorkingRecord& record,
                    const console::ColorSet& colors) {
   console::MessageLines lines;
   lines[1] = "Can Not Print Korva NPC Character";
-  lines[2] = console::trimBlanks(record[3]) + " " + console::trimBlanks(record[2]);
+  lines[2] = text::trimBlanks(record[3]) + " " + text::trimBlanks(record[2]);
   lines[3] = "You Have Not Selected A Printer Type";
   lines[4] = "Press Any Key To Continue";
   ctx.popup.openOver(ctx.con, colors, lines);
@@ -192,7 +193,7 @@ std::string formatValue(std::string value, std::string_view format) {
   if (format == "N1" || format == "N2" || format == "N3") {
     const int groups = format[1] - '0';
     const long long length = static_cast<long long>(value.size());
-    const double v = console::numberValue(value);
+    const double v = text::numberValue(value);
     for (int k = 1; k <= groups; ++k) {
       const char separator = v >= std::pow(10.0, 3 * k) ? ',' : ' ';
       // A value shorter than its groups gets the separator in front of all of it.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/strings.h"
+#include "text/numbers.h"
 
 namespace print {
 
@@ -31,8 +31,8 @@ const BodyBand* bandFor(double body, const PrintEdition& e) {
 }  // namespace
 
 void writePrintValues(editions::WorkingRecord& record, const PrintEdition& e) {
-  const double body = console::numberValue(record[e.bodyField]);
-  const double move = console::numberValue(record[13]);
+  const double body = text::numberValue(record[e.bodyField]);
+  const double move = text::numberValue(record[13]);
   const BodyBand* band = bandFor(body, e);
   if (!band && e.otherBody) band = &*e.otherBody;
   if (band) {
@@ -45,7 +45,7 @@ void writePrintValues(editions::WorkingRecord& record, const PrintEdition& e) {
   record[103] = b < 1 ? "1" : numberText(b);
   record[104] = numberText(body * 3);
   record[106] = numberText(body * 5);
-  record[105] = numberText(console::numberValue(record[106]) * 4);
+  record[105] = numberText(text::numberValue(record[106]) * 4);
 }
 
 }  // namespace print

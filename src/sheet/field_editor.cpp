@@ -3,40 +3,14 @@
 
 #include <algorithm>
 
-#include "console/keys.h"
+#include "platform/keys.h"
 #include "sheet/key_input.h"
 
 namespace sheet {
 namespace {
 
-constexpr unsigned char kScanAltH = 35;
-constexpr unsigned char kScanInsert = 82;
-constexpr unsigned char kScanRight = 77;
-constexpr unsigned char kScanLeft = 75;
-constexpr unsigned char kScanUp = 72;
-constexpr unsigned char kScanDown = 80;
-constexpr unsigned char kScanDelete = 83;
-constexpr unsigned char kScanPgUp = 73;
-constexpr unsigned char kScanPgDn = 81;
-constexpr unsigned char kScanHome = 71;
-constexpr unsigned char kScanEnd = 79;
-
-constexpr char kEnter = '\r';
-constexpr char kBackspace = '\b';
-constexpr char kTab = '\t';
-constexpr char kCtrlY = '\x19';
-constexpr char kEsc = '\x1b';
-
 bool isLiteral(char picture) {
   return picture != '#' && picture != '^' && picture != ' ';
-}
-
-bool isExtended(const std::string& key) {
-  return !key.empty() && key[0] == '\0';
-}
-
-unsigned char scanCode(const std::string& key) {
-  return key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0;
 }
 
 }  // namespace
@@ -197,7 +171,7 @@ bool FieldEditor::dateCheck() {
 bool FieldEditor::choiceCheck(int k) {
   EditField& f = fields_[static_cast<size_t>(k)];
   if (f.choiceList.empty() || f.choiceList.find(f.value) != std::string::npos) return true;
-  if (lastKey_ == keys::KeyEsc || isExtended(lastKey_)) {
+  if (lastKey_ == keys::KeyEsc || keys::isExtended(lastKey_)) {
     std::string first = f.choiceList.substr(0, f.value.size());
     first.resize(f.value.size(), ' ');
     f.value = first;
@@ -281,8 +255,9 @@ bool FieldEditor::editableRun() const {
 
 bool FieldEditor::handleKey(const std::string& key) {
   lastKey_ = key;
-  if (isExtended(key) && (scanCode(key) == kScanAltH || functionKeys_.find(static_cast<char>(
-                                                            scanCode(key))) != std::string::npos))
+  if (keys::isExtended(key) &&
+      (keys::scanCode(key) == keys::kScanAltH ||
+       functionKeys_.find(static_cast<char>(keys::scanCode(key))) != std::string::npos))
     callHook();
   con_.Locate(std::nullopt, std::nullopt, 0);
   step_ = 1;
@@ -291,28 +266,28 @@ bool FieldEditor::handleKey(const std::string& key) {
     typeCharacter(key[0]);
     return false;
   }
-  if (isExtended(key)) {
-    const unsigned char scan = scanCode(key);
-    const bool ends =
-        scan == kScanPgUp || scan == kScanPgDn || scan == kScanHome || scan == kScanEnd;
+  if (keys::isExtended(key)) {
+    const unsigned char scan = keys::scanCode(key);
+    const bool ends = scan == keys::kScanPgUp || scan == keys::kScanPgDn ||
+                      scan == keys::kScanHome || scan == keys::kScanEnd;
     handleExtended(scan);
     return ends && leaveCheck();
   }
   insert_ = false;
   switch (key[0]) {
-    case kEsc:
+    case keys::kCodeEsc:
       step_ = 0;
       return leaveCheck();
-    case kEnter:
+    case keys::kCodeEnter:
       move_ = Move::Next;
       break;
-    case kBackspace:
+    case keys::kCodeBackspace:
       step_ = -1;
       break;
-    case kTab:
+    case keys::kCodeTab:
       p_ += 4;
       break;
-    case kCtrlY:
+    case keys::kCodeCtrlY:
       cur().value.assign(cur().value.size(), ' ');
       displayField(f_);
       modified_ = true;
@@ -329,7 +304,7 @@ void FieldEditor::handleExtended(unsigned char scan) {
   step_ = 0;
   bool switchedOn = false;
   switch (scan) {
-    case kScanInsert:
+    case keys::kScanInsert:
       if (!insert_) {
         if (editableRun())
           switchedOn = true;
@@ -337,19 +312,19 @@ void FieldEditor::handleExtended(unsigned char scan) {
           con_.Beep();
       }
       break;
-    case kScanRight:
+    case keys::kScanRight:
       step_ = 1;
       break;
-    case kScanLeft:
+    case keys::kScanLeft:
       step_ = -1;
       break;
-    case kScanUp:
+    case keys::kScanUp:
       move_ = Move::Up;
       break;
-    case kScanDown:
+    case keys::kScanDown:
       move_ = Move::Down;
       break;
-    case kScanDelete:
+    case keys::kScanDelete:
       deleteCharacter();
       break;
     default:

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "console/boxes.h"
-#include "console/keys.h"
+#include "platform/keys.h"
 #include "sheet/key_input.h"
 
 namespace sheet {

@@ -3,17 +3,18 @@
 
 #include <cstdio>
 
-#include "console/keys.h"
-#include "console/strings.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/keys.h"
+#include "text/strings.h"
 
 namespace sheet {
 namespace {
 
 using namespace cp437::literals;
 
-constexpr std::string_view kFunctionKeys = ";<=>";  // scan codes of F1 to F4
+constexpr char kFunctionScans[] = {keys::kScanF1, keys::kScanF2, keys::kScanF3, keys::kScanF4};
+constexpr std::string_view kFunctionKeys(kFunctionScans, sizeof kFunctionScans);
 constexpr int kSkillNameField = 68;
 constexpr int kStoredFlag = 1;
 
@@ -118,7 +119,7 @@ void drawSheetFrame(console::Console& con, const SheetEdition& edition, int page
   if (page != 1 && page != 2) return;
   const std::vector<FrameText>& texts = edition.page(page).texts;
   con.Locate(1, 1);
-  con.Print("┌"_cp + console::repeatText("─"_cp, 78) + "┐"_cp);
+  con.Print("┌"_cp + text::repeatText("─"_cp, 78) + "┐"_cp);
   for (int row = 2; row <= 24; ++row) {
     std::string inner(78, ' ');
     for (const FrameText& t : texts)
@@ -127,7 +128,7 @@ void drawSheetFrame(console::Console& con, const SheetEdition& edition, int page
     con.Print("│"_cp + inner + "│"_cp);
   }
   con.Locate(25, 1);
-  con.Print("└"_cp + console::repeatText("─"_cp, 78) + "┘"_cp);
+  con.Print("└"_cp + text::repeatText("─"_cp, 78) + "┘"_cp);
   con.Locate(25, 33);
   con.Print(page == 1 ? " Screen 1 of 2 " : " Screen 2 of 2 ");
 }

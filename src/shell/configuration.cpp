@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/strings.h"
+#include "text/numbers.h"
 
 namespace shell {
 namespace {
@@ -76,15 +76,14 @@ void ReadConfiguration(platform::Files& files, Settings& settings, console::Colo
     settings.printerDoubleStrike = fieldBuffers[11];
     const bool hasColours = file.length() >= kColourBytes;
     for (int i = 1; i <= 5; ++i)
-      setColour(
-          colors, i,
-          hasColours ? checkedColour(console::numberValue(fieldBuffers[i]), i) : kDefaults[i]);
+      setColour(colors, i,
+                hasColours ? checkedColour(text::numberValue(fieldBuffers[i]), i) : kDefaults[i]);
     for (int k = 0; k <= 9; ++k) {
       std::string& seq = settings.printerCodes[k + 1];
       seq.clear();
       for (int j = 1; j <= 7; ++j) {
         double v =
-            console::numberValue(std::string_view(fieldBuffers[9]).substr(21 * k + 3 * (j - 1), 3));
+            text::numberValue(std::string_view(fieldBuffers[9]).substr(21 * k + 3 * (j - 1), 3));
         int code = std::isfinite(v) ? nearest(v) : 0;
         // A code the printer cannot take is sent as code 0, like an empty group.
         if (code < 0 || code > 255) code = 0;

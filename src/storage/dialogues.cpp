@@ -5,9 +5,9 @@
 #include <cctype>
 
 #include "console/boxes.h"
-#include "console/strings.h"
 #include "sheet/list_picker.h"
 #include "storage/data_file.h"
+#include "text/strings.h"
 
 namespace storage {
 namespace {
@@ -118,7 +118,7 @@ void Dialogues::listChanged() {
 }
 
 std::string nameLine(const editions::WorkingRecord& record) {
-  return console::trimBlanks(record[3]) + " " + console::trimBlanks(record[2]);
+  return text::trimBlanks(record[3]) + " " + text::trimBlanks(record[2]);
 }
 
 void Dialogues::blankWorkingRecord(editions::WorkingRecord& record) {
@@ -182,7 +182,7 @@ bool Dialogues::retrieve(editions::WorkingRecord& record) {
       const bool remove = result < 0;
       const int k = remove ? sheet::kPickDeleteBase - result : result - sheet::kPickPrintBase;
       const StoredEntry& entry = entries[static_cast<size_t>(k)];
-      const std::string subject = console::trimBlanks(pos.storedNames[k]);
+      const std::string subject = text::trimBlanks(pos.storedNames[k]);
       if (remove) {
         if (!askYesNo("Delete Korva NPC Character ?", subject)) continue;
         showLines("", "Deleteing Korva NPC Character", subject, "Please Wait");

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "console/boxes.h"
-#include "console/keys.h"
-#include "console/strings.h"
 #include "platform/cp437.h"
 #include "support/test_support.h"
 
@@ -12,23 +10,6 @@ using testing_support::HeadlessConsole;
 using testing_support::rowText;
 using testing_support::textAt;
 
-TEST(ListItem, Cases) {
-  struct Case {
-    const char* list;
-    int n;
-    const char* want;
-  } cases[] = {{"A,B,C,D,E,F,G,H,I,J,K,L,M,N,O", 1, "A"},
-               {"A,B,C,D,E,F,G,H,I,J,K,L,M,N,O", 15, "O"},
-               {"A,B,C,D,E,F,G,H,I,J,K,L,M,N,O", 16, ""},
-               {"A,B,C,D,E,F,G,H,I,J,K,L,M,N,O", 0, ""},
-               {"whole", 1, "whole"},
-               {"whole", 2, ""},
-               {"a,,c", 2, ""},
-               {"a,,c", 3, "c"},
-               {" a , b", 2, " b"}};
-  for (const auto& c : cases) EXPECT_EQ(ListItem(c.list, c.n, ","), c.want) << c.list << " " << c.n;
-}
-
 TEST(Cp437, RoundTripsEveryByte) {
   for (int b = 1; b < 256; ++b) {
     std::string one(1, static_cast<char>(b));
@@ -36,21 +17,6 @@ TEST(Cp437, RoundTripsEveryByte) {
   }
   EXPECT_EQ(cp437::fromUtf8("Σ ß Ω"), "\xE4 \xE1 \xEA");
   EXPECT_EQ(cp437::fromUtf8("€"), "?");
-}
-
-TEST(Keys, NotationRoundTrips) {
-  auto k = keys::parse("<F2>ab<PgDn><C-y><0,35><Esc><lt>é");
-  ASSERT_EQ(k.size(), 9u);
-  EXPECT_EQ(k[0], keys::KeyF2);
-  EXPECT_EQ(k[3], keys::KeyPgDn);
-  EXPECT_EQ(k[5], keys::KeyAltH);
-  EXPECT_EQ(k[8], std::string(1, '\x82'));
-  std::string back;
-  for (auto& key : k) back += keys::name(key);
-  EXPECT_EQ(back, "<F2>ab<PgDn><C-y><A-h><Esc><lt>é");
-  EXPECT_NE(keys::KeyUp, "H");
-  EXPECT_EQ(keys::upper(keys::KeyUp), keys::KeyUp);
-  EXPECT_EQ(keys::upper("c"), "C");
 }
 
 TEST(Console, PrintWrapsAndNeverScrolls) {

@@ -1,8 +1,8 @@
 // Shared pieces of the help tests.
 #include "help/help_fixture.h"
 
-#include "console/keys.h"
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace help_test {
 

@@ -4,7 +4,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
+#include "platform/keys.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <csignal>
 
-#include "console/keys.h"
 #include "platform/errors.h"
+#include "platform/keys.h"
 #include "platform/pty_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/strings.h"
 #include "support/test_support.h"
 
 using testing_support::ChangeDir;
@@ -47,15 +46,6 @@ std::string record(const std::string& colours, char drive, const std::string& co
 }
 
 }  // namespace
-
-TEST(Configuration, FieldNumbers) {
-  struct Case {
-    const char* field;
-    double want;
-  } cases[] = {{" 9 ", 9},  {"   ", 0},   {"1 5", 15}, {"0 2", 2},  {"7x9", 7},
-               {"-3 ", -3}, {"2.6", 2.6}, {"abc", 0},  {"1E1", 10}, {"", 0}};
-  for (auto c : cases) EXPECT_DOUBLE_EQ(console::numberValue(c.field), c.want) << c.field;
-}
 
 TEST(Configuration, CreatesTheDefaultFileByteForByte) {
   Config c;

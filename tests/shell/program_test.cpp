@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "console/keys.h"
+#include "platform/keys.h"
 #include "support/faulty_filesystem.h"
 #include "support/test_support.h"
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/keys.h"
 #include "console/popup_style.h"
 #include "platform/cp437.h"
 #include "platform/headless_terminal.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "storage/data_file.h"
 #include "storage/dialogues.h"

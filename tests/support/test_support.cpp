@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/keys.h"
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace testing_support {
 

@@ -1,11 +1,13 @@
 // Key string helpers and the text notation of keys.
-#include "console/keys.h"
+#include "platform/keys.h"
 
 #include <cctype>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/cp437.h"
+#include "text/numbers.h"
+#include "text/utf8.h"
 
 namespace keys {
 namespace {
@@ -15,10 +17,28 @@ const std::pair<std::string_view, const std::string*> kNamed[] = {
     {"Left", &KeyLeft},    {"Right", &KeyRight}, {"Up", &KeyUp},     {"Down", &KeyDown},
     {"BS", &KeyBackspace}, {"Enter", &KeyEnter}, {"Esc", &KeyEsc},   {"Space", &KeySpace},
     {"F1", &KeyF1},        {"F2", &KeyF2},       {"F3", &KeyF3},     {"F4", &KeyF4},
-    {"Ins", &KeyInsert},   {"Del", &KeyDelete},  {"Tab", &KeyTab},   {"C-y", &KeyCtrlY},
-    {"A-h", &KeyAltH}};
+    {"Ins", &KeyInsert},   {"Del", &KeyDelete},  {"Tab", &KeyTab},   {"C-y", &KeyCtrlY}};
+
+// The keyboard rows of the letters and digits, each with the Alt scan code of its first key.
+constexpr std::pair<std::string_view, int> kAltRows[] = {
+    {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890", 120}};
+
+// A character code or scan code of the notation: 1 to 3 digits, at most 255.
+int code(std::string_view digits, std::string_view tag) {
+  const auto v = text::digitsValue(digits, 3);
+  if (!v || *v > 255) throw std::invalid_argument("bad key code <" + std::string(tag) + ">");
+  return *v;
+}
 
 }  // namespace
+
+std::string altKey(char ch) {
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (auto [row, scan] : kAltRows)
+    if (size_t at = row.find(lower); at != std::string_view::npos && lower != '\0')
+      return extended(scan + static_cast<int>(at));
+  return "";
+}
 
 std::string upper(std::string key) {
   if (key.size() == 1) key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
@@ -45,25 +65,20 @@ std::vector<std::string> parse(std::string_view text) {
       if (found) continue;
       if (tag == "lt") {
         out.push_back("<");
+      } else if (tag.size() == 3 && tag.substr(0, 2) == "A-" && !altKey(tag[2]).empty()) {
+        out.push_back(altKey(tag[2]));
       } else if (tag.size() > 2 && tag.substr(0, 2) == "0,") {
-        out.push_back(extended(std::stoi(std::string(tag.substr(2)))));
+        out.push_back(extended(code(tag.substr(2), tag)));
       } else if (!tag.empty() && std::isdigit(static_cast<unsigned char>(tag[0]))) {
-        out.push_back(std::string(1, static_cast<char>(std::stoi(std::string(tag)))));
+        out.push_back(std::string(1, static_cast<char>(code(tag, tag))));
       } else {
         throw std::invalid_argument("unknown key <" + std::string(tag) + ">");
       }
       continue;
     }
-    size_t len = 1;
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0)
-      len = 4;
-    else if (c >= 0xE0)
-      len = 3;
-    else if (c >= 0xC0)
-      len = 2;
-    out.push_back(cp437::fromUtf8(text.substr(i, len)));
-    i += len;
+    const size_t length = text::readUtf8(text.substr(i)).length;
+    out.push_back(cp437::fromUtf8(text.substr(i, length)));
+    i += length;
   }
   return out;
 }
@@ -71,8 +86,11 @@ std::vector<std::string> parse(std::string_view text) {
 std::string name(const std::string& key) {
   for (auto& [n, k] : kNamed)
     if (*k == key) return "<" + std::string(n) + ">";
-  if (key.size() == 2 && key[0] == '\0')
-    return "<0," + std::to_string(static_cast<unsigned char>(key[1])) + ">";
+  for (auto [row, scan] : kAltRows)
+    for (size_t at = 0; at < row.size(); ++at)
+      if (key == extended(scan + static_cast<int>(at)))
+        return "<A-" + std::string(1, row[at]) + ">";
+  if (key.size() == 2 && isExtended(key)) return "<0," + std::to_string(scanCode(key)) + ">";
   if (key.size() == 1) {
     unsigned char c = static_cast<unsigned char>(key[0]);
     if (c == '<') return "<lt>";

@@ -1,0 +1,18 @@
+// Reading UTF-8 text one character at a time.
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+namespace text {
+
+struct Utf8Char {
+  char32_t code = 0;
+  size_t length = 0;  // bytes taken from the text
+};
+
+// The character at the start of the text. A lead byte followed by all its continuation bytes
+// gives its code point; any other byte (a stray continuation byte, a cut-short sequence, a byte
+// no sequence starts with) is taken alone as U+FFFD. An empty text gives length 0.
+Utf8Char readUtf8(std::string_view text);
+
+}  // namespace text

@@ -1,0 +1,33 @@
+// The UTF-8 reader.
+#include "text/utf8.h"
+
+#include <gtest/gtest.h>
+
+TEST(Utf8, ReadsOneCharacterOrOneBadByte) {
+  struct Case {
+    const char* text;
+    char32_t code;
+    size_t length;
+  } cases[] = {
+      {"a", U'a', 1},
+      {"é!", U'é', 2},
+      {"═x", U'═', 3},
+      {"\xF0\x9F\x99\x82", U'\U0001F642', 4},
+      {"\x80", U'\uFFFD', 1},  // a stray continuation byte
+      {"\xC3", U'\uFFFD', 1},  // cut short at the end
+      {"\xC3"
+       "b",
+       U'\uFFFD', 1},  // a lead byte without its continuation
+      {"\xE2\x95"
+       "x",
+       U'\uFFFD', 1},
+      {"\xF8\x80\x80\x80", U'\uFFFD', 1},  // no sequence starts with it
+      {"\xFF", U'\uFFFD', 1},
+  };
+  for (const auto& c : cases) {
+    const text::Utf8Char ch = text::readUtf8(c.text);
+    EXPECT_EQ(ch.code, c.code) << c.text;
+    EXPECT_EQ(ch.length, c.length) << c.text;
+  }
+  EXPECT_EQ(text::readUtf8("").length, 0u);
+}
