@@ -87,8 +87,10 @@ const std::vector<std::pair<std::string, int>>& extraKeySequences() {
 }
 
 std::optional<std::string> escapeCombination(const DecodedKey& next) {
-  if (next.kind == Kind::Key && (next.key == "h" || next.key == "H")) return keys::KeyAltH;
-  return std::nullopt;
+  if (next.kind != Kind::Key || next.key.size() != 1) return std::nullopt;
+  std::string alt = keys::altKey(next.key[0]);
+  if (alt.empty()) return std::nullopt;
+  return alt;
 }
 
 }  // namespace platform

@@ -18,7 +18,7 @@ struct KeyInput {
 struct DecodedKey {
   enum class Kind {
     Key,      // `key` holds the key string
-    Escape,   // Esc: becomes Alt+H when an "h" follows at once
+    Escape,   // Esc: with a letter or digit at once, that key with Alt
     Resize,   // the terminal changed size
     Beep,     // a character the console's code page lacks
     Ignored,  // a key the program has no use for
@@ -29,7 +29,8 @@ struct DecodedKey {
 
 DecodedKey decodeKey(KeyInput input);
 
-// The key that Esc followed at once by `next` stands for (Alt+H for Esc h), if any.
+// The key that Esc followed at once by `next` stands for: Alt with that letter or digit (Alt+H
+// for Esc h, the help key; the other Alt keys are extended keys the screens ignore), if any.
 std::optional<std::string> escapeCombination(const DecodedKey& next);
 
 // Byte sequences that common terminals send for the program's keys besides the ones their

@@ -603,8 +603,8 @@ std::optional<std::string> RealTerminal::readKey(bool wait) {
       continue;
     }
     if (d->kind == DecodedKey::Kind::Escape) {
-      // Alt+H arrives as Esc and "h" together; the terminal library has already waited for the
-      // rest of a sequence, so whatever follows is there now or not at all.
+      // Alt keys arrive as Esc and the key together; the terminal library has already waited for
+      // the rest of a sequence, so whatever follows is there now or not at all.
       if (auto next = m.nextInput()) {
         if (auto combined = escapeCombination(*next)) {
           m.pending.push_back(*combined);

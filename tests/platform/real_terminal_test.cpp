@@ -26,13 +26,14 @@ RealTerminalOptions on(const Pty& pty, const char* type, bool signals = false) {
   return {pty.slave(), pty.slave(), type, signals};
 }
 
-// The keys decoded from the bytes, read up to a "z" typed after them.
+// The keys decoded from the bytes, read up to a "." typed after them (not a letter: Esc and a
+// letter at once are one Alt key).
 std::string keysFrom(RealTerminal& t, Pty& pty, const std::string& bytes) {
-  pty.type(bytes + "z");
+  pty.type(bytes + ".");
   std::string names;
   for (;;) {
     std::string k = *t.readKey(true);
-    if (k == "z") return names;
+    if (k == ".") return names;
     names += keys::name(k);
   }
 }
@@ -50,10 +51,23 @@ void expectKeys(const char* type, std::initializer_list<Sequence> sequences) {
 
 // Keys every terminal sends alike.
 const std::initializer_list<Sequence> kCommon = {
-    {"\r", "<Enter>"}, {"\n", "<Enter>"},          {"\x7f", "<BS>"},   {"\b", "<BS>"},
-    {"\t", "<Tab>"},   {"\x19", "<C-y>"},          {"\x1bh", "<A-h>"}, {"\x1bH", "<A-h>"},
-    {"\x1b", "<Esc>"}, {"\x1b\x1b", "<Esc><Esc>"}, {"c", "c"},         {"\xc3\xa9", "é"},
-    {"\xce\xa3", "Σ"}, {"\xe2\x82\xac", ""},  // no euro sign in the code page
+    {"\r", "<Enter>"},
+    {"\n", "<Enter>"},
+    {"\x7f", "<BS>"},
+    {"\b", "<BS>"},
+    {"\t", "<Tab>"},
+    {"\x19", "<C-y>"},
+    {"\x1bh", "<A-h>"},
+    {"\x1bH", "<A-h>"},
+    {"\033a", "<A-a>"},
+    {"\x1bX", "<A-x>"},
+    {"\0331", "<A-1>"},
+    {"\x1b", "<Esc>"},
+    {"\x1b\x1b", "<Esc><Esc>"},
+    {"c", "c"},
+    {"\xc3\xa9", "é"},
+    {"\xce\xa3", "Σ"},
+    {"\xe2\x82\xac", ""},  // no euro sign in the code page
 };
 
 TEST(RealTerminalKeys, Xterm) {
