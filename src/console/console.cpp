@@ -118,6 +118,14 @@ void Console::WaitKey() {
   fetch(true);
 }
 
+std::string Console::nextKey() {
+  for (;;) {
+    WaitKey();
+    std::string key = PollKey();
+    if (!key.empty()) return key;
+  }
+}
+
 void Console::emptyKeyboardBuffer() {
   while (!PollKey().empty()) {
   }

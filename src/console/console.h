@@ -56,6 +56,9 @@ class Console {
   unsigned char ScreenChar(int row, int col) const;
   std::string PollKey();
   void WaitKey();
+  // Waits for the next keystroke and removes it: its key string (one character, or code 0 and a
+  // scan code). The model is sent to the terminal before the wait, as by WaitKey.
+  std::string nextKey();
   // Discards every key waiting in the keyboard buffer (PollKey until it returns "").
   void emptyKeyboardBuffer();
   // Removes one keystroke and returns its first character (code 0 for an extended key).

@@ -46,8 +46,7 @@ std::string twoDigits(int n) {
 // Waits until one of the accepted keys is pressed; every other key is ignored.
 std::string waitForOneOf(Console& con, std::initializer_list<std::string_view> accepted) {
   for (;;) {
-    con.WaitKey();
-    std::string key = con.PollKey();
+    std::string key = con.nextKey();
     for (auto a : accepted)
       if (key == a) return key;
   }

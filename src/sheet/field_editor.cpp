@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/keys.h"
-#include "sheet/key_input.h"
 
 namespace sheet {
 namespace {
@@ -243,7 +242,7 @@ std::string FieldEditor::readKey() {
     pending_.erase(0, n);
     return key;
   }
-  return nextKey(con_);
+  return con_.nextKey();
 }
 
 bool FieldEditor::editableRun() const {

@@ -5,7 +5,6 @@
 
 #include "console/boxes.h"
 #include "platform/keys.h"
-#include "sheet/key_input.h"
 
 namespace sheet {
 namespace {
@@ -63,7 +62,7 @@ ListPick runPicker(console::Console& con, const std::vector<std::string>& entrie
   ListPick result;
   for (bool first = true;; first = false) {
     if (!first) {
-      const std::string key = nextKey(con);
+      const std::string key = con.nextKey();
       if (key == keys::KeyEnter || key == keys::KeyEsc || key == keys::KeyF3 ||
           key == keys::KeyF4) {
         if (lastIndex >= 0 && key != keys::KeyEsc) {

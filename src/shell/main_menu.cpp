@@ -68,8 +68,7 @@ void drawMenu(AppState& app) {
 // Empties the keyboard buffer, waits for a key and takes it in upper case.
 std::string commandKey(console::Console& con) {
   con.emptyKeyboardBuffer();
-  con.WaitKey();
-  return keys::upper(con.PollKey());
+  return keys::upper(con.nextKey());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "console/boxes.h"
 #include "platform/cp437.h"
+#include "platform/keys.h"
 #include "support/test_support.h"
 
 using namespace console;
@@ -57,6 +58,18 @@ TEST(Console, KeysAndFramesBetweenReads) {
   EXPECT_EQ(h.con.ReadKey(), '\0');
   EXPECT_EQ(h.con.PollKey(), "");
   EXPECT_THROW(h.con.WaitKey(), platform::ScriptExhausted);
+}
+
+TEST(Console, NextKeyShowsTheModelThenTakesWholeKeyStrings) {
+  HeadlessConsole h;
+  h.keys("a<F1>");
+  h.con.Print("x");
+  EXPECT_EQ(h.con.nextKey(), "a");
+  EXPECT_EQ(h.terminal.frames, 1);
+  EXPECT_EQ(h.terminal.last.at(1, 1).ch, 'x');
+  EXPECT_EQ(h.con.nextKey(), keys::KeyF1);
+  EXPECT_EQ(h.terminal.frames, 1) << "nothing new to show";
+  EXPECT_THROW(h.con.nextKey(), platform::ScriptExhausted);
 }
 
 TEST(MessageBox, GeometryAndCentring) {
