@@ -39,6 +39,11 @@ void centre(std::string& line, int width) {
 
 }  // namespace
 
+std::string frameRow(std::string_view left, std::string_view fill, int count,
+                     std::string_view right) {
+  return std::string(left) + text::repeatText(fill, count) + std::string(right);
+}
+
 void ZAP(Console& con, std::string_view text, int attribute) {
   int fg = attribute % 16;
   int bg = ((attribute - fg) / 16) % 128;
@@ -53,10 +58,10 @@ void ZAP4(Console& con, int row, int col, std::string_view text, int attribute) 
 
 void DoubleBox(Console& con, int top, int left, int bottom, int right, int attribute) {
   int w = right - left - 1;
-  ZAP4(con, top, left, "╔"_cp + text::repeatText("═"_cp, w) + "╗"_cp, attribute);
+  ZAP4(con, top, left, frameRow("╔"_cp, "═"_cp, w, "╗"_cp), attribute);
   for (int r = top + 1; r <= bottom - 1; ++r)
-    ZAP4(con, r, left, "║"_cp + std::string(std::max(w, 0), ' ') + "║"_cp, attribute);
-  ZAP4(con, bottom, left, "╚"_cp + text::repeatText("═"_cp, w) + "╝"_cp, attribute);
+    ZAP4(con, r, left, frameRow("║"_cp, " ", w, "║"_cp), attribute);
+  ZAP4(con, bottom, left, frameRow("╚"_cp, "═"_cp, w, "╝"_cp), attribute);
 }
 
 void MessageBox(Console& con, int buffer, MessageLines& lines, int mode, const ColorSet& colors,
@@ -74,13 +79,13 @@ void MessageBox(Console& con, int buffer, MessageLines& lines, int mode, const C
     SaveRegion(con, buffer, row, col, row + last + 1, col + width + 4);
     con.SetColors(colors.popupText, colors.popupBack);
     con.Locate(row, col, 0);
-    con.Print("┌"_cp + text::repeatText("─"_cp, width + 2) + "┐"_cp);
+    con.Print(frameRow("┌"_cp, "─"_cp, width + 2, "┐"_cp));
     for (int h = 1; h <= last; ++h) {
       con.Locate(row + h, col, 0);
-      con.Print("│"_cp + std::string(width + 2, ' ') + "│"_cp);
+      con.Print(frameRow("│"_cp, " ", width + 2, "│"_cp));
     }
     con.Locate(row + last + 1, col, 0);
-    con.Print("└"_cp + text::repeatText("─"_cp, width + 2) + "┘"_cp);
+    con.Print(frameRow("└"_cp, "─"_cp, width + 2, "┘"_cp));
     for (int i = 1; i <= 10; ++i) centre(lines[i], width);
     for (int h = 1; h <= last; ++h) {
       con.Locate(row + h, col + 2, 0);
@@ -130,13 +135,13 @@ void FixedMessageBox(Console& con, const ColorSet& colors, MessageLines& lines) 
   SaveBlock(con, 10, 10, 15, 70);
   con.SetColors(colors.popupText, colors.popupBack);
   con.Locate(10, 10, 0);
-  con.Print("┌"_cp + text::repeatText("─"_cp, 59) + "┐"_cp);
+  con.Print(frameRow("┌"_cp, "─"_cp, 59, "┐"_cp));
   for (int r = 11; r <= 14; ++r) {
     con.Locate(r, 10, 0);
-    con.Print("│"_cp + std::string(59, ' ') + "│"_cp);
+    con.Print(frameRow("│"_cp, " ", 59, "│"_cp));
   }
   con.Locate(15, 10, 0);
-  con.Print("└"_cp + text::repeatText("─"_cp, 59) + "┘"_cp);
+  con.Print(frameRow("└"_cp, "─"_cp, 59, "┘"_cp));
   for (int i = 1; i <= 4; ++i) centre(lines[i], 59);
   for (int i = 1; i <= 4; ++i) {
     con.Locate(10 + i, 11, 0);

@@ -1,10 +1,16 @@
 // Boxes, pop-ups and saved screen regions, drawn on the console model (rows, columns from 1).
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
 
 namespace console {
+
+// One row of a frame in code page 437 bytes: the left character, `count` times the fill, the
+// right character ("╔", 78 x "═", "╗"); no fill when count <= 0.
+std::string frameRow(std::string_view left, std::string_view fill, int count,
+                     std::string_view right);
 
 // Sets the colours from an attribute byte and prints the text at the cursor.
 void ZAP(Console& con, std::string_view text, int attribute);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "console/boxes.h"
 #include "errors/error_table.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -21,11 +22,6 @@ using console::Console;
 constexpr int kWhite = 15;
 constexpr int kBlinkingRed = 28;
 constexpr int kBlack = 0;
-
-// A run of horizontal line characters (one byte each in code page 437).
-std::string rule(int n) {
-  return std::string(static_cast<size_t>(n), "─"_cp[0]);
-}
 
 // The numeric value of a text such as " 53": leading blanks skipped, digits up to the first
 // other character; 0 when there are none.
@@ -84,10 +80,11 @@ void captionedBox(Console& con, int row, int col, std::string_view caption, int 
                   const TextLines& lines) {
   int n = lineCount(lines);
   int captionCells = static_cast<int>(caption.size());
-  printAt(con, row, col, "┌"_cp + std::string(caption) + rule(width - captionCells) + "┐"_cp);
+  printAt(con, row, col,
+          console::frameRow("┌"_cp + std::string(caption), "─"_cp, width - captionCells, "┐"_cp));
   for (int i = 1; i <= n; ++i)
     printAt(con, row + i, col, boxLine(lines[static_cast<size_t>(i - 1)], width));
-  printAt(con, row + n + 1, col, "└"_cp + rule(width) + "┘"_cp);
+  printAt(con, row + n + 1, col, console::frameRow("└"_cp, "─"_cp, width, "┘"_cp));
 }
 
 void firstScreen(Console& con, const ErrorEntry& entry) {
@@ -145,12 +142,12 @@ void contactBox(Console& con) {
       "│ make a hard copy of it by typing │"_cp, "│ <shift>-<PrtSc *>.               │"_cp,
       "│                                  │"_cp, "│ Our address is:                  │"_cp,
   };
-  const std::string blank = "│"_cp + std::string(34, ' ') + "│"_cp;
+  const std::string blank = console::frameRow("│"_cp, " ", 34, "│"_cp);
   int row = 4;
-  printAt(con, row++, 44, "┌"_cp + rule(34) + "┐"_cp);
+  printAt(con, row++, 44, console::frameRow("┌"_cp, "─"_cp, 34, "┐"_cp));
   for (const auto& line : kLines) printAt(con, row++, 44, line);
   for (int i = 0; i < 7; ++i) printAt(con, row++, 44, blank);
-  printAt(con, row, 44, "└"_cp + rule(34) + "┘"_cp);
+  printAt(con, row, 44, console::frameRow("└"_cp, "─"_cp, 34, "┘"_cp));
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
+#include "console/boxes.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/keys.h"
-#include "text/strings.h"
 
 namespace sheet {
 namespace {
@@ -119,7 +119,7 @@ void drawSheetFrame(console::Console& con, const SheetEdition& edition, int page
   if (page != 1 && page != 2) return;
   const std::vector<FrameText>& texts = edition.page(page).texts;
   con.Locate(1, 1);
-  con.Print("┌"_cp + text::repeatText("─"_cp, 78) + "┐"_cp);
+  con.Print(console::frameRow("┌"_cp, "─"_cp, 78, "┐"_cp));
   for (int row = 2; row <= 24; ++row) {
     std::string inner(78, ' ');
     for (const FrameText& t : texts)
@@ -128,7 +128,7 @@ void drawSheetFrame(console::Console& con, const SheetEdition& edition, int page
     con.Print("│"_cp + inner + "│"_cp);
   }
   con.Locate(25, 1);
-  con.Print("└"_cp + text::repeatText("─"_cp, 78) + "┘"_cp);
+  con.Print(console::frameRow("└"_cp, "─"_cp, 78, "┘"_cp));
   con.Locate(25, 33);
   con.Print(page == 1 ? " Screen 1 of 2 " : " Screen 2 of 2 ");
 }

@@ -45,19 +45,19 @@ void drawMenu(AppState& app) {
     con.Print(t);
   };
   con.SetColors(app.colors.accent, app.colors.back);
-  line(1, 1, "╔"_cp + text::repeatText("═"_cp, 78) + "╗"_cp);
+  line(1, 1, console::frameRow("╔"_cp, "═"_cp, 78, "╗"_cp));
   text(2, 1, "║"_cp);
   text(2, 80, "║"_cp);
   con.SetColors(app.colors.text, app.colors.back);
   line(2, 10, "N o n - P l a y e r   C h a r a c t e r   G e n e r a t o r   ");
   con.SetColors(app.colors.accent, app.colors.back);
-  line(3, 1, "╚"_cp + text::repeatText("═"_cp, 78) + "╝"_cp);
-  line(5, 20, "╔"_cp + text::repeatText("═"_cp, 45) + "╗"_cp);
+  line(3, 1, console::frameRow("╚"_cp, "═"_cp, 78, "╝"_cp));
+  line(5, 20, console::frameRow("╔"_cp, "═"_cp, 45, "╗"_cp));
   for (int r = first; r <= last; ++r) {
     text(r, 20, "║"_cp);
     text(r, 66, "║"_cp);
   }
-  line(last + 1, 20, "╚"_cp + text::repeatText("═"_cp, 45) + "╝"_cp);
+  line(last + 1, 20, console::frameRow("╚"_cp, "═"_cp, 45, "╝"_cp));
   con.SetColors(app.colors.text, app.colors.back);
   for (size_t i = 0; i < entries.size(); ++i) line(first + static_cast<int>(i), 25, entries[i]);
   line(23, 26, std::string(app.edition.shell.menuTitle));

@@ -141,6 +141,14 @@ TEST(PaintAttributes, Modes) {
   EXPECT_EQ(h.con.cell(1, 79).attr, 0x42);
 }
 
+TEST(FrameRow, EdgesAroundTheFill) {
+  using namespace cp437::literals;
+  EXPECT_EQ(frameRow("╔"_cp, "═"_cp, 3, "╗"_cp), "╔═══╗"_cp);
+  EXPECT_EQ(frameRow("┌──Note"_cp, "─"_cp, 2, "┐"_cp), "┌──Note──┐"_cp);
+  EXPECT_EQ(frameRow("│"_cp, " ", 0, "│"_cp), "││"_cp);
+  EXPECT_EQ(frameRow("│"_cp, " ", -4, "│"_cp), "││"_cp);
+}
+
 TEST(DoubleBox, Frame) {
   HeadlessConsole h;
   DoubleBox(h.con, 2, 3, 4, 7, 0x1F);
