@@ -3,15 +3,16 @@
 // Rows and columns from 1; later texts overwrite earlier ones where they meet.
 #include "errors/error_analysis.h"
 
-#include <charconv>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 
 #include "console/boxes.h"
 #include "errors/error_table.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "text/numbers.h"
 
 namespace errors {
 namespace {
@@ -22,16 +23,6 @@ using console::Console;
 constexpr int kWhite = 15;
 constexpr int kBlinkingRed = 28;
 constexpr int kBlack = 0;
-
-// The numeric value of a text such as " 53": leading blanks skipped, digits up to the first
-// other character; 0 when there are none.
-int numericValue(std::string_view text) {
-  size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return 0;
-  int value = 0;
-  std::from_chars(text.data() + start, text.data() + text.size(), value);
-  return value;
-}
 
 std::string twoDigits(int n) {
   char buf[16];
@@ -155,7 +146,8 @@ void contactBox(Console& con) {
 platform::Recovery ShowErrorAnalysis(Console& con, platform::Clock& clock,
                                      const ErrorReport& report) {
   con.emptyKeyboardBuffer();
-  const ErrorEntry& entry = lookupError(numericValue(report.errorNumber));
+  const ErrorEntry& entry = lookupError(
+      static_cast<int>(text::decimalValue(report.errorNumber, std::numeric_limits<int>::max())));
   const TextLines& explanation = classExplanation(entry.errorClass);
 
   firstScreen(con, entry);

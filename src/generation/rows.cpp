@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "text/numbers.h"
 #include "text/strings.h"
 
 namespace generation {
@@ -20,19 +21,12 @@ bool forEachItem(std::string_view list, Visit visit) {
   }
 }
 
-}  // namespace
-
+// Decimal reading: blanks, an optional sign and the leading digits, held at the 16-bit range.
 int decimalValue(std::string_view text) {
-  size_t i = text.find_first_not_of(' ');
-  if (i == std::string_view::npos) return 0;
-  int sign = 1;
-  if (text[i] == '+' || text[i] == '-') sign = text[i++] == '-' ? -1 : 1;
-  constexpr int kMax = std::numeric_limits<std::int16_t>::max();
-  int value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = std::min(kMax, value * 10 + (text[i] - '0'));
-  return sign * value;
+  return static_cast<int>(text::decimalValue(text, std::numeric_limits<std::int16_t>::max()));
 }
+
+}  // namespace
 
 void parseRow(std::string_view row, RowBounds& rowBounds) {
   // Item k of the row is number k; element 0 and elements past the row read as 0.

@@ -12,10 +12,6 @@ namespace generation {
 
 using RowBounds = std::array<std::int16_t, 26>;
 
-// Decimal reading: blanks, an optional sign and the leading digits; the rest is ignored and
-// no digits read as 0. Saturates at the 16-bit range.
-int decimalValue(std::string_view text);
-
 // rowBounds[k] := number k (1-based) of the row; element 0 and elements past the row hold 0.
 void parseRow(std::string_view row, RowBounds& rowBounds);
 

@@ -5,6 +5,8 @@
 
 #include "platform/cp437.h"
 #include "print/print_engine.h"
+#include "text/numbers.h"
+#include "text/utf8.h"
 
 namespace print {
 
@@ -29,13 +31,8 @@ std::string lineProblem(int line, const std::string& message) {
 
 // "digits" as a number in [low, high], or -1.
 int boundedNumber(std::string_view digits, int low, int high) {
-  if (digits.empty() || digits.size() > 3) return -1;
-  int v = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return -1;
-    v = v * 10 + (c - '0');
-  }
-  return v >= low && v <= high ? v : -1;
+  const auto v = text::digitsValue(digits, 3);
+  return v && *v >= low && *v <= high ? *v : -1;
 }
 
 // A field placeholder's spec "N[:S,L][/FF]".
@@ -75,8 +72,8 @@ std::string fieldSpecText(const FieldListRecord& f) {
 
 // The code page 437 byte of the UTF-8 character at `i`, advancing `i` past it.
 bool nextCharacter(std::string_view line, size_t& i, unsigned char& byte) {
-  size_t start = i++;
-  while (i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) ++i;
+  const size_t start = i;
+  i += text::readUtf8(line.substr(i)).length;
   std::string_view ch = line.substr(start, i - start);
   std::string converted = cp437::fromUtf8(ch);
   if (converted.size() != 1 || (converted == "?" && ch != "?")) return false;

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "text/numbers.h"
+
 namespace print {
 
 namespace {
@@ -51,12 +53,9 @@ std::string colorText(int value) {
   return t;
 }
 
+// The number of a three-character field, read as the program reads it.
 int codeAt(std::string_view record, size_t offset) {
-  int v = 0;
-  bool any = false;
-  for (char c : record.substr(offset, 3))
-    if (c >= '0' && c <= '9') v = v * 10 + (c - '0'), any = true;
-  return any ? v : 0;
+  return text::wholeNumberValue(record.substr(offset, 3));
 }
 
 }  // namespace
@@ -145,14 +144,9 @@ bool parseCodes(std::string_view text, std::vector<int>& codes) {
   while (!text.empty()) {
     size_t comma = text.find(',');
     std::string_view item = text.substr(0, comma);
-    if (item.empty() || item.size() > 3) return false;
-    int v = 0;
-    for (char c : item) {
-      if (c < '0' || c > '9') return false;
-      v = v * 10 + (c - '0');
-    }
-    if (v > 255) return false;
-    out.push_back(v);
+    const auto v = text::digitsValue(item, 3);
+    if (!v || *v > 255) return false;
+    out.push_back(*v);
     if (comma == std::string_view::npos) break;
     text = text.substr(comma + 1);
     if (text.empty()) return false;

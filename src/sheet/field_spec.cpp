@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "text/numbers.h"
+
 namespace sheet {
 namespace {
 
@@ -92,23 +94,7 @@ EditField parseFieldSpec(const FormField& field) {
 }
 
 double numberOf(std::string_view text) {
-  std::string number;
-  bool digits = false, point = false;
-  for (char ch : text) {
-    if (ch == ' ' || ch == '\t') continue;
-    if ((ch == '-' || ch == '+') && number.empty()) {
-      number += ch;
-    } else if (ch >= '0' && ch <= '9') {
-      number += ch;
-      digits = true;
-    } else if (ch == '.' && !point) {
-      number += ch;
-      point = true;
-    } else {
-      break;
-    }
-  }
-  return digits ? std::strtod(number.c_str(), nullptr) : 0.0;
+  return text::numberValue(text, {" \t", false});
 }
 
 std::string formatWithPicture(double number, std::string_view picture) {

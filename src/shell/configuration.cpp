@@ -22,17 +22,9 @@ constexpr int kDefaults[6] = {0, 15, 15, 0, 0, 7};
 // The colour fields occupy the first 15 bytes; a file shorter than that carries no colours.
 constexpr long long kColourBytes = 15;
 
-// Values beyond any valid one are held at +-1e6, so that the conversion to int stays defined
-// and the callers' range checks reject them.
-int nearest(double v) {
-  return static_cast<int>(std::clamp(std::nearbyint(v), -1e6, 1e6));
-}
-
 // A configured colour the console cannot take falls back to its default, so a damaged file
 // never leaves the screen unreadable. Foregrounds take 0..31 (16..31 blink), backgrounds 0..15.
-int checkedColour(double value, int index) {
-  if (!std::isfinite(value)) return kDefaults[index];
-  int c = nearest(value);
+int checkedColour(int c, int index) {
   bool background = index == 3 || index == 5;
   int limit = background ? 15 : 31;
   return (c < 0 || c > limit) ? kDefaults[index] : c;
@@ -76,15 +68,15 @@ void ReadConfiguration(platform::Files& files, Settings& settings, console::Colo
     settings.printerDoubleStrike = fieldBuffers[11];
     const bool hasColours = file.length() >= kColourBytes;
     for (int i = 1; i <= 5; ++i)
-      setColour(colors, i,
-                hasColours ? checkedColour(text::numberValue(fieldBuffers[i]), i) : kDefaults[i]);
+      setColour(
+          colors, i,
+          hasColours ? checkedColour(text::wholeNumberValue(fieldBuffers[i]), i) : kDefaults[i]);
     for (int k = 0; k <= 9; ++k) {
       std::string& seq = settings.printerCodes[k + 1];
       seq.clear();
       for (int j = 1; j <= 7; ++j) {
-        double v =
-            text::numberValue(std::string_view(fieldBuffers[9]).substr(21 * k + 3 * (j - 1), 3));
-        int code = std::isfinite(v) ? nearest(v) : 0;
+        int code = text::wholeNumberValue(
+            std::string_view(fieldBuffers[9]).substr(21 * k + 3 * (j - 1), 3));
         // A code the printer cannot take is sent as code 0, like an empty group.
         if (code < 0 || code > 255) code = 0;
         seq += static_cast<char>(code);

@@ -2,6 +2,7 @@
 #include "text/numbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -37,6 +38,11 @@ double numberValue(std::string_view text, const NumberRules& rules) {
     }
   }
   return std::strtod(number.c_str(), nullptr);
+}
+
+int wholeNumberValue(std::string_view text, int limit) {
+  const double bound = limit;
+  return static_cast<int>(std::clamp(std::nearbyint(numberValue(text)), -bound, bound));
 }
 
 long long decimalValue(std::string_view text, long long limit) {

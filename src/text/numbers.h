@@ -1,7 +1,7 @@
 // Reading numbers from text. Two readers: the decimal number of a field (sign, digits, fraction
-// and exponent, with the characters to skip chosen by the caller), and the whole number at the
-// start of a text (sign and digits, held within a limit); plus the strict form of the latter
-// for texts that must hold nothing but digits.
+// and exponent, with the characters to skip chosen by the caller), also as its nearest whole
+// number; and the whole number at the start of a text (sign and digits, held within a limit),
+// also in a strict form for texts that must hold nothing but digits.
 #pragma once
 #include <cstddef>
 #include <optional>
@@ -20,6 +20,10 @@ struct NumberRules {
 // with an optional fraction and (by the rules) an exponent; reading stops at the first
 // character that cannot continue the number, and a text with nothing readable gives 0.
 double numberValue(std::string_view text, const NumberRules& rules = {});
+
+// The number of the text (by the default rules) taken as the nearest whole number, held within
+// -limit..limit so that huge values and infinities stay well-defined and fail range checks.
+int wholeNumberValue(std::string_view text, int limit = 1000000);
 
 // The whole number at the start of a text: leading blanks, an optional sign and the digits that
 // follow; the rest is ignored and no digits read as 0. The magnitude is held at `limit`.

@@ -27,6 +27,17 @@ TEST(NumberValue, RulesChooseSkippedCharactersAndExponent) {
   for (auto c : cases) EXPECT_DOUBLE_EQ(text::numberValue(c.text, noExponent), c.want) << c.text;
 }
 
+TEST(WholeNumberValue, NearestWholeNumberHeldWithinTheLimit) {
+  struct Case {
+    const char* text;
+    int want;
+  } cases[] = {{" 15", 15}, {"2.6", 3},         {"-2.6", -3},         {"1 5", 15},
+               {"abc", 0},  {"1E999", 1000000}, {"-1E999", -1000000}, {"9999999", 1000000}};
+  for (auto c : cases) EXPECT_EQ(text::wholeNumberValue(c.text), c.want) << c.text;
+  EXPECT_EQ(text::wholeNumberValue("300", 255), 255);
+  EXPECT_EQ(text::wholeNumberValue("-300", 255), -255);
+}
+
 TEST(DecimalValue, SignLeadingDigitsAndLimit) {
   struct Case {
     const char* text;

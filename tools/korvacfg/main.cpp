@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "print/printer_setup.h"
+#include "text/numbers.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
       print::applyPreset(*p, changes);
     } else if (a == "--code") {
       size_t eq = v.find('=');
-      int n = eq == std::string::npos ? 0 : std::atoi(v.substr(0, eq).c_str());
+      const int n = eq == std::string::npos ? 0 : text::digitsValue(v.substr(0, eq), 2).value_or(0);
       std::vector<int> codes;
       if (n < 1 || n > 10 || !print::parseCodes(v.substr(eq + 1), codes))
         return fail("--code takes N=codes with N 1..10 and codes 0..255, e.g. 2=27,69");
