@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "text/numbers.h"
+#include "text/strings.h"
 
 namespace errors {
 namespace {
@@ -54,9 +55,7 @@ std::string moduleLine(std::string_view label, const std::string& module) {
 
 // "│", the line blank-padded or cut to the width, "│".
 std::string boxLine(std::string_view line, int width) {
-  std::string inner(line.substr(0, static_cast<size_t>(width)));
-  inner.resize(static_cast<size_t>(width), ' ');
-  return "│"_cp + inner + "│"_cp;
+  return "│"_cp + text::fitWidth(line, static_cast<size_t>(width)) + "│"_cp;
 }
 
 int lineCount(const TextLines& lines) {

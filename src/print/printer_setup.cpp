@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "text/numbers.h"
+#include "text/strings.h"
 
 namespace print {
 
@@ -48,9 +49,7 @@ const std::vector<PrinterPreset> kPresets = {
 };
 
 std::string colorText(int value) {
-  std::string t = " " + std::to_string(value);
-  t.resize(3, ' ');
-  return t;
+  return text::fitWidth(" " + std::to_string(value), 3);
 }
 
 // The number of a three-character field, read as the program reads it.
