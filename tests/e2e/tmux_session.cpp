@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "text/utf8.h"
+
 namespace e2e {
 namespace {
 
@@ -55,8 +57,7 @@ std::string runCommand(const std::vector<std::string>& args) {
 std::vector<std::string> cellsOf(const std::string& line) {
   std::vector<std::string> cells;
   for (size_t i = 0; i < line.size();) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    const size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    const size_t len = text::readUtf8(std::string_view(line).substr(i)).length;
     cells.push_back(line.substr(i, len));
     i += len;
   }
@@ -224,8 +225,7 @@ std::vector<std::vector<int>> TmuxSession::backgrounds() const {
         i = end + 1;
         continue;
       }
-      const auto c = static_cast<unsigned char>(line[i]);
-      i += c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      i += text::readUtf8(std::string_view(line).substr(i)).length;
       row.push_back(bg);
     }
     colours.push_back(row);
