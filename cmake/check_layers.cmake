@@ -2,8 +2,8 @@
 # another folder on its own level): cmake -DSOURCE_DIR=<root> -P check_layers.cmake
 # Levels, lowest first; a folder may include its own headers and those of lower levels.
 set(levels
-    "platform"
     "text"
+    "platform"
     "console,editions,config"
     "errors,generation,sheet"
     "print,help,storage"
