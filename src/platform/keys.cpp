@@ -35,7 +35,7 @@ int code(std::string_view digits, std::string_view tag) {
 std::string altKey(char ch) {
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   for (auto [row, scan] : kAltRows)
-    if (size_t at = row.find(lower); at != std::string_view::npos && lower != '\0')
+    if (size_t at = row.find(lower); at != std::string_view::npos)
       return extended(scan + static_cast<int>(at));
   return "";
 }
