@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/keys.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "shell/wiring.h"
 #include "support/faulty_filesystem.h"
