@@ -240,10 +240,18 @@ TEST(RealTerminalScreen, SmallTerminalShowsANoticeUntilResized) {
   const std::string notice = pty.output();
   EXPECT_NE(notice.find("at least 80 columns and 25"), std::string::npos);
   EXPECT_EQ(notice.find('Q'), std::string::npos);
+  // Keys behind the notice are dropped, a beep each, however they are read.
+  pty.type("y\x1bOBn");
+  pty.output();
+  EXPECT_FALSE(t.readKey(false));
+  const std::string beeps = pty.output();
+  EXPECT_EQ(std::count(beeps.begin(), beeps.end(), '\a'), 3) << beeps;
   pty.resize(25, 80);
   raise(SIGWINCH);
   EXPECT_FALSE(t.readKey(false));
   EXPECT_NE(pty.output().find('Q'), std::string::npos);
+  pty.type("y");
+  EXPECT_EQ(t.readKey(true), "y");
 }
 
 TEST(RealTerminalScreen, NoticeWrapsToTheTerminalWidth) {
