@@ -119,7 +119,9 @@ void Console::WaitKey() {
 }
 
 void Console::emptyKeyboardBuffer() {
-  while (!PollKey().empty()) {
+  // No frame goes out here: a screen half drawn must not be shown.
+  pending_.clear();
+  while (terminal_.readKey(false)) {
   }
 }
 
