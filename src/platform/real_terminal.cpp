@@ -1,5 +1,7 @@
-// The real terminal backend on ncurses, and the signal handling that keeps the terminal sane.
-// Frames are kept as a shadow of what the terminal shows, so a frame sends only changed cells.
+// The real terminal backend, and the signal handling that keeps the terminal sane. ncurses
+// decodes keys and switches the terminal's modes; frames are drawn here with the terminal's own
+// capabilities, against a copy of what the terminal shows, so a frame sends only the cells that
+// look different, moves the cursor the shortest way and sets colours only where they change.
 // Signals that need the terminal library (resize, suspend, continue) are noted by their handlers
 // and acted on by the main thread when it next shows a frame or reads a key; fatal signals put the
 // terminal back with async-signal-safe calls and then take their course.
@@ -464,6 +466,11 @@ void RealTerminal::Impl::open() {
     def_prog_mode();
   }
   caps = readCapabilities(type);
+  if (caps.cup.empty() || caps.clear.empty()) {
+    close(false);
+    throw std::runtime_error("The terminal type \"" + type +
+                             "\" cannot place the cursor: set TERM to the terminal in use.");
+  }
   chooseColorMode();
   cursorStyle = capability("Ss");
   cursorStyleReset = capability("Se");

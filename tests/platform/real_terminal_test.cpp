@@ -301,8 +301,10 @@ TEST(RealTerminalRestore, RestoreLeavesModesAsFoundAndKeepsTheLastScreen) {
 TEST(RealTerminalRestore, NoTerminalOrAnUnknownTypeIsRefusedWithAMessage) {
   Pty pty(25, 80);
   const termios before = pty.modes();
-  EXPECT_THROW(RealTerminal(on(pty, "no-such-terminal")), std::runtime_error);
-  expectShellModes(pty.modes(), before);
+  for (const char* type : {"no-such-terminal", "dumb"}) {
+    EXPECT_THROW(RealTerminal(on(pty, type)), std::runtime_error) << type;
+    expectShellModes(pty.modes(), before);
+  }
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   EXPECT_THROW(RealTerminal({fds[0], fds[1], "xterm-256color", true}), std::runtime_error);
