@@ -359,7 +359,7 @@ int main(int argc, char** argv) {
                                {"Down on the main menu", "\x1bOB", 0},
                                {"Down on the main menu, again", "\x1bOB", 24},
                                {"role letter: Please Wait, then the generated sheet", "a", 0},
-                               {"the first character typed in the field", "x", 0},
+                               {"the first character typed in the field", "x", 4},
                                {"one character typed in a field", "y", 4},
                                {"PgDn, page 1 to page 2", "\x1b[6~", 0},
                                {"PgUp, page 2 to page 1", "\x1b[5~", 0},

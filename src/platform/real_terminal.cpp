@@ -692,7 +692,11 @@ void RealTerminal::Impl::render() {
     drawChanges();
   }
   const int shape = wantedShape();
-  if (shape != 0) moveTo(wanted.cursorRow, wanted.cursorCol);
+  if (shape != 0) {
+    moveTo(wanted.cursorRow, wanted.cursorCol);
+    // What is typed next most likely takes the colours of the cell under the cursor.
+    if (!noticeShown) setPen(wantedCell(wanted.cursorRow, wanted.cursorCol).pen);
+  }
   showCursor(shape);
   writeAll(options.outputFd, bytes);
 }
