@@ -1,5 +1,6 @@
-// Notices shown before slow work are on the screen while the work goes on: the printing notice
-// while the printer takes nothing, and the loading line while a long list is read.
+// Notices shown before slow work are on the screen while the work goes on: "Please Wait" before
+// a generated sheet, the printing notice while the printer takes nothing, and the loading line
+// while a long list is read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,6 +16,18 @@ using namespace e2e::flows;
 using e2e::TmuxSession;
 
 class Notices : public ::testing::TestWithParam<EditionFlow> {};
+
+TEST_P(Notices, PleaseWaitReachesTheTerminalBeforeTheGeneratedSheet) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  ASSERT_TRUE(startAtMenu(s, e));
+  s.recordOutput(s.work() / "pane.out");
+  ASSERT_TRUE(generate(s, e.roles[0].letter));
+  const std::string out = s.work().read("pane.out");
+  const size_t wait = out.find("Please Wait");
+  ASSERT_NE(wait, std::string::npos) << out;
+  EXPECT_NE(out.find("Screen 1 of 2", wait), std::string::npos) << "the sheet after it";
+}
 
 TEST_P(Notices, PrintingNoticeStaysWhileThePrinterTakesNothing) {
   const EditionFlow& e = GetParam();
