@@ -1,6 +1,9 @@
 // Whole-character generation per edition with the real reseeding clock, against the cost of
-// the clock reads and draws such a character makes, done alone.
+// the clock reads and draws such a character makes, done alone, with the program's clock and
+// with raw clock reads.
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 #include "editions/record_layout.h"
 #include "generation/generator.h"
@@ -50,7 +53,8 @@ void BM_Character(benchmark::State& state, const GenerationEdition* e) {
 }
 
 // As many clock reads with mixing, and draws, as an average character of the edition makes.
-void BM_ReadsAndDrawsOfOneCharacter(benchmark::State& state, const GenerationEdition* e) {
+template <typename Read>
+void readsAndDraws(benchmark::State& state, const GenerationEdition* e, Read read) {
   CountingSource counting;
   platform::FixedClock fixed;
   Generator probe(*e, counting, fixed);
@@ -60,14 +64,29 @@ void BM_ReadsAndDrawsOfOneCharacter(benchmark::State& state, const GenerationEdi
   const long mixes = counting.mixes / kProbe, draws = counting.draws / kProbe;
 
   MixingSource source(2);
-  platform::Clock& clock = platform::systemClock();
   for (auto _ : state) {
-    for (long m = 0; m < mixes; ++m) source.mix(clock.secondsSinceMidnight());
+    for (long m = 0; m < mixes; ++m) source.mix(read());
     for (long d = 0; d < draws; ++d) benchmark::DoNotOptimize(source.below(100));
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["clockReads"] = static_cast<double>(mixes);
   state.counters["draws"] = static_cast<double>(draws);
+}
+
+// With the clock the program uses.
+void BM_ReadsAndDrawsOfOneCharacter(benchmark::State& state, const GenerationEdition* e) {
+  platform::Clock& clock = platform::systemClock();
+  readsAndDraws(state, e, [&] { return clock.secondsSinceMidnight(); });
+}
+
+// With raw clock reads: the time since the epoch, in hundredths, and no local time.
+void BM_RawReadsAndDrawsOfOneCharacter(benchmark::State& state, const GenerationEdition* e) {
+  readsAndDraws(state, e, [] {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<double>(ts.tv_sec % 86400) +
+           static_cast<double>(ts.tv_nsec / 10000000) / 100;
+  });
 }
 
 }  // namespace
@@ -76,3 +95,5 @@ BENCHMARK_CAPTURE(BM_Character, edition20, &kGeneration20);
 BENCHMARK_CAPTURE(BM_Character, edition10, &kGeneration10);
 BENCHMARK_CAPTURE(BM_ReadsAndDrawsOfOneCharacter, edition20, &kGeneration20);
 BENCHMARK_CAPTURE(BM_ReadsAndDrawsOfOneCharacter, edition10, &kGeneration10);
+BENCHMARK_CAPTURE(BM_RawReadsAndDrawsOfOneCharacter, edition20, &kGeneration20);
+BENCHMARK_CAPTURE(BM_RawReadsAndDrawsOfOneCharacter, edition10, &kGeneration10);

@@ -3,9 +3,10 @@
 set -euo pipefail
 
 # The tests also build and unpack the Debian package (dpkg-dev, file), check the manual pages
-# (groff-base, man-db) and print through a private print queue (cups, cups-client).
+# (groff-base, man-db) and print through a private print queue (cups, cups-client); the terminal
+# output benchmark compares with dialog.
 packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
-  dpkg-dev file groff-base man-db cups cups-client)
+  dpkg-dev file groff-base man-db cups cups-client dialog)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -127,7 +127,9 @@ std::string Console::nextKey() {
 }
 
 void Console::emptyKeyboardBuffer() {
-  while (!PollKey().empty()) {
+  // No frame goes out here: a screen half drawn must not be shown.
+  pending_.clear();
+  while (terminal_.readKey(false)) {
   }
 }
 

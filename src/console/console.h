@@ -59,7 +59,8 @@ class Console {
   // Waits for the next keystroke and removes it: its key string (one character, or code 0 and a
   // scan code). The model is sent to the terminal before the wait, as by WaitKey.
   std::string nextKey();
-  // Discards every key waiting in the keyboard buffer (PollKey until it returns "").
+  // Discards every key waiting in the keyboard buffer, as PollKey until it returns "" but
+  // without sending a frame.
   void emptyKeyboardBuffer();
   // Removes one keystroke and returns its first character (code 0 for an extended key).
   char ReadKey();
@@ -76,7 +77,8 @@ class Console {
   // Puts keys in front of the keyboard buffer (used by screens that leave a key for the next).
   void pushBack(const std::string& key) { pending_.push_front(key); }
 
-  // Sends the model to the terminal now.
+  // Sends the model to the terminal now: after drawing a notice that must be seen while slow
+  // work goes on.
   void flush();
   // At progress points of long operations: sends a frame at most every few hundredths.
   void progress();

@@ -1,24 +1,29 @@
 // The system clock in local time.
 #include "platform/clock.h"
 
-#include <sys/time.h>
-
-#include <cmath>
-#include <ctime>
-
 namespace platform {
+
+double TimeOfDay::at(std::time_t seconds, long nanoseconds) {
+  if (seconds != second_) {
+    tm local;
+    localtime_r(&seconds, &local);
+    offset_ = local.tm_gmtoff;
+    second_ = seconds;
+  }
+  constexpr long long kDay = 24 * 60 * 60;
+  const long long sinceMidnight =
+      ((static_cast<long long>(seconds) + offset_) % kDay + kDay) % kDay;
+  return static_cast<double>(sinceMidnight) + static_cast<double>(nanoseconds / 10000000) / 100.0;
+}
+
 namespace {
 
 class SystemClock : public Clock {
  public:
   double secondsSinceMidnight() override {
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    time_t t = tv.tv_sec;
-    tm local;
-    localtime_r(&t, &local);
-    double s = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-    return s + std::floor(tv.tv_usec / 10000.0) / 100.0;
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return timeOfDay_.at(ts.tv_sec, ts.tv_nsec);
   }
   DateTime now() override {
     time_t t = time(nullptr);
@@ -27,6 +32,9 @@ class SystemClock : public Clock {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
             local.tm_hour,        local.tm_min,     local.tm_sec};
   }
+
+ private:
+  TimeOfDay timeOfDay_;
 };
 
 }  // namespace

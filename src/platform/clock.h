@@ -1,6 +1,8 @@
 // Clock: time of day with hundredths (dice reseeding, printer timeout window) and the current
 // date and time (error analysis screen). Injectable for tests.
 #pragma once
+#include <ctime>
+#include <limits>
 
 namespace platform {
 
@@ -17,6 +19,19 @@ class Clock {
 };
 
 Clock& systemClock();
+
+// Local time of day from the time since the epoch. The offset from UTC is worked out once for
+// each new second (time-zone rules change it only at whole seconds), so reads within a second
+// cost no conversion.
+class TimeOfDay {
+ public:
+  // Seconds since local midnight, with hundredths (the nanoseconds cut to hundredths).
+  double at(std::time_t seconds, long nanoseconds);
+
+ private:
+  std::time_t second_ = std::numeric_limits<std::time_t>::min();
+  long offset_ = 0;
+};
 
 // A clock that shows whatever the test sets.
 class FixedClock : public Clock {

@@ -1,5 +1,7 @@
-// The real terminal backend on ncurses, and the signal handling that keeps the terminal sane.
-// Frames are kept as a shadow of what the terminal shows, so a frame sends only changed cells.
+// The real terminal backend, and the signal handling that keeps the terminal sane. ncurses
+// decodes keys and switches the terminal's modes; frames are drawn here with the terminal's own
+// capabilities, against a copy of what the terminal shows, so a frame sends only the cells that
+// look different, moves the cursor the shortest way and sets colours only where they change.
 // Signals that need the terminal library (resize, suspend, continue) are noted by their handlers
 // and acted on by the main thread when it next shows a frame or reads a key; fatal signals put the
 // terminal back with async-signal-safe calls and then take their course.
@@ -108,8 +110,13 @@ struct termios gShellModes;
 std::array<char, 512> gRestoreBytes;
 size_t gRestoreLength = 0;
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT, SIGSYS};
+// Every signal whose default action ends the process, real-time signals aside: the terminal is
+// put back first. Broken pipes and files grown past their limit are not among them: their
+// writes fail instead (EPIPE, EFBIG) and the program reports the error.
+constexpr int kFatalSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,   SIGFPE,
+                                 SIGILL,    SIGABRT, SIGSYS,  SIGTRAP, SIGUSR1, SIGUSR2,  SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int kFailingWriteSignals[] = {SIGPIPE, SIGXFSZ};
 constexpr int kNotedSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 struct sigaction gPrevious[NSIG];
 bool gInstalled[NSIG];
@@ -157,8 +164,11 @@ bool isFault(int sig) {
 }
 
 bool isCrash(int sig) {
-  return isFault(sig) || sig == SIGABRT || sig == SIGSYS;
+  return isFault(sig) || sig == SIGABRT || sig == SIGSYS || sig == SIGTRAP;
 }
+
+// Caught rather than ignored, so that programs started from here get the default action back.
+void onFailingWrite(int) {}
 
 void onFatal(int sig, siginfo_t* info, void*) {
   restoreFromSignal();
@@ -202,6 +212,13 @@ void installSignals() {
   fatal.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&fatal.sa_mask);
   for (int sig : kFatalSignals) install(sig, fatal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, fatal);
+
+  struct sigaction failing {};
+  failing.sa_handler = onFailingWrite;
+  failing.sa_flags = SA_RESTART;
+  sigemptyset(&failing.sa_mask);
+  for (int sig : kFailingWriteSignals) install(sig, failing);
 
   struct sigaction noted {};
   noted.sa_handler = onNoted;
@@ -222,11 +239,29 @@ void uninstallSignals() {
   }
 }
 
-// A terminal capability string, or "" when the terminal lacks it.
+// A terminal capability string without padding, or "" when the terminal lacks it.
 std::string capability(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
   return s;
+}
+
+// Drops the "$<5>" delays of a capability: the terminals of today need no padding.
+std::string withoutPadding(std::string s) {
+  for (size_t at; (at = s.find("$<")) != std::string::npos;) {
+    const size_t end = s.find('>', at);
+    if (end == std::string::npos) break;
+    s.erase(at, end - at + 1);
+  }
+  return s;
+}
+
+bool flag(const char* name) {
+  return tigetflag(const_cast<char*>(name)) > 0;
+}
+
+int number(const char* name) {
+  return tigetnum(const_cast<char*>(name));
 }
 
 // Locale with UTF-8 characters, so wide characters reach the terminal as UTF-8.
@@ -236,6 +271,84 @@ void chooseUtf8Locale() {
 }
 
 constexpr int kMaxIdleWakeups = 200;
+
+// How a cell is drawn: terminal colour numbers (-1 the terminal's own) and video attributes.
+struct Pen {
+  int fg = -1;
+  int bg = -1;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool operator==(const Pen&) const = default;
+  bool sameAttributes(const Pen& o) const {
+    return bold == o.bold && blink == o.blink && reverse == o.reverse;
+  }
+};
+
+// What one cell of the terminal shows.
+struct Shown {
+  wchar_t glyph = L' ';
+  Pen pen;
+};
+
+// Two cells look alike when their glyphs and pens agree; for a blank only its background shows.
+bool looksAlike(const Shown& a, const Shown& b) {
+  if (a.glyph != b.glyph) return false;
+  if (a.glyph == L' ' && !a.pen.reverse && !b.pen.reverse) return a.pen.bg == b.pen.bg;
+  return a.pen == b.pen;
+}
+
+Pen penOf(const CellStyle& s, ColorMode mode) {
+  Pen p{-1, -1, s.bold, s.blink, s.reverse};
+  switch (mode) {
+    case ColorMode::Sixteen:
+      if (s.pair >= 128) {
+        p.fg = terminalColor(7);
+        p.bg = terminalColor(s.pair - 128);
+      } else {
+        p.fg = terminalColor(s.pair % 16);
+        p.bg = terminalColor(s.pair / 16);
+      }
+      break;
+    case ColorMode::Eight:
+      p.fg = terminalColor(s.pair % 8);
+      p.bg = terminalColor(s.pair / 8);
+      break;
+    case ColorMode::Mono:
+      break;
+  }
+  return p;
+}
+
+// The capabilities the screen is drawn with.
+struct Capabilities {
+  std::string cup, hpa, cuf, cuf1, clear, sgr, sgr0, bold, blink, rev, setaf, setab;
+  std::string civis, cnorm, cvvis;
+  bool erasesInColour = false;
+};
+
+Capabilities readCapabilities(const std::string& type) {
+  Capabilities c;
+  for (auto [field, name] : {std::pair{&c.cup, "cup"},
+                             {&c.hpa, "hpa"},
+                             {&c.cuf, "cuf"},
+                             {&c.cuf1, "cuf1"},
+                             {&c.clear, "clear"},
+                             {&c.sgr, "sgr"},
+                             {&c.sgr0, "sgr0"},
+                             {&c.bold, "bold"},
+                             {&c.blink, "blink"},
+                             {&c.rev, "rev"},
+                             {&c.setaf, "setaf"},
+                             {&c.setab, "setab"},
+                             {&c.civis, "civis"},
+                             {&c.cnorm, "cnorm"},
+                             {&c.cvvis, "cvvis"}})
+    *field = capability(name);
+  // tmux erases with the current background although its terminal description does not say so.
+  c.erasesInColour = flag("bce") || type.rfind("tmux", 0) == 0;
+  return c;
+}
 
 }  // namespace
 
@@ -248,11 +361,17 @@ struct RealTerminal::Impl {
   bool signals = false;
   ColorMode mode = ColorMode::Mono;
   std::array<wchar_t, 256> glyphs{};
+  Capabilities caps;
 
   Frame wanted;
   bool haveWanted = false;
-  Frame shown;
+  // What the terminal shows in the 80x25 area, and its pen and cursor (0 where unknown).
+  std::array<Shown, kRows * kCols> shown{};
   bool shownValid = false;
+  std::optional<Pen> pen;
+  int atRow = 0;
+  int atCol = 0;
+  std::string bytes;  // the output of the frame being drawn
   bool noticeShown = false;
   int shownBorder = -1;
   int shownShape = -1;  // 0 hidden, 1 underline, 2 block
@@ -267,16 +386,33 @@ struct RealTerminal::Impl {
 
   void open();
   void close(bool keepScreen);
-  void setColors();
+  void chooseColorMode();
   void render();
   void drawNotice();
+  void redrawAll();
   void paintBorder();
-  void drawCell(int row, int col, const Cell& c);
+  void drawChanges();
+  void send(const std::string& capabilityText) { bytes += withoutPadding(capabilityText); }
+  void setPen(const Pen& p);
+  void moveTo(int row, int col);
+  std::string moveText(int row, int col) const;
+  void writeCell(int row, int col, const Shown& cell);
+  Shown wantedCell(int row, int col) const;
+  Pen cellPen(unsigned char attr) const { return penOf(cellStyle(attr, mode), mode); }
   int wantedShape() const;
+  void showCursor(int shape);
+  // The cursor as the shell had it: the terminal library does not know it was changed here.
+  void showNormalCursor() {
+    writeAll(options.outputFd, cursorStyleReset + withoutPadding(caps.cnorm));
+    shownShape = -1;
+  }
+  void forget();
   void followSize();
+  void syncLibrary();
   void suspend();
   void handleSignals();
   void take(const DecodedKey& d);
+  void accept(const std::string& key);
   std::optional<DecodedKey> nextInput();
   void waitForInput();
   void writeLastScreen();
@@ -320,8 +456,8 @@ void RealTerminal::Impl::open() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(25);
-  for (const auto& [bytes, code] : extraKeySequences())
-    if (key_defined(bytes.c_str()) == 0) define_key(bytes.c_str(), code);
+  for (const auto& [seq, code] : extraKeySequences())
+    if (key_defined(seq.c_str()) == 0) define_key(seq.c_str(), code);
   // Ctrl+S and Ctrl+Q are keys here, not output flow control.
   struct termios t;
   if (tcgetattr(options.outputFd, &t) == 0) {
@@ -329,65 +465,198 @@ void RealTerminal::Impl::open() {
     tcsetattr(options.outputFd, TCSANOW, &t);
     def_prog_mode();
   }
-  setColors();
+  caps = readCapabilities(type);
+  if (caps.cup.empty() || caps.clear.empty()) {
+    close(false);
+    throw std::runtime_error("The terminal type \"" + type +
+                             "\" cannot place the cursor: set TERM to the terminal in use.");
+  }
+  chooseColorMode();
   cursorStyle = capability("Ss");
   cursorStyleReset = capability("Se");
   hasAlternateScreen = !capability("rmcup").empty();
 
   std::string restore = "\x18";  // cancels an escape sequence cut short
-  for (const std::string& s : {cursorStyleReset, capability("sgr0"), capability("cnorm"),
-                               capability("rmkx"), capability("rmcup")})
-    restore += s;
+  for (const std::string& s :
+       {cursorStyleReset, caps.sgr0, caps.cnorm, capability("rmkx"), capability("rmcup")})
+    restore += withoutPadding(s);
   gRestoreLength = std::min(restore.size(), gRestoreBytes.size());
   std::memcpy(gRestoreBytes.data(), restore.data(), gRestoreLength);
-  curs_set(0);
-  shownShape = 0;
+  // The library enters full-screen mode; from then on this backend draws every cell itself and
+  // the library's own screen stays blank and untouched.
+  syncLibrary();
   gLive = 1;
 }
 
-void RealTerminal::Impl::setColors() {
-  if (!has_colors() || start_color() == ERR) return;
-  assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-  if (COLORS >= 16 && COLOR_PAIRS >= 144) {
+void RealTerminal::Impl::chooseColorMode() {
+  if (caps.setaf.empty() || caps.setab.empty()) return;
+  const int colors = number("colors");
+  if (colors >= 16)
     mode = ColorMode::Sixteen;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg)
-        if (bg * 16 + fg > 0) init_pair(bg * 16 + fg, terminalColor(fg), terminalColor(bg));
-    for (int b = 0; b < 16; ++b) init_pair(128 + b, COLOR_WHITE, terminalColor(b));
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+  else if (colors >= 8)
     mode = ColorMode::Eight;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg)
-        if (bg * 8 + fg > 0) init_pair(bg * 8 + fg, terminalColor(fg), terminalColor(bg));
-  }
 }
 
-void RealTerminal::Impl::drawCell(int row, int col, const Cell& c) {
-  const CellStyle s = cellStyle(c.attr, mode);
-  attr_t a = A_NORMAL;
-  if (s.bold) a |= A_BOLD;
-  if (s.blink) a |= A_BLINK;
-  if (s.reverse) a |= A_REVERSE;
-  wchar_t text[2] = {glyphs[c.ch], L'\0'};
-  cchar_t cc;
-  setcchar(&cc, text, a, s.pair, nullptr);
-  mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+// Lets the library bring the terminal in line with its own (blank) screen after it entered or
+// re-entered full-screen mode or changed size; what the terminal shows is then unknown.
+void RealTerminal::Impl::syncLibrary() {
+  wnoutrefresh(stdscr);
+  doupdate();
+  forget();
+}
+
+void RealTerminal::Impl::forget() {
+  shownValid = false;
+  pen.reset();
+  atRow = atCol = 0;
+  shownShape = -1;
+}
+
+void RealTerminal::Impl::setPen(const Pen& p) {
+  if (pen && *pen == p) return;
+  const bool reset =
+      !pen || !pen->sameAttributes(p) || (p.fg < 0 && pen->fg >= 0) || (p.bg < 0 && pen->bg >= 0);
+  if (reset) {
+    if (!caps.sgr.empty()) {
+      send(tiparm(caps.sgr.c_str(), 0, 0, p.reverse, p.blink, 0, p.bold, 0, 0, 0));
+    } else {
+      send(caps.sgr0);
+      if (p.bold) send(caps.bold);
+      if (p.blink) send(caps.blink);
+      if (p.reverse) send(caps.rev);
+    }
+    pen = Pen{-1, -1, p.bold, p.blink, p.reverse};
+  }
+  if (p.fg >= 0 && p.fg != pen->fg) send(tiparm(caps.setaf.c_str(), p.fg));
+  if (p.bg >= 0 && p.bg != pen->bg) send(tiparm(caps.setab.c_str(), p.bg));
+  pen = p;
+}
+
+std::string RealTerminal::Impl::moveText(int row, int col) const {
+  std::string best = withoutPadding(tiparm(caps.cup.c_str(), row - 1, col - 1));
+  auto consider = [&](std::string s) {
+    s = withoutPadding(std::move(s));
+    if (!s.empty() && s.size() < best.size()) best = std::move(s);
+  };
+  if (atRow == row && atCol > 0) {
+    if (!caps.hpa.empty()) consider(tiparm(caps.hpa.c_str(), col - 1));
+    if (col == atCol + 1 && !caps.cuf1.empty()) consider(caps.cuf1);
+    if (col > atCol && !caps.cuf.empty()) consider(tiparm(caps.cuf.c_str(), col - atCol));
+  }
+  return best;
+}
+
+void RealTerminal::Impl::moveTo(int row, int col) {
+  if (atRow == row && atCol == col) return;
+  bytes += moveText(row, col);
+  atRow = row;
+  atCol = col;
+}
+
+Shown RealTerminal::Impl::wantedCell(int row, int col) const {
+  const Cell& c = wanted.at(row, col);
+  return {glyphs[c.ch], cellPen(c.attr)};
+}
+
+// Writes one cell at the cursor; a blank that looks the same in the current pen keeps it.
+void RealTerminal::Impl::writeCell(int row, int col, const Shown& cell) {
+  Shown written = cell;
+  if (!(pen && looksAlike({cell.glyph, *pen}, cell))) setPen(cell.pen);
+  written.pen = *pen;
+  cp437::appendUtf8(bytes, static_cast<char32_t>(cell.glyph));
+  shown[(row - 1) * kCols + (col - 1)] = written;
+  // Past the last column the terminal waits to wrap: the cursor is then nowhere certain.
+  atCol = col + 1 > COLS ? 0 : col + 1;
 }
 
 void RealTerminal::Impl::paintBorder() {
-  wchar_t blank[2] = {L' ', L'\0'};
-  cchar_t cc;
-  setcchar(&cc, blank, A_NORMAL, borderPair(wanted.border, mode), nullptr);
-  for (int r = 0; r < LINES; ++r)
-    for (int c = (r < kRows ? kCols : 0); c < COLS; ++c) mvwadd_wch(stdscr, r, c, &cc);
+  const Pen border = penOf(CellStyle{borderPair(wanted.border, mode)}, mode);
+  // Written rather than erased, as the last cells of the screen's rows (see redrawAll).
+  auto paint = [&](int row, int col) {
+    moveTo(row, col);
+    setPen(border);
+    bytes.append(static_cast<size_t>(COLS - col + 1), ' ');
+    atRow = atCol = 0;
+  };
+  for (int r = 1; r <= LINES; ++r)
+    if (r > kRows)
+      paint(r, 1);
+    else if (COLS > kCols)
+      paint(r, kCols + 1);
   shownBorder = wanted.border;
 }
 
+// Clears the screen in the colour most of its blanks have, so that only the rest is drawn.
+void RealTerminal::Impl::redrawAll() {
+  std::array<int, 256> blanks{};
+  for (const Cell& c : wanted.cells)
+    if (glyphs[c.ch] == L' ') ++blanks[c.attr];
+  const int common =
+      static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+  // A terminal that erases in its own colours gets every coloured blank written instead.
+  const Pen clearPen = caps.erasesInColour ? cellPen(static_cast<unsigned char>(common)) : Pen{};
+  setPen(clearPen);
+  send(caps.clear);
+  atRow = atCol = 1;
+  shown.fill(Shown{L' ', clearPen});
+  // The last cell of every row is written, not only erased: a terminal multiplexer keeps a row
+  // only up to its last written cell, and its copy of the screen would lose the rest.
+  for (int r = 1; r <= kRows; ++r) shown[(r - 1) * kCols + (kCols - 1)].glyph = L'\0';
+  shownValid = true;
+  if (LINES > kRows || COLS > kCols) paintBorder();
+  shownBorder = wanted.border;
+}
+
+void RealTerminal::Impl::drawChanges() {
+  auto same = [&](int r, int c) {
+    return looksAlike(shown[(r - 1) * kCols + (c - 1)], wantedCell(r, c));
+  };
+  for (int r = 1; r <= kRows; ++r) {
+    int c = 1;
+    while (c <= kCols) {
+      if (same(r, c)) {
+        ++c;
+        continue;
+      }
+      moveTo(r, c);
+      writeCell(r, c, wantedCell(r, c));
+      ++c;
+      // Unchanged cells up to the next change are written again when that is shorter than a
+      // cursor move and needs no other pen.
+      while (c <= kCols) {
+        if (!same(r, c)) {
+          writeCell(r, c, wantedCell(r, c));
+          ++c;
+          continue;
+        }
+        int next = c;
+        while (next <= kCols && same(r, next)) ++next;
+        if (next > kCols || atCol == 0) break;
+        std::string gap;
+        bool samePen = true;
+        for (int k = c; k < next && samePen; ++k) {
+          const Shown w = wantedCell(r, k);
+          samePen = looksAlike({w.glyph, *pen}, w);
+          cp437::appendUtf8(gap, static_cast<char32_t>(w.glyph));
+        }
+        if (!samePen || gap.size() > moveText(r, next).size()) break;
+        for (int k = c; k < next; ++k) writeCell(r, k, wantedCell(r, k));
+        c = next;
+      }
+    }
+  }
+}
+
 void RealTerminal::Impl::drawNotice() {
-  werase(stdscr);
+  setPen(Pen{});
+  send(caps.clear);
+  atRow = atCol = 1;
   const auto lines = smallTerminalNotice(LINES, COLS);
-  for (size_t i = 0; i < lines.size(); ++i)
-    mvwaddnstr(stdscr, static_cast<int>(i), 0, lines[i].c_str(), COLS);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    moveTo(static_cast<int>(i) + 1, 1);
+    bytes += lines[i];
+    atRow = atCol = 0;
+  }
   noticeShown = true;
   shownValid = false;
 }
@@ -398,46 +667,51 @@ int RealTerminal::Impl::wantedShape() const {
   return wanted.cursorStop - wanted.cursorStart >= 3 ? 2 : 1;
 }
 
+void RealTerminal::Impl::showCursor(int shape) {
+  if (shape == shownShape) return;
+  if (shape == 0)
+    send(caps.civis);
+  else if (shape == 2 && !caps.cvvis.empty())
+    send(caps.cvvis);
+  else
+    send(caps.cnorm);
+  // Blinking block or blinking underline, as on the console the screens were made for.
+  if (shape != 0 && !cursorStyle.empty()) send(tiparm(cursorStyle.c_str(), shape == 2 ? 1 : 3));
+  shownShape = shape;
+}
+
 void RealTerminal::Impl::render() {
   if (!haveWanted || !active) return;
+  bytes.clear();
   if (!fits()) {
     if (!noticeShown) drawNotice();
   } else {
-    if (noticeShown || !shownValid || wanted.border != shownBorder) {
-      if (noticeShown) werase(stdscr);
-      noticeShown = false;
-      paintBorder();
-    }
-    for (int r = 1; r <= kRows; ++r)
-      for (int c = 1; c <= kCols; ++c)
-        if (!shownValid || !(wanted.at(r, c) == shown.at(r, c))) drawCell(r, c, wanted.at(r, c));
-    shown = wanted;
-    shownValid = true;
+    noticeShown = false;
+    if (!shownValid) redrawAll();
+    if (wanted.border != shownBorder) paintBorder();
+    drawChanges();
   }
   const int shape = wantedShape();
-  if (shape != 0) wmove(stdscr, wanted.cursorRow - 1, wanted.cursorCol - 1);
-  if (shape != shownShape && curs_set(shape) == ERR && shape == 2) curs_set(1);
-  wnoutrefresh(stdscr);
-  doupdate();
-  // Blinking block or blinking underline, as on the console the screens were made for.
-  if (shape != shownShape && shape != 0 && !cursorStyle.empty())
-    writeAll(options.outputFd, tiparm(cursorStyle.c_str(), shape == 2 ? 1 : 3));
-  shownShape = shape;
+  if (shape != 0) {
+    moveTo(wanted.cursorRow, wanted.cursorCol);
+    // What is typed next most likely takes the colours of the cell under the cursor.
+    if (!noticeShown) setPen(wantedCell(wanted.cursorRow, wanted.cursorCol).pen);
+  }
+  showCursor(shape);
+  writeAll(options.outputFd, bytes);
 }
 
 void RealTerminal::Impl::followSize() {
   struct winsize ws {};
   if (ioctl(options.outputFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resize_term(ws.ws_row, ws.ws_col);
-  shownValid = false;
   noticeShown = false;
-  werase(stdscr);
-  clearok(curscr, TRUE);
+  syncLibrary();
 }
 
 void RealTerminal::Impl::suspend() {
   gLive = 0;
-  writeAll(options.outputFd, cursorStyleReset);
+  showNormalCursor();
   endwin();
   struct sigaction dfl {
   }, mine{};
@@ -447,7 +721,6 @@ void RealTerminal::Impl::suspend() {
   kill(getpid(), SIGTSTP);
   sigaction(SIGTSTP, &mine, nullptr);
   gLive = 1;
-  shownShape = -1;
   reset_prog_mode();
   followSize();
   render();
@@ -455,9 +728,6 @@ void RealTerminal::Impl::suspend() {
 
 void RealTerminal::Impl::handleSignals() {
   if (!signals) return;
-  char buf[64];
-  while (read(gWakeRead, buf, sizeof buf) > 0) {
-  }
   if (gSuspend) {
     gSuspend = 0;
     suspend();
@@ -467,17 +737,25 @@ void RealTerminal::Impl::handleSignals() {
     if (gContinued) reset_prog_mode();
     gContinued = 0;
     gResized = 0;
-    shownShape = -1;
     followSize();
     render();
   }
+}
+
+// A key goes to the program, unless the screen is hidden behind the notice that asks for a
+// larger window: nobody can see what it would answer.
+void RealTerminal::Impl::accept(const std::string& key) {
+  if (fits())
+    pending.push_back(key);
+  else
+    ::beep();
 }
 
 void RealTerminal::Impl::take(const DecodedKey& d) {
   switch (d.kind) {
     case DecodedKey::Kind::Key:
     case DecodedKey::Kind::Escape:
-      pending.push_back(d.key);
+      accept(d.key);
       break;
     case DecodedKey::Kind::Resize:
       followSize();
@@ -503,6 +781,11 @@ void RealTerminal::Impl::waitForInput() {
   pollfd fds[2] = {{options.inputFd, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
   const int n = poll(fds, signals ? 2 : 1, -1);
   if (n <= 0) return;
+  // The wake-up pipe is emptied only when a signal has written to it.
+  if (fds[1].revents & POLLIN) {
+    char buf[64];
+    [[maybe_unused]] ssize_t drained = read(gWakeRead, buf, sizeof buf);
+  }
   // A terminal that hung up, or input that keeps waking us without giving a key, is gone.
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) ||
       (fds[0].revents && ++idleWakeups > kMaxIdleWakeups))
@@ -510,41 +793,24 @@ void RealTerminal::Impl::waitForInput() {
 }
 
 void RealTerminal::Impl::writeLastScreen() {
-  std::string outText;
-  CellStyle current;
-  bool styled = false;
-  const std::string sgr0 = capability("sgr0");
-  const std::string setaf = capability("setaf");
-  const std::string setab = capability("setab");
-  const std::string bold = capability("bold");
+  bytes.clear();
+  pen.reset();
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
-      const Cell& cell = shown.at(r, c);
-      const CellStyle s = cellStyle(cell.attr, mode);
-      if (!styled || !(s == current)) {
-        outText += sgr0;
-        if (mode != ColorMode::Mono && !setaf.empty() && !setab.empty()) {
-          const int fg = cell.attr & 15;
-          outText += tiparm(setaf.c_str(), terminalColor(mode == ColorMode::Sixteen ? fg : fg & 7));
-          outText += tiparm(setab.c_str(), terminalColor((cell.attr >> 4) & 7));
-        }
-        if (s.bold) outText += bold;
-        current = s;
-        styled = true;
-      }
-      cp437::appendUtf8(outText, static_cast<char32_t>(glyphs[cell.ch]));
+      const Shown& cell = shown[(r - 1) * kCols + (c - 1)];
+      setPen(cell.pen);
+      cp437::appendUtf8(bytes, static_cast<char32_t>(cell.glyph));
     }
-    outText += sgr0;
-    outText += "\r\n";
-    styled = false;
+    setPen(Pen{});
+    bytes += "\r\n";
   }
-  writeAll(options.outputFd, outText);
+  writeAll(options.outputFd, bytes);
 }
 
 void RealTerminal::Impl::close(bool keepScreen) {
   if (!active) return;
   gLive = 0;
-  writeAll(options.outputFd, cursorStyleReset);
+  showNormalCursor();
   endwin();
   // Leaving the alternate screen would take the last screen away with it: it is shown again on
   // the ordinary screen, as the program leaves it.
@@ -607,7 +873,7 @@ std::optional<std::string> RealTerminal::readKey(bool wait) {
       // the rest of a sequence, so whatever follows is there now or not at all.
       if (auto next = m.nextInput()) {
         if (auto combined = escapeCombination(*next)) {
-          m.pending.push_back(*combined);
+          m.accept(*combined);
           continue;
         }
         m.take(*d);

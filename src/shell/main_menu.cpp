@@ -78,6 +78,7 @@ void showPleaseWait(AppState& app) {
   app.messages[2] = std::string(app.edition.shell.processingLine);
   app.messages[4] = "Please Wait";
   app.edition.popups.dialogue.open(app.con, app.colors, app.messages);
+  app.con.flush();
 }
 
 void mainMenu(AppState& app, const std::function<void()>& help) {

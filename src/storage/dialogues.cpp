@@ -128,6 +128,7 @@ void Dialogues::blankWorkingRecord(editions::WorkingRecord& record) {
 void Dialogues::save(editions::WorkingRecord& record) {
   if (!askYesNo("Save Korva NPC Character ?", nameLine(record))) return;
   showLines("", "Saving Korva NPC Character", nameLine(record), "Please Wait");
+  con_.flush();
   record[1] = "Y";
   const Outcome outcome = data_.write(position_, record);
   removeBox();
@@ -145,6 +146,7 @@ void Dialogues::save(editions::WorkingRecord& record) {
 bool Dialogues::deleteFromSheet(const editions::WorkingRecord& record) {
   if (!askYesNo("Delete Korva NPC Character ?", nameLine(record))) return false;
   showLines("", "Deleteing Korva NPC Character", nameLine(record), "Please Wait");
+  con_.flush();
   const Outcome outcome = data_.remove(position_);
   removeBox();
   if (outcome == Outcome::Changed) {
@@ -157,6 +159,7 @@ bool Dialogues::deleteFromSheet(const editions::WorkingRecord& record) {
 void Dialogues::printFromSheet(editions::WorkingRecord& record) {
   if (!askYesNo("Print Korva NPC Character ?", nameLine(record))) return;
   showLines("", "Printing Korva NPC Character", nameLine(record), "Please Wait");
+  con_.flush();
   if (printNpc_) printNpc_(record);
   removeBox();
 }
@@ -186,6 +189,7 @@ bool Dialogues::retrieve(editions::WorkingRecord& record) {
       if (remove) {
         if (!askYesNo("Delete Korva NPC Character ?", subject)) continue;
         showLines("", "Deleteing Korva NPC Character", subject, "Please Wait");
+        con_.flush();
         pos.recordNumber = entry.recordNumber;
         const Outcome outcome = data_.remove(pos, entry.hash);
         removeBox();
@@ -194,6 +198,7 @@ bool Dialogues::retrieve(editions::WorkingRecord& record) {
       } else {
         if (!askYesNo("Print Korva NPC Character ?", subject)) continue;
         showLines("", "Printing Korva NPC Character", subject, "Please Wait");
+        con_.flush();
         pos.recordNumber = entry.recordNumber;
         if (!data_.readIf(pos, record, entry.hash)) {
           removeBox();

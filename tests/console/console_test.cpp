@@ -72,6 +72,19 @@ TEST(Console, NextKeyShowsTheModelThenTakesWholeKeyStrings) {
   EXPECT_THROW(h.con.nextKey(), platform::ScriptExhausted);
 }
 
+TEST(Console, EmptyingTheKeyboardBufferDropsKeysWithoutAFrame) {
+  HeadlessConsole h;
+  h.terminal.typeAhead({"a", "b"});
+  h.con.pushBack("c");
+  h.con.Print("half a screen");
+  h.con.emptyKeyboardBuffer();
+  EXPECT_EQ(h.terminal.frames, 0);
+  // The keys are gone; a poll is a progress point, which sends the frame.
+  EXPECT_EQ(h.con.PollKey(), "");
+  EXPECT_EQ(h.terminal.frames, 1);
+  EXPECT_EQ(h.terminal.last.at(1, 1).ch, 'h');
+}
+
 TEST(MessageBox, GeometryAndCentring) {
   HeadlessConsole h;
   ColorSet colors;

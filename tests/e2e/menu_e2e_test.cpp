@@ -193,12 +193,15 @@ TEST_P(Menu, SmallerTerminalShowsANoticeAndCarriesOnWhenResized) {
   s.start(programPath(GetParam().program));
   ASSERT_TRUE(s.waitForText("at least 80 columns"));
   EXPECT_FALSE(s.contains(GetParam().title));
-  // The program goes on working while it cannot be seen.
-  s.keys({"Down"});
+  // Keys typed while the screen cannot be seen are dropped: nobody saw what they would answer.
+  s.keys({"Down", "Down", "1"});
+  s.settle();
   s.resize(80, 25);
   ASSERT_TRUE(s.waitForText(GetParam().title));
-  EXPECT_TRUE(pointerAt(s, 7));
+  EXPECT_TRUE(pointerAt(s, 6));
   EXPECT_FALSE(s.contains("at least 80 columns"));
+  s.keys({"Down"});
+  EXPECT_TRUE(pointerAt(s, 7));
   EXPECT_EQ(s.at(6, 25, 6), "A. Cop");
   EXPECT_EQ(s.at(1, 1, 1), "╔");
   s.keys({"Escape"});

@@ -259,6 +259,10 @@ std::string TmuxSession::format(const std::string& fmt) const {
   return trimmed(tmux({"display-message", "-p", "-t", "e2e", fmt}));
 }
 
+void TmuxSession::recordOutput(const std::filesystem::path& file) {
+  tmux({"pipe-pane", "-O", "-t", "e2e", "cat >> '" + file.string() + "'"});
+}
+
 bool TmuxSession::contains(const std::string& text) const {
   for (const auto& line : rows())
     if (line.find(text) != std::string::npos) return true;

@@ -61,6 +61,8 @@ class TmuxSession {
   std::string screen() const;
   // A tmux format evaluated for the pane ("#{alternate_on}").
   std::string format(const std::string& fmt) const;
+  // From now on, everything the pane's program writes is added to the file.
+  void recordOutput(const std::filesystem::path& file);
 
   // Waits for the screen to satisfy the condition (or the text to appear) within the timeout;
   // a failure shows the pane.

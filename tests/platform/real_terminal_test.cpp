@@ -2,6 +2,7 @@
 // through the terminal library, what a frame sends, and the terminal put back on every way out.
 #include "platform/real_terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -9,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/keys.h"
@@ -254,10 +257,18 @@ TEST(RealTerminalScreen, SmallTerminalShowsANoticeUntilResized) {
   const std::string notice = pty.output();
   EXPECT_NE(notice.find("at least 80 columns and 25"), std::string::npos);
   EXPECT_EQ(notice.find('Q'), std::string::npos);
+  // Keys behind the notice are dropped, a beep each, however they are read.
+  pty.type("y\x1bOBn");
+  pty.output();
+  EXPECT_FALSE(t.readKey(false));
+  const std::string beeps = pty.output();
+  EXPECT_EQ(std::count(beeps.begin(), beeps.end(), '\a'), 3) << beeps;
   pty.resize(25, 80);
   raise(SIGWINCH);
   EXPECT_FALSE(t.readKey(false));
   EXPECT_NE(pty.output().find('Q'), std::string::npos);
+  pty.type("y");
+  EXPECT_EQ(t.readKey(true), "y");
 }
 
 TEST(RealTerminalScreen, NoticeWrapsToTheTerminalWidth) {
@@ -304,8 +315,10 @@ TEST(RealTerminalRestore, RestoreLeavesModesAsFoundAndKeepsTheLastScreen) {
 TEST(RealTerminalRestore, NoTerminalOrAnUnknownTypeIsRefusedWithAMessage) {
   Pty pty(25, 80);
   const termios before = pty.modes();
-  EXPECT_THROW(RealTerminal(on(pty, "no-such-terminal")), std::runtime_error);
-  expectShellModes(pty.modes(), before);
+  for (const char* type : {"no-such-terminal", "dumb"}) {
+    EXPECT_THROW(RealTerminal(on(pty, type)), std::runtime_error) << type;
+    expectShellModes(pty.modes(), before);
+  }
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   EXPECT_THROW(RealTerminal({fds[0], fds[1], "xterm-256color", true}), std::runtime_error);
@@ -327,7 +340,12 @@ TEST(RealTerminalRestore, ATerminalThatHangsUpEndsTheProgramInsteadOfWaitingFore
 
 TEST(RealTerminalRestore, FatalSignalsRestoreTheTerminalAndTakeTheirCourse) {
   // 0 stands for a real invalid memory access.
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, 0}) {
+  // Every signal whose default action ends a process; 0 stands for a real invalid memory access.
+  std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,   SIGABRT, SIGUSR1,
+                              SIGUSR2,   SIGALRM, SIGPROF, SIGXCPU, SIGVTALRM, SIGIO,   SIGPWR,
+                              SIGSTKFLT, SIGTRAP, SIGBUS,  SIGFPE,  SIGILL,    SIGSYS,  0};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  for (int sig : signals) {
     Pty pty(25, 80, false);
     const termios before = pty.modes();
     pid_t child = fork();
@@ -350,7 +368,8 @@ TEST(RealTerminalRestore, FatalSignalsRestoreTheTerminalAndTakeTheirCourse) {
     waitpid(child, &status, 0);
     const std::string out = pty.output();
     // Under a sanitizer, its own report ends the crash instead of the signal.
-    if (sig == SIGSEGV || sig == SIGABRT || sig == 0)
+    if (sig == SIGSEGV || sig == SIGABRT || sig == SIGTRAP || sig == SIGBUS || sig == SIGFPE ||
+        sig == SIGILL || sig == 0)
       EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << sig;
     else
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
@@ -358,6 +377,45 @@ TEST(RealTerminalRestore, FatalSignalsRestoreTheTerminalAndTakeTheirCourse) {
     EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << sig;
     EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << sig;
   }
+}
+
+TEST(RealTerminalRestore, BrokenPipesAndOversizedFilesFailTheWriteInsteadOfEndingTheProgram) {
+  Pty pty(25, 80, false);
+  const std::string big = ::testing::TempDir() + "real_terminal_big";
+  pid_t child = fork();
+  if (child == 0) {
+    RealTerminal t(on(pty, "xterm-256color", true));
+    int failures = 0;
+    int fds[2];
+    if (pipe(fds) != 0) _exit(100);
+    close(fds[0]);
+    if (!(write(fds[1], "x", 1) < 0 && errno == EPIPE)) failures |= 1;
+    rlimit small{512, 512};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int fd = open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string block(1024, 'x');
+    if (!(write(fd, block.data(), block.size()) == 512 &&
+          write(fd, block.data(), block.size()) < 0 && errno == EFBIG))
+      failures |= 2;
+    close(fd);
+    // Programs started from here get the default actions back.
+    const pid_t shell = fork();
+    if (shell == 0) {
+      execl("/bin/sh", "sh", "-c", "kill -PIPE $$", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(shell, &status, 0);
+    if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE)) failures |= 4;
+    _exit(failures);
+  }
+  pty.start();
+  int status = 0;
+  waitpid(child, &status, 0);
+  unlink(big.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: no EPIPE, 2: no EFBIG, 4: a started program kept the handling";
 }
 
 }  // namespace
