@@ -384,6 +384,12 @@ void RandomFile::sync() {
   files_.trap().run([&] { return syncResult(); });
 }
 
+int RandomFile::truncateResult(long long length) {
+  if (fd_ < 0) return err::BadFileNameOrNumber;
+  int r = files_.fs().truncate(fd_, static_cast<off_t>(length));
+  return r < 0 ? errorNumberFor(-r) : 0;
+}
+
 int RandomFile::syncResult() {
   if (fd_ < 0) return err::BadFileNameOrNumber;
   int r = files_.fs().fsync(fd_);

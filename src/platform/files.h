@@ -120,6 +120,9 @@ class RandomFile : public OpenResource {
   // Writes bytes at a byte offset (several records in one call).
   void writeAt(long long offset, std::string_view bytes);
   void sync();
+  // Cuts the file to `length` bytes; returns 0 or the error number instead of handing it to
+  // the trap, for undoing a write that was given up.
+  int truncateResult(long long length);
   // Flushes to disk and returns 0 or the error number instead of handing it to the trap, for
   // callers that must write everything again before the next flush: after a failed flush the
   // state of the written data is unknown.

@@ -151,7 +151,14 @@ Outcome DataFile::write(Position& position, const editions::WorkingRecord& worki
   for (int k = 1; k <= 100; ++k)
     if (layout.width(k) > 0) putField(layout, record, k, working[k]);
   if (stored == 0) position.recordImage = record;
-  data.writeRecord(position.recordNumber, record);
+  try {
+    data.writeRecord(position.recordNumber, record);
+  } catch (...) {
+    // An append given up (a full disk, a file size limit) takes back what it wrote, so that no
+    // part of a record is left at the end of the file.
+    if (stored == 0 && data.truncateResult(length) == 0) position.recordImage.clear();
+    throw;
+  }
   data.close();
   position.recordImage = record;
   return Outcome::Done;

@@ -346,6 +346,8 @@ TEST(DataFile, AnAbandonedSaveIsRepeatedInItsOwnRecord) {
     disk.full = true;
     disk.half = c.retrieved;  // an overwrite in place fails before writing anything
     EXPECT_THROW(put(a, "Solo", "Saved"), platform::AbandonAction);
+    // Nothing of the given-up write is left in the file.
+    EXPECT_EQ(fileBytes(a.dataPath()), first + character(layout, "Fixer", "Second"));
     disk.full = false;
     put(a, "Solo", "Saved");
     EXPECT_EQ(fileBytes(a.dataPath()),
