@@ -67,7 +67,7 @@ class MemoryFileSystem : public platform::FileSystem {
 // Counts the errors it is handed and abandons the action every time.
 struct AbandoningTrap : platform::ErrorTrap {
   int errors = 0;
-  platform::Recovery handle(int, int) override {
+  platform::Recovery HandleRuntimeError(int, int) override {
     ++errors;
     return platform::Recovery::Abandon;
   }

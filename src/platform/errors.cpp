@@ -79,7 +79,7 @@ int errorNumberFor(int e, bool pathMissing) {
   }
 }
 
-Recovery StartupTrap::handle(int errorNumber, int errorLine) {
+Recovery StartupTrap::HandleRuntimeError(int errorNumber, int errorLine) {
   throw StartupFailure{errorNumber, errorLine};
 }
 
@@ -95,14 +95,14 @@ void Trap::run(const std::function<int()>& op, int line) {
     int number = op();
     if (number == 0) return;
     if (number == err::Interrupted) continue;
-    Recovery r = trap_->handle(number, line);
+    Recovery r = trap_->HandleRuntimeError(number, line);
     if (r == Recovery::Retry) continue;
     obey(r);
   }
 }
 
 void Trap::raise(int errorNumber, int line) {
-  obey(trap_->handle(errorNumber, line));
+  obey(trap_->HandleRuntimeError(errorNumber, line));
 }
 
 }  // namespace platform

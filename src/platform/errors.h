@@ -43,11 +43,11 @@ int errorNumberFor(int errnoValue, bool pathMissing = false);
 enum class Recovery { Retry, Abandon, End };
 
 // The central error trap. Installed once at start-up; every failing platform operation hands its
-// error number here and obeys the answer.
+// error number and line to HandleRuntimeError and obeys the answer.
 class ErrorTrap {
  public:
   virtual ~ErrorTrap() = default;
-  virtual Recovery handle(int errorNumber, int errorLine) = 0;
+  virtual Recovery HandleRuntimeError(int errorNumber, int errorLine) = 0;
 };
 
 // Thrown after the trap chose to abandon: unwinds to the main loop or the sheet's resume point.
@@ -65,7 +65,7 @@ struct StartupFailure {
 // Trap used until the real one is installed: every error ends start-up.
 class StartupTrap : public ErrorTrap {
  public:
-  Recovery handle(int errorNumber, int errorLine) override;
+  Recovery HandleRuntimeError(int errorNumber, int errorLine) override;
 };
 
 // Holds the installed trap and runs operations under it.

@@ -6,10 +6,10 @@
 #include <iostream>
 #include <memory>
 
+#include "errors/error_handler.h"
 #include "help/help_menu.h"
 #include "platform/process.h"
 #include "platform/real_terminal.h"
-#include "print/error_handler.h"
 #include "print/print_engine.h"
 
 namespace shell {
@@ -78,9 +78,9 @@ void Subsystems::printNpc(editions::WorkingRecord& record) {
 ProgramParts programParts() {
   ProgramParts parts;
   parts.makeTrap = [](AppState& app) -> std::unique_ptr<platform::ErrorTrap> {
-    return std::make_unique<print::RuntimeErrorHandler>(
-        app.con, app.colors, app.edition.popups.recovery, app.edition.shell.programName,
-        app.plat.clock, app.plat.files);
+    const errors::ErrorEdition edition{app.edition.popups.recovery, app.edition.shell.programName};
+    return std::make_unique<errors::RuntimeErrorHandler>(app.con, app.colors, edition,
+                                                         app.plat.clock, app.plat.files);
   };
   parts.makeSteps = [](AppState& app) {
     auto subsystems = std::make_shared<Subsystems>(app);

@@ -1,7 +1,7 @@
 // The central error trap: recovery pop-ups and their keys, retry and abandon through the real
 // file service and printer, the printer timeout window, and the hand-over to the analysis
 // screen.
-#include "print/error_handler.h"
+#include "errors/error_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +69,8 @@ struct Fixture {
   platform::FixedClock clock;
   platform::Platform plat{fs, clock, {{'D', dir.path().string()}}};
   console::ColorSet colors;
-  print::RuntimeErrorHandler handler{h.con, colors,    edition.popup, edition.programName,
-                                     clock, plat.files};
+  errors::RuntimeErrorHandler handler{
+      h.con, colors, {edition.popup, edition.programName}, clock, plat.files};
 };
 
 // Interior text of a box row, trimmed of blanks.
@@ -136,7 +136,7 @@ TEST(RecoveryMessages, FourLinesInTheBoxOfEachEdition) {
       Fixture f(*e);
       f.pattern();
       // With no key to read the handler stops while its box is on the screen.
-      EXPECT_THROW(f.handler.handle(c.number, 0), platform::ScriptExhausted);
+      EXPECT_THROW(f.handler.HandleRuntimeError(c.number, 0), platform::ScriptExhausted);
       int width = 0;
       for (auto l : c.lines) width = std::max(width, static_cast<int>(std::string(l).size()));
       int right = e->fixed ? 70 : 10 + width + 3;
@@ -154,7 +154,7 @@ TEST(RecoveryMessages, Snapshots) {
   for (const HandlerEdition* e : {&kEdition20, &kEdition10}) {
     Fixture f(*e);
     f.pattern();
-    EXPECT_THROW(f.handler.handle(71, 0), platform::ScriptExhausted);
+    EXPECT_THROW(f.handler.HandleRuntimeError(71, 0), platform::ScriptExhausted);
     EXPECT_EQ(compareWithGolden(f.h.con, "errors_recovery_71_ed" + std::string(e->version)), "");
   }
 }
@@ -183,7 +183,7 @@ TEST(RecoveryMessages, KeysDecideRetryOrAbandonAndTheScreenComesBack) {
       auto before = f.h.con.frame();
       platform::RandomFile open(f.plat.files, "D:\\data.dat", 8);
       f.h.keys(c.key);
-      EXPECT_EQ(f.handler.handle(c.number, 0), c.want);
+      EXPECT_EQ(f.handler.HandleRuntimeError(c.number, 0), c.want);
       EXPECT_TRUE(f.h.terminal.script.empty());
       EXPECT_EQ(f.plat.files.openCount(), c.want == Recovery::Retry ? 1u : 0u);
       EXPECT_TRUE(f.h.con.frame().cells == before.cells);
@@ -199,7 +199,7 @@ TEST(RecoveryMessages, KeysTypedAheadAreDiscarded) {
   Fixture f;
   f.h.typeAhead("xy");
   f.h.keys("<Esc>");
-  EXPECT_EQ(f.handler.handle(61, 0), Recovery::Abandon);
+  EXPECT_EQ(f.handler.HandleRuntimeError(61, 0), Recovery::Abandon);
 }
 
 TEST(RecoveryMessages, FixedBoxKeepsTheBlockAreaOfTheScreenBeneath) {
@@ -211,7 +211,7 @@ TEST(RecoveryMessages, FixedBoxKeepsTheBlockAreaOfTheScreenBeneath) {
   console::SaveBlock(f.h.con, 1, 1, 25, 80);
   console::DoubleBox(f.h.con, 3, 3, 20, 60, 0x1F);
   f.h.keys("x");
-  EXPECT_EQ(f.handler.handle(61, 0), Recovery::Retry);
+  EXPECT_EQ(f.handler.HandleRuntimeError(61, 0), Recovery::Retry);
   console::RestoreBlock(f.h.con, 1, 1, 25, 80);
   EXPECT_EQ(screenText(f.h.con), original);
 }
@@ -315,7 +315,8 @@ TEST(DeviceTimeout, WindowOfThreeHundredSeconds) {
       f.clock.seconds = s.seconds;
       int framesBefore = f.h.terminal.frames;
       if (s.message) f.h.keys("x");
-      EXPECT_EQ(f.handler.handle(24, 0), s.message ? Recovery::Abandon : Recovery::Retry)
+      EXPECT_EQ(f.handler.HandleRuntimeError(24, 0),
+                s.message ? Recovery::Abandon : Recovery::Retry)
           << s.seconds;
       EXPECT_TRUE(f.h.terminal.script.empty());
       EXPECT_TRUE(f.h.con.frame().cells == before.cells);
@@ -332,8 +333,8 @@ TEST(DeviceTimeout, PrinterOffRetriesTheLineSilentlyThenAbandons) {
   Fixture f;
   TickingClock clock;
   clock.step = 7;  // 43 silent retries fit in the window, the 44th reading is past it
-  print::RuntimeErrorHandler handler{f.h.con, f.colors,    f.edition.popup, f.edition.programName,
-                                     clock,   f.plat.files};
+  errors::RuntimeErrorHandler handler{
+      f.h.con, f.colors, {f.edition.popup, f.edition.programName}, clock, f.plat.files};
   f.plat.trap.install(&handler);
   platform::CapturePrinter device;
   device.writeFaults.assign(1000, 24);
@@ -354,7 +355,7 @@ TEST(OtherErrors, GoToTheAnalysisScreenWithTheReport) {
   for (const HandlerEdition* e : {&kEdition20, &kEdition10}) {
     Fixture f(*e);
     f.h.keys("<Enter>");
-    EXPECT_THROW(f.handler.handle(53, 123), platform::ScriptExhausted);
+    EXPECT_THROW(f.handler.HandleRuntimeError(53, 123), platform::ScriptExhausted);
     EXPECT_EQ(textAt(f.h.con, 4, 1, 24), "Module one: │Korva.exe│ ");
     EXPECT_EQ(textAt(f.h.con, 5, 1, 27), "Module two: │" + std::string(e->programName) + "│ ");
     EXPECT_EQ(textAt(f.h.con, 6, 1, 20), "Error number: │ 53│ ");

@@ -252,7 +252,7 @@ TEST(PrinterSetting, Parsing) {
 TEST(Printer, OpenAndSendRunUnderTheTrapAndCloseAllClosesIt) {
   struct CountingTrap : ErrorTrap {
     std::vector<int> seen;
-    Recovery handle(int number, int) override {
+    Recovery HandleRuntimeError(int number, int) override {
       seen.push_back(number);
       return seen.size() < 3 ? Recovery::Retry : Recovery::Abandon;
     }
@@ -276,7 +276,7 @@ TEST(Printer, OpenAndSendRunUnderTheTrapAndCloseAllClosesIt) {
 TEST(Printer, FinishHandsAFailedQueueCommandToTheTrapOnce) {
   struct CountingTrap : ErrorTrap {
     std::vector<int> seen;
-    Recovery handle(int number, int) override {
+    Recovery HandleRuntimeError(int number, int) override {
       seen.push_back(number);
       return Recovery::Retry;
     }

@@ -28,7 +28,7 @@ std::string bytesOf(const std::string& path) {
 struct AnsweringTrap : platform::ErrorTrap {
   platform::Recovery answer = platform::Recovery::Abandon;
   std::vector<int> seen;
-  platform::Recovery handle(int number, int) override {
+  platform::Recovery HandleRuntimeError(int number, int) override {
     seen.push_back(number);
     return answer;
   }

@@ -16,7 +16,7 @@ namespace {
 struct EndingTrap : platform::ErrorTrap {
   explicit EndingTrap(std::vector<int>& s) : seen(s) {}
   std::vector<int>& seen;
-  platform::Recovery handle(int number, int) override {
+  platform::Recovery HandleRuntimeError(int number, int) override {
     seen.push_back(number);
     return platform::Recovery::End;
   }

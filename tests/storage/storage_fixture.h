@@ -28,7 +28,7 @@ struct RecordingTrap : platform::ErrorTrap {
   std::vector<int> seen;
   platform::Recovery answer = platform::Recovery::Abandon;
   std::function<void()> onError;
-  platform::Recovery handle(int number, int) override {
+  platform::Recovery HandleRuntimeError(int number, int) override {
     seen.push_back(number);
     if (onError) onError();
     return answer;

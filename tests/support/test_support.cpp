@@ -99,7 +99,7 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-platform::Recovery ScriptedTrap::handle(int number, int) {
+platform::Recovery ScriptedTrap::HandleRuntimeError(int number, int) {
   seen.push_back(number);
   if (answers.empty()) return platform::Recovery::Abandon;
   platform::Recovery r = answers.front();

@@ -32,7 +32,7 @@ std::string readFile(const std::string& path);
 struct ScriptedTrap : platform::ErrorTrap {
   std::vector<platform::Recovery> answers;
   std::vector<int> seen;
-  platform::Recovery handle(int number, int line) override;
+  platform::Recovery HandleRuntimeError(int number, int line) override;
 };
 
 // A fresh empty directory, removed when the object goes away.

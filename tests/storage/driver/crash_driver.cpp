@@ -13,7 +13,7 @@
 namespace {
 
 struct ExitingTrap : platform::ErrorTrap {
-  platform::Recovery handle(int number, int) override {
+  platform::Recovery HandleRuntimeError(int number, int) override {
     std::fprintf(stderr, "error %d\n", number);
     std::exit(3);
   }

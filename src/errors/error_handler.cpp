@@ -1,6 +1,6 @@
 // The central error trap. Recovery pop-ups sit at row 10, column 10 (rows and columns from 1)
 // in save area 3, or in the fixed box of rows 10..15, columns 10..70 for editions that use it.
-#include "print/error_handler.h"
+#include "errors/error_handler.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +11,7 @@
 #include "console/boxes.h"
 #include "platform/keys.h"
 
-namespace print {
+namespace errors {
 namespace {
 
 using platform::Recovery;
@@ -83,7 +83,7 @@ std::string withLeadingBlank(int n) {
 
 }  // namespace
 
-errors::ErrorReport makeErrorReport(int errorNumber, int errorLine, std::string_view moduleTwo) {
+ErrorReport makeErrorReport(int errorNumber, int errorLine, std::string_view moduleTwo) {
   return {withLeadingBlank(errorNumber), withLeadingBlank(errorLine), "Korva.exe",
           std::string(moduleTwo)};
 }
@@ -96,7 +96,7 @@ Recovery RuntimeErrorHandler::HandleRuntimeError(int errorNumber, int errorLine)
     return leave(Recovery::Abandon);
   }
   return leave(
-      errors::ShowErrorAnalysis(con, clock, makeErrorReport(errorNumber, errorLine, programName)));
+      ShowErrorAnalysis(con, clock, makeErrorReport(errorNumber, errorLine, edition.programName)));
 }
 
 Recovery RuntimeErrorHandler::deviceTimeout() {
@@ -118,10 +118,10 @@ bool RuntimeErrorHandler::recoveryMessage(const std::array<std::string_view, 4>&
   std::copy(text.begin(), text.end(), lines.begin() + 1);
   // The block area may hold a box of the interrupted screen; the fixed box must not lose it.
   const std::vector<platform::Cell> block = con.saveArea(0);
-  popup.open(con, colors, lines);
+  edition.recovery.open(con, colors, lines);
   con.emptyKeyboardBuffer();
   bool esc = con.ReadKey() == keys::KeyEsc[0];
-  popup.close(con, colors, lines);
+  edition.recovery.close(con, colors, lines);
   con.saveArea(0) = block;
   con.SetColors(fg, bg);
   con.Locate(before.cursorRow, before.cursorCol, before.cursorVisible ? 1 : 0);
@@ -133,4 +133,4 @@ Recovery RuntimeErrorHandler::leave(Recovery r) {
   return r;
 }
 
-}  // namespace print
+}  // namespace errors

@@ -12,30 +12,29 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
-namespace print {
+namespace errors {
 
 // Seconds a busy or offline printer is retried silently after the run's first timeout.
 constexpr double kTimeoutWindow = 300;
 
 // The report handed to the error analysis screen for an error number and line.
-errors::ErrorReport makeErrorReport(int errorNumber, int errorLine, std::string_view moduleTwo);
+ErrorReport makeErrorReport(int errorNumber, int errorLine, std::string_view moduleTwo);
+
+// The facts of the program's edition that the handler uses.
+struct ErrorEdition {
+  console::PopupStyle recovery;  // how the recovery messages are drawn
+  std::string_view programName;  // module two of the error report
+};
 
 class RuntimeErrorHandler : public platform::ErrorTrap {
  public:
   // The colours are read at each error, so later configuration changes are seen.
-  // The recovery messages are pop-ups of the given style; programName is reported on the error
-  // analysis screen.
-  RuntimeErrorHandler(console::Console& c, const console::ColorSet& colorSet,
-                      const console::PopupStyle& popupStyle, std::string_view program,
+  RuntimeErrorHandler(console::Console& c, const console::ColorSet& colorSet, ErrorEdition e,
                       platform::Clock& clk, platform::Files& f)
-      : con(c), colors(colorSet), popup(popupStyle), programName(program), clock(clk), files(f) {}
-
-  platform::Recovery handle(int errorNumber, int errorLine) override {
-    return HandleRuntimeError(errorNumber, errorLine);
-  }
+      : con(c), colors(colorSet), edition(e), clock(clk), files(f) {}
 
   // Retry: the failed operation runs again. Abandon and End: every open file is closed first.
-  platform::Recovery HandleRuntimeError(int errorNumber, int errorLine);
+  platform::Recovery HandleRuntimeError(int errorNumber, int errorLine) override;
 
  private:
   platform::Recovery deviceTimeout();
@@ -45,8 +44,7 @@ class RuntimeErrorHandler : public platform::ErrorTrap {
 
   console::Console& con;
   const console::ColorSet& colors;
-  const console::PopupStyle& popup;
-  std::string_view programName;
+  const ErrorEdition edition;
   platform::Clock& clock;
   platform::Files& files;
   // The run's first device timeout, in whole seconds counted from midnight of the clock's day
@@ -54,4 +52,4 @@ class RuntimeErrorHandler : public platform::ErrorTrap {
   std::optional<long long> firstTimeoutTime;
 };
 
-}  // namespace print
+}  // namespace errors
