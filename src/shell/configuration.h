@@ -1,19 +1,18 @@
 // "Korva.cfg": colours, data drive and printer settings, read once at start-up and created with
-// the default colours when absent. 512-byte records; only the first 256 bytes of record 1 are
-// fields.
+// the default colours when absent. Its record is described in config/record.h.
 #pragma once
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "config/record.h"
 #include "console/console.h"
 #include "platform/files.h"
 #include "shell/app_state.h"
 
 namespace shell {
 
-inline constexpr std::string_view kConfigFile = "Korva.cfg";
-constexpr int kConfigRecordLength = 512;
+inline constexpr std::string_view kConfigFile = config::kFileName;
 
 // Reads (or creates) the configuration into `settings` and `colors`. `fieldBuffers` 1..13 hold
 // the thirteen fields of record 1 afterwards.

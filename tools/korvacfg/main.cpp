@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "print/printer_setup.h"
+#include "config/changes.h"
+#include "korvacfg/presets.h"
+#include "korvacfg/settings_text.h"
 #include "text/numbers.h"
 
 namespace {
@@ -56,7 +58,7 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string path = "Korva.cfg";
-  print::ConfigChanges changes;
+  config::Changes changes;
   bool changed = false, show = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (a == "--list-presets") {
-      for (const auto& p : print::printerPresets())
+      for (const auto& p : korvacfg::printerPresets())
         std::cout << p.name << "\t" << p.description << "\n";
       return 0;
     }
@@ -79,14 +81,14 @@ int main(int argc, char** argv) {
     if (a == "--file") {
       path = v;
     } else if (a == "--preset") {
-      const print::PrinterPreset* p = print::findPreset(v);
+      const korvacfg::PrinterPreset* p = korvacfg::findPreset(v);
       if (!p) return fail("unknown preset " + v + " (see --list-presets)");
-      print::applyPreset(*p, changes);
+      korvacfg::applyPreset(*p, changes);
     } else if (a == "--code") {
       size_t eq = v.find('=');
       const int n = eq == std::string::npos ? 0 : text::digitsValue(v.substr(0, eq), 2).value_or(0);
       std::vector<int> codes;
-      if (n < 1 || n > 10 || !print::parseCodes(v.substr(eq + 1), codes))
+      if (n < 1 || n > 10 || !korvacfg::parseCodes(v.substr(eq + 1), codes))
         return fail("--code takes N=codes with N 1..10 and codes 0..255, e.g. 2=27,69");
       changes.codes[n] = codes;
     } else if (a == "--graphics") {
@@ -95,9 +97,9 @@ int main(int argc, char** argv) {
       if (!yesNo(v, changes.doubleStrike)) return fail("--double-strike takes Y or N");
     } else if (a == "--colors") {
       std::vector<int> c;
-      if (!print::parseCodes(v, c) || c.size() != 5)
+      if (!korvacfg::parseCodes(v, c) || c.size() != 5)
         return fail("--colors takes five numbers: text,accent,back,popup text,popup back");
-      changes.colors = std::array<int, 5>{c[0], c[1], c[2], c[3], c[4]};
+      changes.colours = std::array<int, 5>{c[0], c[1], c[2], c[3], c[4]};
     } else if (a == "--drive") {
       if (v == "none")
         changes.drive = ' ';
@@ -119,19 +121,19 @@ int main(int argc, char** argv) {
     if (!in && !in.eof()) return fail("cannot read " + path);
     bytes = s.str();
   } else if (changed) {
-    bytes = print::newConfigRecord();
+    bytes = config::freshRecord();
   }
   if (changed) {
-    std::string record = bytes.substr(0, print::kConfigRecordLength);
+    std::string record = bytes.substr(0, config::kRecordLength);
     std::string rest = bytes.size() > record.size() ? bytes.substr(record.size()) : "";
-    if (std::string problem = print::applyChanges(record, changes); !problem.empty())
+    if (std::string problem = config::applyChanges(record, changes); !problem.empty())
       return fail(problem);
     if (!replaceFile(path, record + rest)) return fail("cannot write " + path);
     bytes = record + rest;
   }
   if (show || !changed) {
     if (!exists && !changed) return fail(path + " does not exist");
-    std::cout << print::describeConfig(bytes);
+    std::cout << korvacfg::describeConfig(bytes);
   }
   return 0;
 }

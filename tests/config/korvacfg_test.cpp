@@ -1,0 +1,114 @@
+// The settings tool: its presets, code lists, and the tool run on files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "config/config_fixture.h"
+#include "config/record.h"
+#include "console/popup_style.h"
+#include "korvacfg/presets.h"
+#include "korvacfg/settings_text.h"
+#include "platform/platform.h"
+#include "print/print_engine.h"
+#include "support/test_support.h"
+
+using namespace std::string_literals;
+using config_testing::changedRanges;
+using config_testing::noise;
+
+namespace {
+
+// The no-printer message over the printing notice, as edition 2.0 draws it.
+const console::PopupStyle kRegionPopup = console::PopupStyle::region(2, 13, 13);
+
+}  // namespace
+
+TEST(Korvacfg, PresetsSetTheTenSequencesAndBothSwitches) {
+  const std::string original = noise(config::kRecordLength);
+  for (const auto& preset : korvacfg::printerPresets()) {
+    std::string record = original;
+    config::Changes changes;
+    korvacfg::applyPreset(preset, changes);
+    ASSERT_EQ(config::applyChanges(record, changes), "");
+    for (auto [first, last] : changedRanges(original, record)) {
+      EXPECT_GE(first, 42u) << preset.name;
+      EXPECT_LE(last, 254u) << preset.name;
+    }
+    // A printout with the preset is not refused by the printer check, and starts with the
+    // sequences 1, 3 and 6 of the preset.
+    testing_support::TempDir dir;
+    testing_support::ChangeDir cd(dir.path());
+    std::ofstream(dir.file("F.FRM")) << "x\r\n";
+    std::ofstream(dir.file("F.VAR"));
+    const config::Values values = config::decode(record);
+    print::PrinterSettings settings{values.printerCodes, values.printerGraphics,
+                                    values.printerDoubleStrike};
+    platform::FixedClock clock;
+    platform::Platform plat{platform::realFileSystem(), clock};
+    testing_support::HeadlessConsole h;
+    platform::CapturePrinter printer;
+    print::PrintContext ctx{h.con, plat.files, printer, print::kPrint20, kRegionPopup};
+    editions::WorkingRecord wr;
+    print::PrintNpc(ctx, wr, settings, {}, "F");
+    EXPECT_EQ(printer.received, settings.printerCodes[1] + settings.printerCodes[3] +
+                                    settings.printerCodes[6] + "x\r\n")
+        << preset.name;
+  }
+  const auto* escp = korvacfg::findPreset("escp");
+  ASSERT_NE(escp, nullptr);
+  std::string record = config::freshRecord();
+  config::Changes changes;
+  korvacfg::applyPreset(*escp, changes);
+  config::applyChanges(record, changes);
+  EXPECT_EQ(record.substr(42, 21), "027064000000000000000");
+  EXPECT_EQ(record.substr(252, 2), "YN");
+  EXPECT_EQ(korvacfg::findPreset("plain")->graphics, false);
+}
+
+TEST(Korvacfg, CodeLists) {
+  struct Case {
+    std::string text;
+    bool ok;
+    std::vector<int> codes;
+  } cases[] = {{"", true, {}},       {"27", true, {27}},  {"27,69,0", true, {27, 69, 0}},
+               {"256", false, {}},   {"27,", false, {}},  {",27", false, {}},
+               {"27;69", false, {}}, {"1234", false, {}}, {" 27", false, {}}};
+  for (const auto& c : cases) {
+    std::vector<int> codes{99};
+    EXPECT_EQ(korvacfg::parseCodes(c.text, codes), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(codes, c.codes) << c.text;
+    }
+  }
+}
+
+TEST(KorvacfgTool, KeepsEveryOtherByteOfAnExistingFile) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("Korva.cfg");
+  const std::string original = noise(700);  // one record and part of a second
+  std::ofstream(path, std::ios::binary) << original;
+  const std::string tool = std::string(KORVA_BUILD_DIR) + "/run/korvacfg";
+  ASSERT_EQ(
+      std::system((tool + " --file '" + path + "' --preset pcl --drive c > /dev/null").c_str()), 0);
+  const std::string after = testing_support::readFile(path);
+  ASSERT_EQ(after.size(), original.size());
+  EXPECT_EQ(changedRanges(original, after).front().first, 15u);
+  for (auto [first, last] : changedRanges(original, after)) {
+    bool drive = first == 15 && last == 16;
+    EXPECT_TRUE(drive || (first >= 42 && last <= 254)) << first << ".." << last;
+  }
+  EXPECT_EQ(after[15], 'C');
+  EXPECT_EQ(after.substr(42, 21), "027069000000000000000");
+  EXPECT_EQ(after.substr(252, 2), "YN");
+
+  // A refused change writes nothing; a missing file is created with the defaults.
+  EXPECT_NE(std::system((tool + " --file '" + path + "' --code 3=300 2> /dev/null").c_str()), 0);
+  EXPECT_EQ(testing_support::readFile(path), after);
+  const std::string fresh = dir.file("new.cfg");
+  ASSERT_EQ(std::system((tool + " --file '" + fresh + "' --preset plain > /dev/null").c_str()), 0);
+  std::string made = testing_support::readFile(fresh);
+  ASSERT_EQ(made.size(), 512u);
+  EXPECT_EQ(made.substr(0, 16), " 15 15 0  0  7  ");
+  EXPECT_EQ(config::decode(made).printerCodes[7], "TEXT\0\0\0"s);
+}
