@@ -105,7 +105,14 @@ Recovery RuntimeErrorHandler::deviceTimeout() {
   // silently for the time it went back.
   if (!firstTimeoutTime || now < static_cast<double>(*firstTimeoutTime))
     firstTimeoutTime = static_cast<long long>(std::floor(now));
-  if (now <= static_cast<double>(*firstTimeoutTime) + kTimeoutWindow) return Recovery::Retry;
+  if (now <= static_cast<double>(*firstTimeoutTime) + kTimeoutWindow) {
+    // The screen of the interrupted action (its notice, such as the printing pop-up) is shown
+    // while the retry waits.
+    con.flush();
+    clock.sleep(retryPause);
+    retryPause = std::min(2 * retryPause, kLongestRetryPause);
+    return Recovery::Retry;
+  }
   recoveryMessage(messageFor(err::DeviceTimeout)->lines);
   return leave(Recovery::Abandon);
 }

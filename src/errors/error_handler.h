@@ -16,6 +16,10 @@ namespace errors {
 
 // Seconds a busy or offline printer is retried silently after the run's first timeout.
 constexpr double kTimeoutWindow = 300;
+// The silent retries wait between attempts, first this long, then twice as long each time up to
+// the longest pause, so that a printer that fails at once does not keep the processor busy.
+constexpr double kFirstRetryPause = 0.05;
+constexpr double kLongestRetryPause = 1;
 
 // The report handed to the error analysis screen for an error number and line.
 ErrorReport makeErrorReport(int errorNumber, int errorLine, std::string_view moduleTwo);
@@ -50,6 +54,8 @@ class RuntimeErrorHandler : public platform::ErrorTrap {
   // The run's first device timeout, in whole seconds counted from midnight of the clock's day
   // zero (so that the window stays 300 seconds across midnight); never reset.
   std::optional<long long> firstTimeoutTime;
+  // The next silent retry's pause; it grows over the run's window and is never reset.
+  double retryPause = kFirstRetryPause;
 };
 
 }  // namespace errors

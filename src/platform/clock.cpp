@@ -1,6 +1,9 @@
 // The system clock in local time.
 #include "platform/clock.h"
 
+#include <chrono>
+#include <thread>
+
 namespace platform {
 
 double TimeOfDay::at(std::time_t seconds, long nanoseconds) {
@@ -31,6 +34,9 @@ class SystemClock : public Clock {
     localtime_r(&t, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
             local.tm_hour,        local.tm_min,     local.tm_sec};
+  }
+  void sleep(double seconds) override {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
 
  private:

@@ -1,5 +1,6 @@
-// Clock: time of day with hundredths (dice reseeding, printer timeout window) and the current
-// date and time (error analysis screen). Injectable for tests.
+// Clock: time of day with hundredths (dice reseeding, printer timeout window), the current
+// date and time (error analysis screen), and waiting (pauses between printer retries).
+// Injectable for tests.
 #pragma once
 #include <ctime>
 #include <limits>
@@ -16,6 +17,7 @@ class Clock {
   // Seconds since local midnight, with hundredths.
   virtual double secondsSinceMidnight() = 0;
   virtual DateTime now() = 0;
+  virtual void sleep(double seconds) = 0;
 };
 
 Clock& systemClock();
@@ -33,13 +35,15 @@ class TimeOfDay {
   long offset_ = 0;
 };
 
-// A clock that shows whatever the test sets.
+// A clock that shows whatever the test sets; it never waits, it adds the pauses up in `slept`.
 class FixedClock : public Clock {
  public:
   double seconds = 0;
   DateTime date;
+  double slept = 0;
   double secondsSinceMidnight() override { return seconds; }
   DateTime now() override { return date; }
+  void sleep(double s) override { slept += s; }
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// errno mapping and the trap runner.
+// errno mappings and the trap runner.
 #include "platform/errors.h"
 
 #include <cerrno>
@@ -21,6 +21,7 @@ int errorNumberFor(int e, bool pathMissing) {
     case EDEADLK:
     case ENOLCK:
     case ETXTBSY:
+    case EBUSY:
       return err::PermissionDenied;
     case ENOENT:
       return pathMissing ? err::PathNotFound : err::FileNotFound;
@@ -47,9 +48,6 @@ int errorNumberFor(int e, bool pathMissing) {
       return err::TooManyFiles;
     case ENOMEM:
       return err::OutOfMemory;
-    case ETIMEDOUT:
-    case EBUSY:
-      return err::DeviceTimeout;
     case ENXIO:
     case ENODEV:
     case ENOTCONN:
@@ -74,8 +72,32 @@ int errorNumberFor(int e, bool pathMissing) {
     case EINTR:
       return err::Interrupted;
     case EIO:
+    case ETIMEDOUT:
     default:
       return err::DeviceIoError;
+  }
+}
+
+int printerErrorNumberFor(int e) {
+  switch (e) {
+    case ENOSPC:
+      return err::OutOfPaper;
+    case ENOENT:
+    case ENOTDIR:
+    case ENXIO:
+    case ENODEV:
+    case EACCES:
+    case EPERM:
+      return err::DeviceUnavailable;
+    case EAGAIN:
+    case EBUSY:
+    case ETIMEDOUT:
+      return err::DeviceTimeout;
+    case EIO:
+    case EPIPE:
+      return err::DeviceFault;
+    default:
+      return errorNumberFor(e);
   }
 }
 

@@ -35,9 +35,16 @@ constexpr int PathNotFound = 76;
 constexpr int Interrupted = -1;
 }  // namespace err
 
-// Maps an errno value to an error number. ENOENT is "file not found"; callers that can tell a
-// missing directory apart pass pathMissing = true to get "path not found".
+// Maps the errno value of a failed file operation to an error number. ENOENT is "file not
+// found"; callers that can tell a missing directory apart pass pathMissing = true to get "path
+// not found". A busy file or directory is a sharing conflict (permission denied) and a timed-out
+// one a device I/O error: only the printer has a timeout.
 int errorNumberFor(int errnoValue, bool pathMissing = false);
+
+// Maps the errno value of a failed printer device or print queue pipe: busy or timed out is the
+// printer timeout, no space is out of paper, a missing or forbidden device is unavailable, and
+// an I/O error or a reader gone is a device fault; everything else as for files.
+int printerErrorNumberFor(int errnoValue);
 
 // What the trap decided about a failed operation.
 enum class Recovery { Retry, Abandon, End };

@@ -29,30 +29,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Device and pipe failures; what they share with disk files goes through the common mapping.
-int deviceErrorFor(int e) {
-  switch (e) {
-    case ENOSPC:
-      return err::OutOfPaper;
-    case ENOENT:
-    case ENOTDIR:
-    case ENXIO:
-    case ENODEV:
-    case EACCES:
-    case EPERM:
-      return err::DeviceUnavailable;
-    case EAGAIN:
-    case EBUSY:
-    case ETIMEDOUT:
-      return err::DeviceTimeout;
-    case EIO:
-    case EPIPE:
-      return err::DeviceFault;
-    default:
-      return errorNumberFor(e);
-  }
-}
-
 // write() with SIGPIPE held back, so a reader that went away is an EPIPE result instead of
 // the end of the program.
 long writeQuietly(int fd, const char* data, size_t n) {
@@ -137,7 +113,7 @@ class StreamPort : public PrinterPort {
   }
 
  private:
-  int errorFor(int e) const { return device_ ? deviceErrorFor(e) : errorNumberFor(e); }
+  int errorFor(int e) const { return device_ ? printerErrorNumberFor(e) : errorNumberFor(e); }
 
   // The line-printer status lines: paper out, off line (not selected), error (active low). A
   // printer that is off line is given until the deadline to come back, so that the trap's
@@ -168,7 +144,7 @@ int openPath(const PrinterDestination& d, std::unique_ptr<PrinterPort>& port) {
       exists ? (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) : d.path.rfind("/dev/", 0) == 0;
   if (device) {
     int fd = ::open(d.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return deviceErrorFor(errno);
+    if (fd < 0) return printerErrorNumberFor(errno);
     port = std::make_unique<StreamPort>(fd, d.timeoutSeconds, true);
     return 0;
   }

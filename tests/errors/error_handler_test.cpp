@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "console/boxes.h"
@@ -97,6 +98,10 @@ struct TickingClock : platform::Clock {
     return s;
   }
   platform::DateTime now() override { return {2026, 12, 21}; }
+  void sleep(double s) override {
+    if (onSleep) onSleep(s);
+  }
+  std::function<void(double)> onSleep;
 };
 
 }  // namespace
@@ -323,7 +328,9 @@ TEST(DeviceTimeout, WindowOfThreeHundredSeconds) {
       if (s.message) {
         EXPECT_NE(frameRow(f.h.terminal.last, 11).find("Printer Timeout"), std::string::npos);
       } else {
-        EXPECT_EQ(f.h.terminal.frames, framesBefore);
+        // A silent retry shows the interrupted screen as it stands, and nothing over it.
+        EXPECT_EQ(f.h.terminal.frames, framesBefore + 1);
+        EXPECT_TRUE(f.h.terminal.last.cells == before.cells);
       }
     }
   }
@@ -339,6 +346,14 @@ TEST(DeviceTimeout, PrinterOffRetriesTheLineSilentlyThenAbandons) {
   platform::CapturePrinter device;
   device.writeFaults.assign(1000, 24);
   f.h.keys("x");
+  // The pattern stands for the printing notice, drawn but not yet sent to the terminal.
+  f.pattern();
+  std::vector<double> pauses;
+  bool shownWhileWaiting = true;
+  clock.onSleep = [&](double seconds) {
+    pauses.push_back(seconds);
+    shownWhileWaiting = shownWhileWaiting && f.h.terminal.last.cells == f.h.con.frame().cells;
+  };
   try {
     platform::Printer printer(f.plat.files, device);
     printer.send("line\r\n");
@@ -349,6 +364,41 @@ TEST(DeviceTimeout, PrinterOffRetriesTheLineSilentlyThenAbandons) {
   EXPECT_TRUE(device.received.empty());
   EXPECT_FALSE(device.isOpen);
   EXPECT_TRUE(f.h.terminal.script.empty());
+  // Each silent retry waits, 50 ms doubling up to a second, with the notice on the screen.
+  ASSERT_EQ(pauses.size(), 43u);
+  const double growing[] = {0.05, 0.1, 0.2, 0.4, 0.8};
+  for (size_t i = 0; i < pauses.size(); ++i)
+    EXPECT_DOUBLE_EQ(pauses[i], i < std::size(growing) ? growing[i] : 1.0) << i;
+  EXPECT_TRUE(shownWhileWaiting);
+}
+
+TEST(DiskFailures, BusyOrTimedOutFilesAskTheirQuestionAtOnce) {
+  // A file operation never has the printer's silent window: before, a busy rename was retried
+  // without a word and then reported as a printer timeout.
+  struct Case {
+    const char* call;
+    int errnoValue;
+    const char* title;
+  } cases[] = {{"rename", EBUSY, "Disk Full or Non-Sharable Drive"},
+               {"pwrite", EBUSY, "Disk Full or Non-Sharable Drive"},
+               {"rename", ETIMEDOUT, "Device Fault or Device I/O Error"},
+               {"pwrite", ETIMEDOUT, "Device Fault or Device I/O Error"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.errnoValue));
+    Fixture f;
+    std::ofstream(f.dir.file("data.tmp")) << "x";
+    f.fs.fail(c.call, {c.errnoValue, 0, 3, ""});
+    f.h.keys("<Esc>");
+    if (std::string(c.call) == "rename") {
+      EXPECT_THROW(f.plat.files.rename("D:\\data.tmp", "D:\\data.dat"), platform::AbandonAction);
+    } else {
+      platform::RandomFile file(f.plat.files, "D:\\data.tmp", 4);
+      EXPECT_THROW(file.writeRecord(1, "AAAA"), platform::AbandonAction);
+    }
+    EXPECT_EQ(f.fs.calls(c.call), 1);
+    EXPECT_NE(frameRow(f.h.terminal.last, 11).find(c.title), std::string::npos);
+    EXPECT_EQ(f.clock.slept, 0);
+  }
 }
 
 TEST(OtherErrors, GoToTheAnalysisScreenWithTheReport) {
@@ -401,12 +451,26 @@ TEST(ErrorNumbers, MoreOperatingSystemFailures) {
   struct Case {
     int e;
     int want;
-  } cases[] = {{EAGAIN, 70},       {EDEADLK, 70},      {ENOLCK, 70},
-               {ETXTBSY, 70},      {EILSEQ, 64},       {ENAMETOOLONG, 64},
-               {ESPIPE, 54},       {EBADF, 52},        {ENOTCONN, 68},
-               {ECONNREFUSED, 68}, {EHOSTUNREACH, 68}, {ENODEV, 68},
-               {ETIMEDOUT, 24},    {EPIPE, 25},        {ENOMEDIUM, 71},
-               {EMEDIUMTYPE, 72},  {ENOTSUP, 73},      {EXDEV, 74},
-               {EISDIR, 75},       {EMFILE, 67},       {EINTR, platform::err::Interrupted}};
+  } cases[] = {{EAGAIN, 70},       {EDEADLK, 70},
+               {ENOLCK, 70},       {ETXTBSY, 70},
+               {EILSEQ, 64},       {ENAMETOOLONG, 64},
+               {ESPIPE, 54},       {EBADF, 52},
+               {ENOTCONN, 68},     {ECONNREFUSED, 68},
+               {EHOSTUNREACH, 68}, {ENODEV, 68},
+               {ETIMEDOUT, 57},    {EBUSY, 70},
+               {EPIPE, 25},        {ENOMEDIUM, 71},
+               {EMEDIUMTYPE, 72},  {ENOTSUP, 73},
+               {EXDEV, 74},        {EISDIR, 75},
+               {EMFILE, 67},       {EINTR, platform::err::Interrupted}};
   for (auto c : cases) EXPECT_EQ(platform::errorNumberFor(c.e), c.want) << c.e;
+}
+
+TEST(ErrorNumbers, PrinterDeviceFailures) {
+  struct Case {
+    int e;
+    int want;
+  } cases[] = {{EBUSY, 24},  {ETIMEDOUT, 24}, {EAGAIN, 24}, {ENOSPC, 27},
+               {EIO, 25},    {EPIPE, 25},     {ENOENT, 68}, {ENXIO, 68},
+               {EACCES, 68}, {EPERM, 68},     {ENOMEM, 7},  {EINTR, platform::err::Interrupted}};
+  for (auto c : cases) EXPECT_EQ(platform::printerErrorNumberFor(c.e), c.want) << c.e;
 }
