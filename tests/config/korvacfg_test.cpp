@@ -83,6 +83,90 @@ TEST(Korvacfg, CodeLists) {
   }
 }
 
+TEST(Korvacfg, SaysWhichSettingsChanged) {
+  config::Changes escp;
+  korvacfg::applyPreset(*korvacfg::findPreset("escp"), escp);
+  std::string escpRecord = config::freshRecord();
+  ASSERT_EQ(config::applyChanges(escpRecord, escp), "");
+  struct Case {
+    const char* what;
+    std::string before;
+    config::Changes changes;
+    std::vector<std::string> lines;
+  };
+  std::vector<Case> cases(6);
+  cases[0] = {"a sequence", config::freshRecord(), {}, {"sequence 2: 27,69"}};
+  cases[0].changes.codes[2] = std::vector<int>{27, 69};
+  cases[1] = {"a sequence emptied", escpRecord, {}, {"sequence 1: 0"}};
+  cases[1].changes.codes[1] = std::vector<int>{};
+  cases[2] = {"colours, one as it was",
+              config::freshRecord(),
+              {},
+              {"text colour: 14", "accent colour: 11", "background colour: 1",
+               "pop-up background colour: 3"}};
+  cases[2].changes.colours = std::array<int, 5>{14, 11, 1, 0, 3};
+  cases[3] = {"drive and switches",
+              config::freshRecord(),
+              {},
+              {"data drive: D:", "line drawing printed by the printer: Y", "double strike: Y"}};
+  cases[3].changes.drive = 'D';
+  cases[3].changes.graphics = true;
+  cases[3].changes.doubleStrike = true;
+  cases[4] = {
+      "the plain preset on a new file", config::freshRecord(), {}, {"sequence 7: 84,69,88,84"}};
+  korvacfg::applyPreset(*korvacfg::findPreset("plain"), cases[4].changes);
+  cases[5] = {"the same preset again", escpRecord, escp, {}};
+  for (const auto& c : cases) {
+    std::string after = c.before;
+    ASSERT_EQ(config::applyChanges(after, c.changes), "") << c.what;
+    EXPECT_EQ(korvacfg::changedSettings(c.before, after), c.lines) << c.what;
+  }
+}
+
+TEST(Korvacfg, ShowSaysWhatEachSequenceIsFor) {
+  std::string record = config::freshRecord();
+  config::Changes changes;
+  korvacfg::applyPreset(*korvacfg::findPreset("pcl"), changes);
+  changes.drive = 'D';
+  changes.colours = std::array<int, 5>{30, 14, 1, 15, 4};
+  ASSERT_EQ(config::applyChanges(record, changes), "");
+  EXPECT_EQ(korvacfg::describeConfig(record),
+            "text colour: 30\n"
+            "accent colour: 14\n"
+            "background colour: 1\n"
+            "pop-up text colour: 15\n"
+            "pop-up background colour: 4\n"
+            "data drive: D:\n"
+            "sequence 1: 27,69                 sent at the start of every printout\n"
+            "sequence 2: 27,40,115,51,66       bold on in the shipped forms\n"
+            "sequence 3: 27,40,49,48,85        sent at the start of every printout\n"
+            "sequence 4: 27,40,115,49,55,72    not used by the shipped forms\n"
+            "sequence 5: 27,40,115,48,66       bold off in the shipped forms\n"
+            "sequence 6: 27,40,115,49,48,72    sent at the start of every printout\n"
+            "sequence 7: 0                     never sent\n"
+            "sequence 8: 0                     never sent\n"
+            "sequence 9: 0                     never sent\n"
+            "sequence 10: 0                    never sent\n"
+            "line drawing printed by the printer: Y\n"
+            "double strike: N\n"
+            "Each sequence holds seven codes; codes not shown are 0. The sequences sent at the "
+            "start\n"
+            "of a printout go out whole, their zero codes as zero bytes; in a form line a "
+            "sequence's\n"
+            "zero codes print as blanks. Printing is refused until some sequence holds a code\n"
+            "other than 0.\n");
+  // A file too short for the colour fields shows the colours the programs then use.
+  EXPECT_EQ(korvacfg::describeConfig("").substr(0, 16), "text colour: 15\n");
+}
+
+TEST(Korvacfg, HelpNamesTheColoursAndTheirNumbers) {
+  const std::string usage(korvacfg::kUsage);
+  for (const char* part : {"text, accent, background, pop-up text, pop-up", "0 black", "1 blue",
+                           "7 light grey", "8 dark grey", "14 yellow", "15 white",
+                           "add 16 to blink", "Sequences 1, 3 and 6 are sent at the start"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
+
 TEST(KorvacfgTool, KeepsEveryOtherByteOfAnExistingFile) {
   testing_support::TempDir dir;
   const std::string path = dir.file("Korva.cfg");
@@ -105,8 +189,11 @@ TEST(KorvacfgTool, KeepsEveryOtherByteOfAnExistingFile) {
   // A refused change writes nothing; a missing file is created with the defaults.
   EXPECT_NE(std::system((tool + " --file '" + path + "' --code 3=300 2> /dev/null").c_str()), 0);
   EXPECT_EQ(testing_support::readFile(path), after);
-  const std::string fresh = dir.file("new.cfg");
-  ASSERT_EQ(std::system((tool + " --file '" + fresh + "' --preset plain > /dev/null").c_str()), 0);
+  const std::string fresh = dir.file("new.cfg"), said = dir.file("said.txt");
+  ASSERT_EQ(std::system((tool + " --file '" + fresh + "' --preset plain > '" + said + "'").c_str()),
+            0);
+  EXPECT_EQ(testing_support::readFile(said),
+            "created " + fresh + " with the default colours\nsequence 7: 84,69,88,84\n");
   std::string made = testing_support::readFile(fresh);
   ASSERT_EQ(made.size(), 512u);
   EXPECT_EQ(made.substr(0, 16), " 15 15 0  0  7  ");

@@ -1,6 +1,6 @@
 // korvacfg: sets printer sequences and switches (from presets for common printer languages),
-// colours and the data drive in "Korva.cfg", creating it when absent. Every byte it is not
-// asked to change stays as it was.
+// colours and the data drive in "Korva.cfg", creating it when absent, and says which settings
+// changed. Every byte it is not asked to change stays as it was.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,13 +15,6 @@
 #include "text/numbers.h"
 
 namespace {
-
-const char* const kUsage =
-    "usage: korvacfg [--file PATH] [--preset NAME] [--code N=C1,C2,...] [--graphics Y|N]\n"
-    "                [--double-strike Y|N] [--colors T,A,B,PT,PB] [--drive LETTER|none]\n"
-    "                [--show] [--list-presets]\n"
-    "Changes only the fields given; with no change it shows the settings. PATH defaults to\n"
-    "Korva.cfg in the current directory, which is created when absent.\n";
 
 int fail(const std::string& message) {
   std::cerr << "korvacfg: " << message << "\n";
@@ -63,7 +56,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
+      std::cout << korvacfg::kUsage;
       return 0;
     }
     if (a == "--show") {
@@ -75,7 +68,7 @@ int main(int argc, char** argv) {
         std::cout << p.name << "\t" << p.description << "\n";
       return 0;
     }
-    if (i + 1 >= args.size()) return fail(a + " needs a value\n" + kUsage);
+    if (i + 1 >= args.size()) return fail(a + " needs a value\n" + std::string(korvacfg::kUsage));
     const std::string& v = args[++i];
     changed = a != "--file";
     if (a == "--file") {
@@ -98,7 +91,9 @@ int main(int argc, char** argv) {
     } else if (a == "--colors") {
       std::vector<int> c;
       if (!korvacfg::parseCodes(v, c) || c.size() != 5)
-        return fail("--colors takes five numbers: text,accent,back,popup text,popup back");
+        return fail(
+            "--colors takes five colour numbers: text, accent, background, pop-up text, pop-up "
+            "background (see --help)");
       changes.colours = std::array<int, 5>{c[0], c[1], c[2], c[3], c[4]};
     } else if (a == "--drive") {
       if (v == "none")
@@ -108,7 +103,7 @@ int main(int argc, char** argv) {
       else
         return fail("--drive takes a letter or none");
     } else {
-      return fail("unknown option " + a + "\n" + kUsage);
+      return fail("unknown option " + a + "\n" + std::string(korvacfg::kUsage));
     }
   }
 
@@ -129,6 +124,11 @@ int main(int argc, char** argv) {
     if (std::string problem = config::applyChanges(record, changes); !problem.empty())
       return fail(problem);
     if (!replaceFile(path, record + rest)) return fail("cannot write " + path);
+    if (!exists) std::cout << "created " << path << " with the default colours\n";
+    const std::vector<std::string> lines =
+        korvacfg::changedSettings(exists ? bytes : config::freshRecord(), record + rest);
+    for (const std::string& line : lines) std::cout << line << "\n";
+    if (lines.empty()) std::cout << "no setting changed\n";
     bytes = record + rest;
   }
   if (show || !changed) {

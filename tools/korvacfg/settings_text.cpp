@@ -1,38 +1,122 @@
-// Summary of a configuration record and code lists.
+// The settings tool's texts.
 #include "korvacfg/settings_text.h"
+
+#include <array>
 
 #include "config/record.h"
 #include "text/numbers.h"
 
 namespace korvacfg {
+
+const std::string_view kUsage =
+    "usage: korvacfg [--file PATH] [--preset NAME] [--code N=C1,C2,...] [--graphics Y|N]\n"
+    "                [--double-strike Y|N] [--colors T,A,B,PT,PB] [--drive LETTER|none]\n"
+    "                [--show] [--list-presets]\n"
+    "Changes only the fields given and says what changed; with no change it shows the\n"
+    "settings. PATH defaults to Korva.cfg in the current directory, which is created when\n"
+    "absent.\n"
+    "\n"
+    "  --preset NAME        the ten sequences and both switches of a printer language\n"
+    "                       (see --list-presets)\n"
+    "  --code N=C1,C2,...   sequence N (1..10): up to seven codes 0..255, the rest are 0.\n"
+    "                       Sequences 1, 3 and 6 are sent at the start of every printout;\n"
+    "                       the shipped forms use 2 for bold on and 5 for bold off\n"
+    "  --graphics Y|N       Y: the printer prints the line-drawing characters itself\n"
+    "  --double-strike Y|N  Y: every line is printed twice\n"
+    "  --colors T,A,B,PT,PB the five colours: text, accent, background, pop-up text, pop-up\n"
+    "                       background, as PC colour numbers: 0 black, 1 blue, 2 green,\n"
+    "                       3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8 dark grey,\n"
+    "                       9 light blue, 10 light green, 11 light cyan, 12 light red,\n"
+    "                       13 light magenta, 14 yellow, 15 white. The foregrounds (text,\n"
+    "                       accent, pop-up text) add 16 to blink (0..31); the backgrounds\n"
+    "                       take 0..15 and show 8..15 as 0..7\n"
+    "  --drive LETTER|none  the data drive (the folder KORVA_DRIVE_<LETTER> names), or none\n"
+    "                       for the current directory\n";
+
 namespace {
 
-// The number of a three-character field, read as the program reads it.
-int codeAt(std::string_view record, size_t offset) {
-  return text::wholeNumberValue(record.substr(offset, 3));
+constexpr std::array<std::string_view, config::kColours> kColourNames = {
+    "text", "accent", "background", "pop-up text", "pop-up background"};
+
+// What each sequence is for.
+constexpr std::array<std::string_view, config::kSequences + 1> kSequenceUse = {
+    "",
+    "sent at the start of every printout",
+    "bold on in the shipped forms",
+    "sent at the start of every printout",
+    "not used by the shipped forms",
+    "bold off in the shipped forms",
+    "sent at the start of every printout",
+    "never sent",
+    "never sent",
+    "never sent",
+    "never sent"};
+
+// The first record as the programs read it: a read past the end of the file gives zero bytes,
+// and a file too short for the colour fields gives the default colours.
+config::Values readAsThePrograms(std::string_view fileBytes) {
+  std::string record(fileBytes.substr(0, config::kRecordLength));
+  record.resize(config::kRecordLength, '\0');
+  return config::decode(record, static_cast<long long>(fileBytes.size()) >= config::kColourBytes);
+}
+
+// A sequence's codes up to its last one that is not 0 ("27,69"); seven zero codes give "0".
+std::string codeList(std::string_view sequence) {
+  size_t end = sequence.find_last_not_of('\0');
+  end = end == std::string_view::npos ? 1 : end + 1;
+  std::string out;
+  for (size_t j = 0; j < end; ++j)
+    out += (j ? "," : "") + std::to_string(static_cast<unsigned char>(sequence[j]));
+  return out;
+}
+
+struct Setting {
+  std::string text;
+  std::string_view use;
+};
+
+std::vector<Setting> settings(std::string_view fileBytes) {
+  const config::Values v = readAsThePrograms(fileBytes);
+  std::vector<Setting> out;
+  for (int i = 0; i < config::kColours; ++i)
+    out.push_back({std::string(kColourNames[i]) + " colour: " + std::to_string(v.colours[i]), {}});
+  out.push_back(
+      {"data drive: " + (v.dataPath.empty() ? "current directory" : v.dataPath.substr(0, 2)), {}});
+  for (int k = 1; k <= config::kSequences; ++k)
+    out.push_back(
+        {"sequence " + std::to_string(k) + ": " + codeList(v.printerCodes[k]), kSequenceUse[k]});
+  out.push_back(
+      {"line drawing printed by the printer: " + std::string(v.printerGraphics == "Y" ? "Y" : "N"),
+       {}});
+  out.push_back({"double strike: " + std::string(v.printerDoubleStrike == "Y" ? "Y" : "N"), {}});
+  return out;
 }
 
 }  // namespace
 
-std::string describeConfig(std::string_view record) {
-  std::string r(record.substr(0, 256));
-  r.resize(256, '\0');
-  std::string out = "colours (text, accent, back, pop-up text, pop-up back):";
-  for (int i = 1; i <= config::kColours; ++i)
-    out += " " + std::to_string(codeAt(r, config::kFields[i].offset));
-  char drive = r[config::kFields[config::kDriveField].offset];
-  out += "\ndata drive: ";
-  out += drive >= 'A' && drive <= 'Z' ? std::string(1, drive) + ":" : "current directory";
-  for (int k = 1; k <= config::kSequences; ++k) {
-    out += "\nsequence " + std::to_string(k) + ":";
-    for (int j = 0; j < config::kCodesPerSequence; ++j)
-      out += " " + std::to_string(codeAt(r, config::codeOffset(k, j)));
+std::string describeConfig(std::string_view fileBytes) {
+  constexpr size_t kUseColumn = 34;
+  std::string out;
+  for (const Setting& s : settings(fileBytes)) {
+    out += s.text;
+    if (!s.use.empty())
+      out += std::string(s.text.size() < kUseColumn ? kUseColumn - s.text.size() : 1, ' ') +
+             std::string(s.use);
+    out += "\n";
   }
-  out += "\nline drawing printed by the printer: ";
-  out += r[config::kFields[config::kGraphicsField].offset] == 'Y' ? "Y" : "N";
-  out += "\ndouble strike: ";
-  out += r[config::kFields[config::kDoubleStrikeField].offset] == 'Y' ? "Y" : "N";
-  return out + "\n";
+  return out +
+         "Each sequence holds seven codes; codes not shown are 0. The sequences sent at the start\n"
+         "of a printout go out whole, their zero codes as zero bytes; in a form line a sequence's\n"
+         "zero codes print as blanks. Printing is refused until some sequence holds a code\n"
+         "other than 0.\n";
+}
+
+std::vector<std::string> changedSettings(std::string_view before, std::string_view after) {
+  const std::vector<Setting> was = settings(before), now = settings(after);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < now.size(); ++i)
+    if (now[i].text != was[i].text) out.push_back(now[i].text);
+  return out;
 }
 
 bool parseCodes(std::string_view text, std::vector<int>& codes) {
