@@ -198,4 +198,15 @@ TEST(KorvacfgTool, KeepsEveryOtherByteOfAnExistingFile) {
   ASSERT_EQ(made.size(), 512u);
   EXPECT_EQ(made.substr(0, 16), " 15 15 0  0  7  ");
   EXPECT_EQ(config::decode(made).printerCodes[7], "TEXT\0\0\0"s);
+
+  // A file too short for the colour fields, which the programs read as the default colours,
+  // keeps them when another field changes.
+  const std::string shortFile = dir.file("short.cfg");
+  std::ofstream(shortFile, std::ios::binary) << "x 3";
+  ASSERT_EQ(std::system((tool + " --file '" + shortFile + "' --drive D > '" + said + "'").c_str()),
+            0);
+  EXPECT_EQ(testing_support::readFile(said), "data drive: D:\n");
+  const config::Values shortValues = config::decode(testing_support::readFile(shortFile));
+  EXPECT_EQ(shortValues.colours, config::kDefaultColours);
+  EXPECT_EQ(shortValues.dataPath, "D:\\");
 }

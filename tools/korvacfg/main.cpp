@@ -115,18 +115,19 @@ int main(int argc, char** argv) {
     s << in.rdbuf();
     if (!in && !in.eof()) return fail("cannot read " + path);
     bytes = s.str();
-  } else if (changed) {
-    bytes = config::freshRecord();
   }
   if (changed) {
-    std::string record = bytes.substr(0, config::kRecordLength);
+    // A file too short for the colour fields reads as the default colours. It starts from the
+    // record of a new file, as a missing one does: blanks there would read as black on black.
+    const bool hasColours = static_cast<long long>(bytes.size()) >= config::kColourBytes;
+    std::string record =
+        hasColours ? bytes.substr(0, config::kRecordLength) : config::freshRecord();
     std::string rest = bytes.size() > record.size() ? bytes.substr(record.size()) : "";
     if (std::string problem = config::applyChanges(record, changes); !problem.empty())
       return fail(problem);
     if (!replaceFile(path, record + rest)) return fail("cannot write " + path);
     if (!exists) std::cout << "created " << path << " with the default colours\n";
-    const std::vector<std::string> lines =
-        korvacfg::changedSettings(exists ? bytes : config::freshRecord(), record + rest);
+    const std::vector<std::string> lines = korvacfg::changedSettings(bytes, record + rest);
     for (const std::string& line : lines) std::cout << line << "\n";
     if (lines.empty()) std::cout << "no setting changed\n";
     bytes = record + rest;
