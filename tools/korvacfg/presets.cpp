@@ -28,9 +28,11 @@ const std::vector<PrinterPreset> kPresets = {
        {}}},
      true,
      false},
-    // No control codes at all; sequence 7, which is never sent, marks a printer as chosen.
+    // Sequences 1..6 hold only zero codes: each printout starts with the 21 zero bytes of 1, 3
+    // and 6. Sequence 7, which is never sent, marks a printer as chosen.
     {"plain",
-     "plain text: no control codes, line drawing printed as - | + =",
+     "no printer commands, line drawing printed as - | + =; each printout starts with 21 zero "
+     "bytes and names keep their code page 437 bytes",
      {{{}, {}, {}, {}, {}, {}, {'T', 'E', 'X', 'T'}, {}, {}, {}}},
      false,
      false},
