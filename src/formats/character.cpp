@@ -1,0 +1,146 @@
+// The copy between the typed character and the text fields of a working record.
+#include "formats/character.h"
+
+#include <charconv>
+#include <type_traits>
+
+#include "platform/cp437.h"
+
+namespace formats {
+namespace {
+
+constexpr int kStoredFlag = 1;
+constexpr int kAgeField = 5;
+constexpr size_t kSkillNameWidth = 22;
+
+std::string trimRight(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
+  return std::string(text.substr(0, end));
+}
+
+std::string_view trimBoth(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\0')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  return text;
+}
+
+Number readNumber(std::string_view name, std::string_view text) {
+  text = trimBoth(text);
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last)
+    throw FormatError("field " + std::string(name) + " holds \"" + fromCodePage(text) +
+                      "\", not a number");
+  return value;
+}
+
+// A skill name is stored padded with dots to 22 characters.
+std::string undotted(std::string text) {
+  if (text.size() <= kSkillNameWidth) {
+    size_t end = text.size();
+    while (end > 0 && text[end - 1] == '.') --end;
+    text.resize(end);
+  }
+  return text;
+}
+
+void put(std::string_view name, editions::WorkingRecord& record, int field, std::string text,
+         const editions::RecordLayout& layout) {
+  const size_t width = static_cast<size_t>(layout.width(field));
+  if (text.size() > width)
+    throw FormatError("field " + std::string(name) + " is longer than its " +
+                      std::to_string(width) + " characters");
+  record[field] = std::move(text);
+}
+
+}  // namespace
+
+const FormatEdition kFormat20{"2.0", editions::kLayout20, {}};
+const FormatEdition kFormat10{"1.0",
+                              editions::kLayout10,
+                              {"Athletics", "Awareness", "Brawl", "Martial Arts", "Melee",
+                               "Pistol", "Rifle", "Stealth", "Primary", "Secondary"}};
+
+const FormatEdition* formatEdition(std::string_view version) {
+  if (version == kFormat20.version) return &kFormat20;
+  if (version == kFormat10.version) return &kFormat10;
+  return nullptr;
+}
+
+std::optional<std::string> toCodePage(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      if (lead < 32 || lead == 127) return std::nullopt;  // control characters
+      out += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+    if (extra < 0 || lead > 0xF4 || i + static_cast<size_t>(extra) >= utf8.size())
+      return std::nullopt;
+    char32_t cp = lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return std::nullopt;
+    auto byte = cp437::fromUnicode(cp);
+    if (!byte) return std::nullopt;
+    out += static_cast<char>(*byte);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::string fromCodePage(std::string_view bytes) {
+  return cp437::toUtf8(bytes);
+}
+
+Character fromRecord(const editions::WorkingRecord& record, const FormatEdition& edition) {
+  Character c;
+  c.edition = &edition;
+  forEachValue(c, [&](std::string_view name, int field, auto& value) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
+      if (field > 0) value = readNumber(name, record[field]);
+    } else if (field > 0) {
+      std::string text = trimRight(record[field]);
+      if (field >= 68 && field <= 77) text = undotted(std::move(text));
+      value = fromCodePage(text);
+    }
+  });
+  if (!edition.storesSkillNames())
+    for (int k = 0; k < 10; ++k) c.skills[k].name = edition.fixedSkillNames[k];
+  return c;
+}
+
+void toRecord(const Character& c, editions::WorkingRecord& record) {
+  const editions::RecordLayout& layout = c.edition->layout;
+  record[kStoredFlag] = "Y";
+  forEachValue(c, [&](std::string_view name, int field, const auto& value) {
+    if (field == 0) return;
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
+      std::string text;
+      if (value) text = (field == kAgeField && *value >= 0 ? " " : "") + std::to_string(*value);
+      put(name, record, field, std::move(text), layout);
+    } else {
+      std::optional<std::string> bytes = toCodePage(value);
+      if (!bytes)
+        throw FormatError("field " + std::string(name) +
+                          " has a character outside the code page");
+      if (field >= 68 && field <= 77 && bytes->size() < kSkillNameWidth)
+        bytes->resize(kSkillNameWidth, '.');
+      put(name, record, field, std::move(*bytes), layout);
+    }
+  });
+}
+
+}  // namespace formats

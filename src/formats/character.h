@@ -1,0 +1,107 @@
+// A stored or generated character in typed form, independent of any output format: texts in
+// UTF-8, numbers as numbers, and its conversion from and to the working record of an edition's
+// data file.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "editions/record_layout.h"
+
+namespace formats {
+
+// What is wrong with a record or an entry, in words that name the field.
+struct FormatError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What the formats need to know of an edition.
+struct FormatEdition {
+  std::string_view version;  // "2.0" / "1.0"
+  const editions::RecordLayout& layout;
+  // Skill names when the record holds none (edition 1.0 prints fixed labels).
+  std::array<std::string_view, 10> fixedSkillNames;
+  bool storesSkillNames() const { return layout.lastField >= 80; }
+};
+
+extern const FormatEdition kFormat20;
+extern const FormatEdition kFormat10;
+// "2.0" or "1.0"; nullptr for anything else.
+const FormatEdition* formatEdition(std::string_view version);
+
+inline constexpr std::array<std::string_view, 9> kStatNames = {"INT",  "REF",  "COOL",
+                                                                "TECH", "EMP",  "ATT",
+                                                                "LUCK", "MOVE", "BODY"};
+
+struct Skill {
+  std::string name;
+  std::optional<int> value;
+};
+
+struct Limb {
+  std::string option;
+  std::string weapon;
+};
+
+// A number that is blank on the sheet has no value.
+using Number = std::optional<int>;
+
+struct Character {
+  const FormatEdition* edition = &kFormat20;
+  std::optional<std::uint64_t> seed;  // generated characters only
+  std::string name;
+  std::string role;
+  std::string sex;
+  Number age;
+  std::array<Number, 9> stats;    // kStatNames order
+  std::array<Number, 3> current;  // REF, EMP, BODY after implants (edition 2.0)
+  std::array<Skill, 10> skills;
+  std::string weapon;
+  std::string boosterware;
+  std::string plugsAndProcessor;
+  std::string bodyPlating;
+  std::array<Limb, 2> arms;
+  std::array<Limb, 2> legs;
+  std::array<std::array<std::string, 3>, 2> eyes;
+  std::array<std::string, 5> cyberaudio;
+  std::array<std::string, 4> optionware;
+  std::string clothing;
+  std::string hairstyle;
+  std::string affectations;
+  std::string aggression;
+  std::string chiefMotivation;
+  std::string dominantTrait;
+  std::array<std::string, 10> notes;
+
+  bool operator==(const Character&) const = default;
+};
+
+// Reads the character from the texts 1..80 of a working record (field texts as stored, code
+// page 437, blank-padded). Throws FormatError when a number field holds something other than
+// blanks or a whole number.
+Character fromRecord(const editions::WorkingRecord& record, const FormatEdition& edition);
+
+// Writes the character into texts 1..lastField of a record, storedFlag "Y". Throws FormatError,
+// naming the field, for a text with a character outside the code page, a text or number too
+// long for its field.
+void toRecord(const Character& c, editions::WorkingRecord& record);
+
+// Every value of a character in document order, with its name in the formats ("stats.INT",
+// "cyberware.arms.1.option") and its record field (0: none in this edition). `visit` is called
+// as visit(name, field, std::string&) or visit(name, field, Number&); C is Character or const
+// Character.
+template <class C, class Visit>
+void forEachValue(C& c, Visit&& visit);
+
+// Strict UTF-8 to code page 437; nullopt when a byte sequence is not UTF-8, a character is
+// missing from the code page, or it is a control character.
+std::optional<std::string> toCodePage(std::string_view utf8);
+// Code page 437 bytes to UTF-8.
+std::string fromCodePage(std::string_view bytes);
+
+}  // namespace formats
+
+#include "formats/character_fields.h"

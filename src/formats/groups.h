@@ -1,0 +1,30 @@
+// The groups of values that the sheet-like formats (text, Markdown, HTML) show under headings.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/character.h"
+
+namespace formats {
+
+struct Labelled {
+  std::string_view label;
+  std::vector<std::string> items;  // the non-empty values, in field order
+};
+
+// "" for a blank number.
+std::string numberText(Number n);
+// The name, or "(no name)".
+std::string displayName(const Character& c);
+// Boosterware, plugs and processor, body plating, cyberarms, cyberlegs, cybereyes, cyberaudio
+// and optionware; only the categories the character has.
+std::vector<Labelled> cyberwareGroups(const Character& c);
+// Hairstyle, affectations, aggression, chief motivation, dominant trait (empty ones left out).
+std::vector<Labelled> personalityGroups(const Character& c);
+// The notes that hold text, and the last such notes line: blank lines between notes stay.
+std::vector<std::string> noteLines(const Character& c);
+// Characters of a UTF-8 text.
+size_t codePoints(std::string_view utf8);
+
+}  // namespace formats
