@@ -62,8 +62,8 @@ void put(std::string_view name, editions::WorkingRecord& record, int field, std:
 const FormatEdition kFormat20{"2.0", editions::kLayout20, {}};
 const FormatEdition kFormat10{"1.0",
                               editions::kLayout10,
-                              {"Athletics", "Awareness", "Brawl", "Martial Arts", "Melee",
-                               "Pistol", "Rifle", "Stealth", "Primary", "Secondary"}};
+                              {"Athletics", "Awareness", "Brawl", "Martial Arts", "Melee", "Pistol",
+                               "Rifle", "Stealth", "Primary", "Secondary"}};
 
 const FormatEdition* formatEdition(std::string_view version) {
   if (version == kFormat20.version) return &kFormat20;
@@ -134,8 +134,7 @@ void toRecord(const Character& c, editions::WorkingRecord& record) {
     } else {
       std::optional<std::string> bytes = toCodePage(value);
       if (!bytes)
-        throw FormatError("field " + std::string(name) +
-                          " has a character outside the code page");
+        throw FormatError("field " + std::string(name) + " has a character outside the code page");
       if (field >= 68 && field <= 77 && bytes->size() < kSkillNameWidth)
         bytes->resize(kSkillNameWidth, '.');
       put(name, record, field, std::move(*bytes), layout);

@@ -32,9 +32,8 @@ extern const FormatEdition kFormat10;
 // "2.0" or "1.0"; nullptr for anything else.
 const FormatEdition* formatEdition(std::string_view version);
 
-inline constexpr std::array<std::string_view, 9> kStatNames = {"INT",  "REF",  "COOL",
-                                                                "TECH", "EMP",  "ATT",
-                                                                "LUCK", "MOVE", "BODY"};
+inline constexpr std::array<std::string_view, 9> kStatNames = {"INT", "REF",  "COOL", "TECH", "EMP",
+                                                               "ATT", "LUCK", "MOVE", "BODY"};
 
 struct Skill {
   std::string name;

@@ -10,11 +10,20 @@ std::string escaped(std::string_view text) {
   out.reserve(text.size() + 8);
   for (char ch : text) {
     switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += ch;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += ch;
     }
   }
   return out;
@@ -53,8 +62,8 @@ class HtmlWriter : public Writer {
   void begin() override { out << kHead; }
 
   void write(const Character& c) override {
-    out << "<section class=\"sheet\">\n<h1>" << escaped(displayName(c)) << " — "
-        << escaped(c.role) << "</h1>\n<p class=\"meta\">Edition " << c.edition->version;
+    out << "<section class=\"sheet\">\n<h1>" << escaped(displayName(c)) << " — " << escaped(c.role)
+        << "</h1>\n<p class=\"meta\">Edition " << c.edition->version;
     if (c.seed) out << " · seed " << *c.seed;
     out << " · sex " << escaped(c.sex) << " · age " << numberText(c.age) << "</p>\n";
     out << "<h2>Statistics</h2>\n<table class=\"stats\"><tr>";

@@ -11,12 +11,21 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Splits a value name into its members; numbers are 1-based array positions.
-std::vector<std::string_view> partsOf(std::string_view name) {
-  std::vector<std::string_view> parts;
+// A value name split into its members; numbers are 1-based array positions.
+struct Parts {
+  std::array<std::string_view, 4> part;
+  size_t count = 0;
+  size_t size() const { return count; }
+  std::string_view operator[](size_t i) const { return part[i]; }
+  const std::string_view* begin() const { return part.data(); }
+  const std::string_view* end() const { return part.data() + count; }
+};
+
+Parts partsOf(std::string_view name) {
+  Parts parts;
   for (size_t at = 0;;) {
     const size_t dot = name.find('.', at);
-    parts.push_back(name.substr(at, dot == std::string_view::npos ? dot : dot - at));
+    parts.part[parts.count++] = name.substr(at, dot == std::string_view::npos ? dot : dot - at);
     if (dot == std::string_view::npos) return parts;
     at = dot + 1;
   }
@@ -28,39 +37,106 @@ int positionOf(std::string_view part) {
   return ec == std::errc() && end == part.data() + part.size() ? n : 0;
 }
 
-// The member or element a name part designates, created on the way.
-Json& place(Json& node, std::string_view part) {
-  if (int n = positionOf(part)) {
-    if (!node.is_array()) node = Json::array();
-    while (static_cast<int>(node.size()) < n) node.push_back(nullptr);
-    return node[static_cast<size_t>(n - 1)];
-  }
-  return node[std::string(part)];
-}
-
 // Value names whose first part is one of these exist only in edition 2.0 documents.
 bool onlyIn20(std::string_view name) {
   return name.starts_with("current.");
 }
 
-Json toJson(const Character& c) {
-  Json object = Json::object();
-  object["edition"] = c.edition->version;
-  if (c.seed) object["seed"] = *c.seed;
+void putString(std::string& out, std::string_view text) {
+  out += '"';
+  for (char ch : text) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (u < 0x20) {
+      const char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+}
+
+// Streams the values of forEachValue as nested JSON: the character's own members one a line,
+// anything deeper on the line of its member.
+class ObjectEmitter {
+ public:
+  explicit ObjectEmitter(std::string& out) : out_(out) {}
+
+  template <class Put>
+  void member(std::string_view name, Put&& put) {
+    const Parts parts = partsOf(name);
+    // Common leading parts with the previous value stay open; the rest close.
+    size_t common = 0;
+    while (common < open_.size() && common + 1 < parts.size() && open_[common] == parts[common])
+      ++common;
+    while (open_.size() > common) close();
+    for (size_t depth = open_.size(); depth < parts.size(); ++depth) {
+      separate();
+      const bool last = depth + 1 == parts.size();
+      if (!positionOf(parts[depth])) {
+        putString(out_, parts[depth]);
+        out_ += ": ";
+      }
+      if (last) {
+        put();
+        first_ = false;
+      } else {
+        const bool array = positionOf(parts[depth + 1]) != 0;
+        out_ += array ? '[' : '{';
+        open_.push_back(parts[depth]);
+        arrays_.push_back(array);
+        first_ = true;
+      }
+    }
+  }
+
+  void finish() {
+    while (!open_.empty()) close();
+  }
+
+ private:
+  void separate() {
+    if (open_.empty()) {
+      out_ += first_ ? "\n    " : ",\n    ";
+    } else if (!first_) {
+      out_ += ", ";
+    }
+  }
+
+  void close() {
+    out_ += arrays_.back() ? ']' : '}';
+    open_.pop_back();
+    arrays_.pop_back();
+    first_ = false;
+  }
+
+  std::string& out_;
+  std::vector<std::string_view> open_;
+  std::vector<bool> arrays_;
+  bool first_ = true;
+};
+
+void putCharacter(std::string& out, const Character& c) {
+  out += "  {";
+  ObjectEmitter emit(out);
+  emit.member("edition", [&] { putString(out, c.edition->version); });
+  if (c.seed) emit.member("seed", [&] { out += std::to_string(*c.seed); });
   forEachValue(c, [&](std::string_view name, int, const auto& value) {
     if (onlyIn20(name) && !c.edition->storesSkillNames()) return;
-    Json* node = &object;
-    for (std::string_view part : partsOf(name)) node = &place(*node, part);
-    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
-      if (value)
-        *node = *value;
+    emit.member(name, [&] {
+      if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>)
+        out += value ? std::to_string(*value) : "null";
       else
-        *node = nullptr;
-    } else {
-      *node = value;
-    }
+        putString(out, value);
+    });
   });
-  return object;
+  emit.finish();
+  out += "\n  }";
 }
 
 // The exact length of each array of a document.
@@ -111,7 +187,8 @@ class EntryReader {
   }
 
   Character read() const {
-    if (!entry.is_object()) throw FormatError("entry " + std::to_string(number) + " is not an object");
+    if (!entry.is_object())
+      throw FormatError("entry " + std::to_string(number) + " is not an object");
     Character c;
     const Json& edition = at("edition");
     if (!edition.is_string()) fail("edition", "is not a text");
@@ -161,20 +238,16 @@ class JsonWriter : public Writer {
   using Writer::Writer;
   void begin() override { out << '['; }
   void write(const Character& c) override {
-    out << (first ? "\n" : ",\n");
+    buffer.assign(first ? "\n" : ",\n");
     first = false;
-    const std::string text = toJson(c).dump(2, ' ', false, Json::error_handler_t::replace);
-    // Each object indented by two more blanks inside the array.
-    out << "  ";
-    size_t from = 0;
-    for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
-      out.write(text.data() + from, static_cast<std::streamsize>(nl + 1 - from)) << "  ";
-    out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+    putCharacter(buffer, c);
+    out << buffer;
   }
   void end() override { out << (first ? "]\n" : "\n]\n"); }
 
  private:
   bool first = true;
+  std::string buffer;
 };
 
 }  // namespace

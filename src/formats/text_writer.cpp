@@ -7,7 +7,7 @@ namespace formats {
 namespace {
 
 constexpr size_t kInner = 78;  // between the two side lines
-constexpr size_t kLabelWidth = 18;
+constexpr size_t kLabelWidth = 19;
 
 std::string repeat(std::string_view s, size_t n) {
   std::string out;
@@ -48,8 +48,8 @@ class TextWriter : public Writer {
     if (!first) out << '\n';
     first = false;
     out << "┌" << repeat("─", kInner) << "┐\n";
-    line(padded(" Name: " + displayName(c), 44) + padded("Role: " + c.role, 20) +
-         padded("Sex: " + c.sex, 7) + "Age: " + numberText(c.age));
+    line(padded(" Name: " + displayName(c), 40) + padded("Role: " + c.role, 21) +
+         padded("Sex: " + c.sex, 8) + "Age: " + numberText(c.age));
     line(" Edition " + std::string(c.edition->version) +
          (c.seed ? "   Seed: " + std::to_string(*c.seed) : std::string()));
     rule("Statistics");

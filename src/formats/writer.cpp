@@ -20,11 +20,16 @@ std::optional<Format> formatNamed(std::string_view name) {
 
 std::unique_ptr<Writer> makeWriter(Format format, std::ostream& out) {
   switch (format) {
-    case Format::Text: return makeTextWriter(out);
-    case Format::Markdown: return makeMarkdownWriter(out);
-    case Format::Json: return makeJsonWriter(out);
-    case Format::Csv: return makeCsvWriter(out);
-    case Format::Html: return makeHtmlWriter(out);
+    case Format::Text:
+      return makeTextWriter(out);
+    case Format::Markdown:
+      return makeMarkdownWriter(out);
+    case Format::Json:
+      return makeJsonWriter(out);
+    case Format::Csv:
+      return makeCsvWriter(out);
+    case Format::Html:
+      return makeHtmlWriter(out);
   }
   return nullptr;
 }

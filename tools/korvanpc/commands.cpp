@@ -1,0 +1,333 @@
+// generate, list, export, import and print.
+#include "commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "batch.h"
+#include "data_store.h"
+#include "formats/groups.h"
+#include "formats/writer.h"
+#include "platform/files.h"
+#include "print/print_edition.h"
+#include "print/print_engine.h"
+#include "shell/app_state.h"
+#include "shell/configuration.h"
+
+namespace korvanpc {
+namespace {
+
+constexpr long long kMostCharacters = 1000000;
+
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The output file. A regular file (or a new one) is written under a temporary name beside it
+// and renamed into place once complete, so that a failed command leaves no partial file; a
+// device or pipe (/dev/null, /dev/stdout) is written directly and never replaced.
+class Output {
+ public:
+  Output(const std::string& path, std::ostream& standard) : path_(path), standard_(standard) {
+    if (path_.empty()) return;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path_, ec);
+    const bool replace = status.type() == std::filesystem::file_type::not_found ||
+                         std::filesystem::is_regular_file(status);
+    if (replace) temp_ = path_ + ".partial";
+    file_.open(replace ? temp_ : path_, std::ios::binary | std::ios::trunc);
+    if (!file_) {
+      temp_.clear();
+      throw ToolError("cannot write " + path_);
+    }
+  }
+  ~Output() {
+    if (!temp_.empty()) {
+      file_.close();
+      std::error_code ec;
+      std::filesystem::remove(temp_, ec);
+    }
+  }
+  std::ostream& stream() { return path_.empty() ? standard_ : file_; }
+  void commit() {
+    if (path_.empty()) {
+      standard_.flush();
+      return;
+    }
+    file_.close();
+    if (!file_) throw ToolError("cannot write " + path_);
+    if (temp_.empty()) return;
+    std::error_code ec;
+    std::filesystem::rename(temp_, path_, ec);
+    if (ec) throw ToolError("cannot write " + path_ + ": " + ec.message());
+    temp_.clear();
+  }
+
+ private:
+  std::string path_, temp_;
+  std::ostream& standard_;
+  std::ofstream file_;
+};
+
+formats::Format formatOf(const std::string& name) {
+  auto f = formats::formatNamed(name);
+  if (!f)
+    throw ToolError("unknown format \"" + name +
+                    "\"; the formats are text, markdown, json, csv, html");
+  return *f;
+}
+
+const ToolEdition& editionOrFail(const std::string& version) {
+  const ToolEdition* e = editionNamed(version);
+  if (!e) throw ToolError("unknown edition \"" + version + "\"; the editions are 2.0 and 1.0");
+  return *e;
+}
+
+// The edition's data file in the current folder, in whatever letter case it exists.
+std::string dataFileHere(const ToolEdition& e) {
+  const std::string wanted = lowerAscii(e.program.dataFile);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec))
+    if (lowerAscii(entry.path().filename().string()) == wanted)
+      return entry.path().filename().string();
+  return std::string(e.program.dataFile);
+}
+
+struct ChosenFile {
+  const ToolEdition& edition;
+  std::string path;
+};
+
+ChosenFile chooseFile(const std::string& editionOption, const std::string& dataFile) {
+  if (dataFile.empty()) {
+    const ToolEdition& e = editionOrFail(editionOption.empty() ? "2.0" : editionOption);
+    return {e, dataFileHere(e)};
+  }
+  const ToolEdition* byName = editionOfFile(dataFile);
+  if (!editionOption.empty()) {
+    const ToolEdition& e = editionOrFail(editionOption);
+    if (byName && byName != &e)
+      throw ToolError(dataFile + " is the data file of edition " +
+                      std::string(byName->format.version) + ", not " + editionOption);
+    return {e, dataFile};
+  }
+  if (!byName)
+    throw ToolError("cannot tell the edition of " + dataFile +
+                    "; name it Kornpc02.dat or Kornpc01.dat, or give --edition");
+  return {*byName, dataFile};
+}
+
+const generation::RoleEntry& roleOrFail(const ToolEdition& e, const std::string& text) {
+  const generation::RoleEntry* r = findRole(e, text);
+  if (!r)
+    throw ToolError("unknown role \"" + text + "\"; the roles of edition " +
+                    std::string(e.format.version) + " are " + roleNames(e));
+  return *r;
+}
+
+struct Stored {
+  int record;
+  formats::Character character;
+};
+
+// The characters a command works on, every record decoded first.
+std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s, bool listOrder) {
+  if (!s.role.empty()) roleOrFail(file.edition, s.role);
+  DataStore store(file.path, file.edition.program);
+  if (!store.exists() && !s.records.empty()) throw ToolError(file.path + " does not exist");
+  const int count = store.count();
+  for (int n : s.records)
+    if (n < 1 || n > count)
+      throw ToolError("record " + std::to_string(n) + " does not exist in " + file.path +
+                      " (it holds " + std::to_string(count) + " characters)");
+  std::vector<Stored> all;
+  all.reserve(static_cast<size_t>(count));
+  for (int n = 1; n <= count; ++n) {
+    try {
+      all.push_back({n, formats::fromRecord(store.read(n), file.edition.format)});
+    } catch (const formats::FormatError& e) {
+      throw ToolError(file.path + " is not a data file of edition " +
+                      std::string(file.edition.format.version) + ": record " + std::to_string(n) +
+                      ": " + e.what());
+    }
+  }
+  std::vector<Stored> chosen;
+  if (!s.records.empty()) {
+    for (int n : s.records) chosen.push_back(all[static_cast<size_t>(n - 1)]);
+  } else {
+    const std::string role =
+        s.role.empty() ? "" : lowerAscii(roleOrFail(file.edition, s.role).name);
+    const std::string part = lowerAscii(s.name);
+    for (Stored& c : all) {
+      if (!role.empty() && lowerAscii(c.character.role) != role) continue;
+      if (!part.empty() && lowerAscii(c.character.name).find(part) == std::string::npos) continue;
+      chosen.push_back(std::move(c));
+    }
+  }
+  const std::string sort = s.sort.empty() ? (listOrder ? "role" : "record") : s.sort;
+  if (sort == "role") {
+    // The retrieve list's order: role field, then name field, as stored.
+    std::vector<std::string> keys(static_cast<size_t>(count) + 1);
+    for (const storage::StoredEntry& e : store.entries())
+      if (e.recordNumber <= count) keys[static_cast<size_t>(e.recordNumber)] = e.key;
+    std::stable_sort(chosen.begin(), chosen.end(), [&](const Stored& a, const Stored& b) {
+      return keys[static_cast<size_t>(a.record)] < keys[static_cast<size_t>(b.record)];
+    });
+  } else if (sort == "name") {
+    std::stable_sort(chosen.begin(), chosen.end(), [](const Stored& a, const Stored& b) {
+      return a.character.name < b.character.name;
+    });
+  }
+  return chosen;
+}
+
+std::vector<editions::WorkingRecord> recordsOf(const std::vector<formats::Character>& all) {
+  std::vector<editions::WorkingRecord> records(all.size());
+  for (size_t i = 0; i < all.size(); ++i) formats::toRecord(all[i], records[i]);
+  return records;
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ToolError("cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
+  const ToolEdition& edition = editionOrFail(o.edition);
+  if (o.count < 1 || o.count > kMostCharacters)
+    throw ToolError("--count must be 1 to " + std::to_string(kMostCharacters) + ", not " +
+                    std::to_string(o.count));
+  std::vector<const generation::RoleEntry*> roles;
+  for (const std::string& r : o.roles) roles.push_back(&roleOrFail(edition, r));
+  const formats::Format format = formatOf(o.out.format);
+  std::optional<ChosenFile> saveTo;
+  if (o.save) {
+    saveTo.emplace(chooseFile(o.edition, *o.save));
+    if (&saveTo->edition != &edition)
+      throw ToolError(*o.save + " is not a data file of edition " + o.edition);
+    if (o.count > storage::kHighestRecord)
+      throw ToolError("--save takes at most " + std::to_string(storage::kHighestRecord) +
+                      " characters");
+  }
+
+  std::uint64_t seed = 0;
+  if (o.seed) {
+    seed = *o.seed;
+  } else {
+    seed = freshSeed();
+    err << "seed " << seed << "\n";
+  }
+  auto make = [&](long long i) {
+    const generation::RoleEntry* role =
+        roles.empty() ? nullptr : roles[static_cast<size_t>(i) % roles.size()];
+    return generateCharacter(edition, role, characterSeed(seed, static_cast<std::uint64_t>(i)),
+                             !o.noNames);
+  };
+
+  Output output(o.out.output, out);
+  auto writer = formats::makeWriter(format, output.stream());
+  writer->begin();
+  if (saveTo) {
+    // Saved characters are stored before anything is written, so a refused save writes nothing.
+    std::vector<formats::Character> all;
+    for (long long i = 0; i < o.count; ++i) all.push_back(make(i));
+    DataStore store(saveTo->path, edition.program);
+    store.append(recordsOf(all));
+    for (const formats::Character& c : all) writer->write(c);
+  } else {
+    for (long long i = 0; i < o.count; ++i) writer->write(make(i));
+  }
+  writer->end();
+  output.commit();
+  return 0;
+}
+
+int listCommand(const FileOptions& f, const SelectOptions& s, std::ostream& out) {
+  const ChosenFile file = chooseFile(f.edition, f.dataFile.empty() ? "" : f.dataFile);
+  for (const Stored& c : selectStored(file, s, true))
+    out << std::setw(6) << c.record << "  " << c.character.role
+        << std::string(12 - std::min<size_t>(12, formats::codePoints(c.character.role)), ' ')
+        << "  " << c.character.name << "\n";
+  return 0;
+}
+
+int exportCommand(const FileOptions& f, const SelectOptions& s, const OutputOptions& o,
+                  std::ostream& out) {
+  const formats::Format format = formatOf(o.format);
+  const ChosenFile file = chooseFile(f.edition, f.dataFile);
+  const std::vector<Stored> chosen = selectStored(file, s, false);
+  Output output(o.output, out);
+  auto writer = formats::makeWriter(format, output.stream());
+  writer->begin();
+  for (const Stored& c : chosen) writer->write(c.character);
+  writer->end();
+  output.commit();
+  return 0;
+}
+
+int importCommand(const FileOptions& f, const std::string& jsonFile, std::ostream& err) {
+  const ChosenFile file = chooseFile(f.edition, f.dataFile);
+  std::vector<formats::Character> all;
+  try {
+    all = formats::readJson(readWholeFile(jsonFile));
+  } catch (const formats::FormatError& e) {
+    throw ToolError(jsonFile + ": " + e.what());
+  }
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].edition != &file.edition.format)
+      throw ToolError(jsonFile + ": entry " + std::to_string(i + 1) + ": field edition is " +
+                      std::string(all[i].edition->version) + ", the data file's is " +
+                      std::string(file.edition.format.version));
+  DataStore store(file.path, file.edition.program);
+  const int before = store.count();
+  store.append(recordsOf(all));
+  err << "imported " << all.size() << " characters into " << file.path << " as records "
+      << before + 1 << " to " << before + static_cast<int>(all.size()) << "\n";
+  return 0;
+}
+
+int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err) {
+  const ChosenFile file = chooseFile(f.edition, f.dataFile);
+  const std::vector<Stored> chosen = selectStored(file, s, false);
+  if (!std::filesystem::exists(std::string(shell::kConfigFile)))
+    throw ToolError(std::string(shell::kConfigFile) +
+                    " is missing in this folder; set up the printer with korvacfg --preset");
+  DataStore store(file.path, file.edition.program);
+  shell::AppState& app = store.app();
+  std::array<std::string, 14> fields;
+  shell::ReadConfiguration(app.plat.files, app.settings, app.colors, fields);
+  const bool selected = std::any_of(
+      app.settings.printerCodes.begin() + 1, app.settings.printerCodes.end(),
+      [](const std::string& code) {
+        return std::any_of(code.begin(), code.end(), [](char c) { return c != ' ' && c != '\0'; });
+      });
+  if (!selected)
+    throw ToolError("no printer type is selected in " + std::string(shell::kConfigFile) +
+                    "; set one with korvacfg --preset");
+  const print::PrintEdition& printing =
+      file.edition.format.storesSkillNames() ? print::kPrint20 : print::kPrint10;
+  print::PrintContext context{app.con, app.plat.files, *app.plat.printer, printing,
+                              file.edition.program.fixedMessageBox};
+  // Each stored record is printed as the program prints it after retrieving it.
+  for (const Stored& c : chosen) {
+    editions::WorkingRecord record = store.read(c.record);
+    print::PrintNpc(context, record, app.settings, app.colors,
+                    std::string(file.edition.program.printFormName));
+  }
+  err << "printed " << chosen.size() << " characters\n";
+  return 0;
+}
+
+}  // namespace korvanpc

@@ -1,0 +1,163 @@
+// The data store over the storage library, with an error trap that waits briefly for a lock a
+// running program holds and turns every other fault into a ToolError.
+#include "data_store.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "console/console.h"
+#include "errors/error_table.h"
+#include "platform/headless_terminal.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+
+namespace korvanpc {
+namespace {
+
+// How long an operation waits for a data file another program holds.
+constexpr auto kLockWait = std::chrono::seconds(3);
+constexpr auto kLockPoll = std::chrono::milliseconds(50);
+
+class ToolTrap : public platform::ErrorTrap {
+ public:
+  explicit ToolTrap(std::string path) : path_(std::move(path)) {}
+
+  platform::Recovery handle(int errorNumber, int) override {
+    using Clock = std::chrono::steady_clock;
+    // A lock held by another program shows as permission denied; a file that can be written
+    // is then busy, and is tried again for a while.
+    if (errorNumber == platform::err::PermissionDenied && writable()) {
+      if (!waitingSince_) waitingSince_ = Clock::now();
+      if (Clock::now() - *waitingSince_ < kLockWait) {
+        std::this_thread::sleep_for(kLockPoll);
+        return platform::Recovery::Retry;
+      }
+      throw ToolError(path_ + " is held by a running program; try again when it is done");
+    }
+    throw ToolError(path_ + ": " + std::string(errors::lookupError(errorNumber).title) +
+                    " (error " + std::to_string(errorNumber) + ")");
+  }
+
+  // Called once an operation has succeeded.
+  void succeeded() { waitingSince_.reset(); }
+
+ private:
+  bool writable() const {
+    std::error_code ec;
+    if (std::filesystem::exists(path_, ec)) return ::access(path_.c_str(), R_OK | W_OK) == 0;
+    return false;
+  }
+
+  std::string path_;
+  std::optional<std::chrono::steady_clock::time_point> waitingSince_;
+};
+
+std::string folderPrefix(const std::filesystem::path& p) {
+  const std::string folder = p.parent_path().string();
+  return folder.empty() ? "" : folder + "/";
+}
+
+}  // namespace
+
+struct DataStore::Parts {
+  Parts(const std::string& path, const editions::Edition& programEdition)
+      : trap(path),
+        con(terminal),
+        plat(fileSystem, clock),
+        edition(programEdition),
+        app(con, plat, edition) {}
+
+  ToolTrap trap;
+  platform::HeadlessTerminal terminal;
+  console::Console con;
+  platform::FileSystem fileSystem;
+  platform::FixedClock clock;
+  platform::Platform plat;
+  editions::Edition edition;  // the program's edition with this file's name
+  std::string fileName;
+  shell::AppState app;
+};
+
+DataStore::DataStore(const std::string& path, const editions::Edition& edition)
+    : path_(path), parts_(std::make_unique<Parts>(path, edition)) {
+  const std::filesystem::path p(path);
+  parts_->fileName = p.filename().string();
+  parts_->edition.dataFile = parts_->fileName;
+  parts_->app.settings.dataPath = folderPrefix(p);
+  parts_->plat.trap.install(&parts_->trap);
+}
+
+DataStore::~DataStore() = default;
+
+shell::AppState& DataStore::app() {
+  return parts_->app;
+}
+
+bool DataStore::exists() const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path_, ec);
+}
+
+int DataStore::count() {
+  if (!exists()) return 0;
+  const int length = parts_->edition.layout.recordLength;
+  platform::RandomFile file(parts_->plat.files, storage::dataFileName(parts_->app), length,
+                            platform::RandomFile::Lock::Shared);
+  const long long bytes = file.length();
+  file.close();
+  parts_->trap.succeeded();
+  if (bytes % length != 0)
+    throw ToolError(path_ + " is not a data file of edition " +
+                    std::string(parts_->edition.version) + ": its size is not a whole number of " +
+                    std::to_string(length) + "-byte records");
+  return static_cast<int>(bytes / length);
+}
+
+editions::WorkingRecord DataStore::read(int number) {
+  shell::AppState& app = parts_->app;
+  app.recordNumber = number;
+  storage::readRecord(app);
+  parts_->trap.succeeded();
+  return app.workingRecord;
+}
+
+std::vector<storage::StoredEntry> DataStore::entries() {
+  shell::AppState& app = parts_->app;
+  app.recordCount = count();
+  auto list = storage::loadStoredEntries(app, [](int) {});
+  parts_->trap.succeeded();
+  return list;
+}
+
+void DataStore::append(const std::vector<editions::WorkingRecord>& records) {
+  shell::AppState& app = parts_->app;
+  const int stored = count();
+  if (stored + static_cast<long long>(records.size()) > storage::kHighestRecord)
+    throw ToolError(path_ + " holds " + std::to_string(stored) + " characters; " +
+                    std::to_string(records.size()) + " more would pass its limit of " +
+                    std::to_string(storage::kHighestRecord));
+  int next = stored + 1;
+  for (const editions::WorkingRecord& record : records) {
+    app.workingRecord = record;
+    // When another program appended meanwhile, the write goes after its record instead.
+    app.recordNumber = next;
+    app.recordImage.clear();
+    if (!storage::writeRecord(app))
+      throw ToolError(path_ + " reached its limit of " + std::to_string(storage::kHighestRecord) +
+                      " characters while it was written");
+    next = app.recordNumber + 1;
+    parts_->trap.succeeded();
+  }
+  // The characters are on the disk before the command reports success.
+  platform::RandomFile file(parts_->plat.files, storage::dataFileName(app),
+                            parts_->edition.layout.recordLength,
+                            platform::RandomFile::Lock::Shared);
+  file.sync();
+  file.close();
+  parts_->trap.succeeded();
+}
+
+}  // namespace korvanpc

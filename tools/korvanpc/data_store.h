@@ -1,0 +1,54 @@
+// The tool's narrow view of a data file: count, read, append and the stored-entry list, over the
+// storage library's record operations (locking and safe writes as in the programs). Every
+// fault ends the command with a ToolError whose message names the file.
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "editions/edition.h"
+#include "editions/record_layout.h"
+#include "storage/data_file.h"
+
+namespace shell {
+struct AppState;
+}
+
+namespace korvanpc {
+
+// A bad input or a fault: its message goes to standard error and the command ends with status 1.
+struct ToolError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class DataStore {
+ public:
+  // The data file at `path` (a path; created when a write needs it) of the edition's layout.
+  DataStore(const std::string& path, const editions::Edition& edition);
+  ~DataStore();
+  DataStore(const DataStore&) = delete;
+  DataStore& operator=(const DataStore&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool exists() const;
+  // Records in the file. Throws ToolError when its length is not a whole number of records.
+  int count();
+  // Record `number` (1..count) as field texts 1..100.
+  editions::WorkingRecord read(int number);
+  // The records in file order with their 42-character role-and-name keys.
+  std::vector<storage::StoredEntry> entries();
+  // Appends the records after the last one and flushes the file to disk. Throws ToolError, and
+  // writes nothing, when they would pass the highest record number.
+  void append(const std::vector<editions::WorkingRecord>& records);
+
+  // The program's state the store works in; the print command prints through it.
+  shell::AppState& app();
+
+ private:
+  struct Parts;
+  std::string path_;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace korvanpc
