@@ -38,11 +38,13 @@ inline constexpr std::array<std::string_view, 9> kStatNames = {"INT", "REF",  "C
 struct Skill {
   std::string name;
   std::optional<int> value;
+  bool operator==(const Skill&) const = default;
 };
 
 struct Limb {
   std::string option;
   std::string weapon;
+  bool operator==(const Limb&) const = default;
 };
 
 // A number that is blank on the sheet has no value.
