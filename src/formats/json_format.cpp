@@ -151,7 +151,8 @@ int arrayLength(std::string_view path) {
 
 class EntryReader {
  public:
-  EntryReader(const Json& entry, int number) : entry(entry), number(number) {}
+  EntryReader(const Json& entry, int number, const FormatEdition* expected)
+      : entry(entry), number(number), expected(expected) {}
 
   [[noreturn]] void fail(std::string_view field, std::string_view what) const {
     throw FormatError("entry " + std::to_string(number) + ": field " + std::string(field) + " " +
@@ -194,6 +195,9 @@ class EntryReader {
     if (!edition.is_string()) fail("edition", "is not a text");
     c.edition = formatEdition(edition.get<std::string>());
     if (!c.edition) fail("edition", "must be \"2.0\" or \"1.0\"");
+    if (expected && c.edition != expected)
+      fail("edition", "is " + std::string(c.edition->version) + ", the data file's is " +
+                          std::string(expected->version));
     if (auto seed = entry.find("seed"); seed != entry.end()) {
       if (!seed->is_number_unsigned()) fail("seed", "is not a whole number of 0 or more");
       c.seed = seed->get<std::uint64_t>();
@@ -231,6 +235,7 @@ class EntryReader {
  private:
   const Json& entry;
   int number;
+  const FormatEdition* expected;
 };
 
 class JsonWriter : public Writer {
@@ -256,7 +261,7 @@ std::unique_ptr<Writer> makeJsonWriter(std::ostream& out) {
   return std::make_unique<JsonWriter>(out);
 }
 
-std::vector<Character> readJson(std::string_view text) {
+std::vector<Character> readJson(std::string_view text, const FormatEdition* edition) {
   Json document;
   try {
     document = Json::parse(text.begin(), text.end());
@@ -267,7 +272,8 @@ std::vector<Character> readJson(std::string_view text) {
   std::vector<Character> characters;
   characters.reserve(document.size());
   int number = 0;
-  for (const Json& entry : document) characters.push_back(EntryReader(entry, ++number).read());
+  for (const Json& entry : document)
+    characters.push_back(EntryReader(entry, ++number, edition).read());
   return characters;
 }
 

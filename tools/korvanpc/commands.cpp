@@ -213,13 +213,18 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
   for (const std::string& r : o.roles) roles.push_back(&roleOrFail(edition, r));
   const formats::Format format = formatOf(o.out.format);
   std::optional<ChosenFile> saveTo;
+  std::optional<DataStore> store;
   if (o.save) {
     saveTo.emplace(chooseFile(o.edition, *o.save));
     if (&saveTo->edition != &edition)
       throw ToolError(*o.save + " is not a data file of edition " + o.edition);
-    if (o.count > storage::kHighestRecord)
-      throw ToolError("--save takes at most " + std::to_string(storage::kHighestRecord) +
-                      " characters");
+    // The file is checked (its size, its lock, its room) before anything is rolled.
+    store.emplace(saveTo->path, edition.program);
+    const int stored = store->count();
+    if (stored + o.count > storage::kHighestRecord)
+      throw ToolError(saveTo->path + " holds " + std::to_string(stored) + " characters; " +
+                      std::to_string(o.count) + " more would pass its limit of " +
+                      std::to_string(storage::kHighestRecord));
   }
 
   std::uint64_t seed = 0;
@@ -243,8 +248,7 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
     // Saved characters are stored before anything is written, so a refused save writes nothing.
     std::vector<formats::Character> all;
     for (long long i = 0; i < o.count; ++i) all.push_back(make(i));
-    DataStore store(saveTo->path, edition.program);
-    store.append(recordsOf(all));
+    store->append(recordsOf(all));
     for (const formats::Character& c : all) writer->write(c);
   } else {
     for (long long i = 0; i < o.count; ++i) writer->write(make(i));
@@ -281,15 +285,10 @@ int importCommand(const FileOptions& f, const std::string& jsonFile, std::ostrea
   const ChosenFile file = chooseFile(f.edition, f.dataFile);
   std::vector<formats::Character> all;
   try {
-    all = formats::readJson(readWholeFile(jsonFile));
+    all = formats::readJson(readWholeFile(jsonFile), &file.edition.format);
   } catch (const formats::FormatError& e) {
     throw ToolError(jsonFile + ": " + e.what());
   }
-  for (size_t i = 0; i < all.size(); ++i)
-    if (all[i].edition != &file.edition.format)
-      throw ToolError(jsonFile + ": entry " + std::to_string(i + 1) + ": field edition is " +
-                      std::string(all[i].edition->version) + ", the data file's is " +
-                      std::string(file.edition.format.version));
   DataStore store(file.path, file.edition.program);
   const int before = store.count();
   store.append(recordsOf(all));

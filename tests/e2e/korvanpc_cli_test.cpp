@@ -1,0 +1,371 @@
+// The companion tool korvanpc from the command line: reproducible seeds, the export, import,
+// export round trip, the CSV read by a standard reader, the HTML printed by a browser, and
+// every bad input refused with its message and nothing written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "korvanpc_support.h"
+
+namespace {
+
+using e2e::Folder;
+using e2e::korvanpc::tool;
+using e2e::korvanpc::ToolRun;
+using Json = nlohmann::json;
+
+std::string shown(const ToolRun& r) {
+  return "status " + std::to_string(r.status) + "\nstderr: " + r.err +
+         "\nstdout: " + r.out.substr(0, 400);
+}
+
+TEST(KorvanpcSeeds, SameSeedSameBytesAndEachCharacterAgainFromItsOwnSeed) {
+  Folder dir;
+  for (const char* format : {"text", "markdown", "json", "csv", "html"}) {
+    const std::string args = std::string("generate --seed 77 --count 4 --format ") + format;
+    const ToolRun a = tool(dir.path(), args);
+    ASSERT_EQ(a.status, 0) << shown(a);
+    EXPECT_EQ(a.err, "") << "a given seed is not shown again";
+    EXPECT_EQ(tool(dir.path(), args).out, a.out) << format;
+  }
+  const Json all = Json::parse(tool(dir.path(), "generate --seed 77 --count 4 --format json").out);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0]["seed"], 77);
+  for (const Json& c : all) {
+    const ToolRun alone =
+        tool(dir.path(), "generate --count 1 --format json --seed " + c["seed"].dump() +
+                             " --role '" + c["role"].get<std::string>() + "'");
+    ASSERT_EQ(alone.status, 0) << shown(alone);
+    EXPECT_EQ(Json::parse(alone.out)[0], c);
+  }
+
+  // Without a seed one is chosen and shown, and replays the run.
+  const ToolRun chosen = tool(dir.path(), "generate --count 3 --format json");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(chosen.err, m, std::regex("seed ([0-9]+)\n"))) << chosen.err;
+  EXPECT_EQ(tool(dir.path(), "generate --count 3 --format json --seed " + m[1].str()).out,
+            chosen.out);
+}
+
+TEST(KorvanpcGenerate, RolesTakeTurnsAndNamesCanBeLeftBlank) {
+  Folder dir;
+  const ToolRun r = tool(dir.path(),
+                         "generate --seed 3 --count 5 --format json --role cop "
+                         "--role ' Med tech' --role m");
+  ASSERT_EQ(r.status, 0) << shown(r);
+  const Json all = Json::parse(r.out);
+  const char* expected[] = {"Cop", "Med Tech", "Solo", "Cop", "Med Tech"};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(all[i]["role"], expected[i]);
+    EXPECT_NE(all[i]["name"], "");
+  }
+  const Json blank =
+      Json::parse(tool(dir.path(), "generate --seed 3 --no-names --format json").out);
+  EXPECT_EQ(blank[0]["name"], "");
+  const Json old =
+      Json::parse(tool(dir.path(), "generate --edition 1.0 --role L --format json").out);
+  EXPECT_EQ(old[0]["edition"], "1.0");
+  EXPECT_EQ(old[0]["role"], "Solo");
+  EXPECT_FALSE(old[0].contains("current"));
+}
+
+TEST(KorvanpcStored, ExportImportExportGivesTheSameJsonInBothEditions) {
+  for (const char* edition : {"2.0", "1.0"}) {
+    SCOPED_TRACE(edition);
+    Folder first, second;
+    const ToolRun saved = tool(first.path(), std::string("generate --seed 5 --count 6 --save "
+                                                         "--format csv --edition ") +
+                                                 edition);
+    ASSERT_EQ(saved.status, 0) << shown(saved);
+    const std::string dataFile = edition == std::string("2.0") ? "Kornpc02.dat" : "Kornpc01.dat";
+    const size_t length = edition == std::string("2.0") ? 2048 : 1536;
+    ASSERT_EQ(first.read(dataFile).size(), 6 * length);
+
+    const std::string onEdition = std::string(" --edition ") + edition;
+    const ToolRun exported =
+        tool(first.path(), "export --format json --output all.json" + onEdition);
+    ASSERT_EQ(exported.status, 0) << shown(exported);
+    const ToolRun imported =
+        tool(second.path(), "import " + dataFile + " '" + (first / "all.json").string() + "'");
+    ASSERT_EQ(imported.status, 0) << shown(imported);
+    EXPECT_EQ(second.read(dataFile), first.read(dataFile)) << "the same records";
+    EXPECT_EQ(tool(second.path(), "export --format json" + onEdition).out, first.read("all.json"));
+
+    // Stored characters carry no seed; the rest is as generated.
+    Json generated = Json::parse(
+        tool(first.path(),
+             std::string("generate --seed 5 --count 6 --format json --edition ") + edition)
+            .out);
+    for (Json& c : generated) c.erase("seed");
+    EXPECT_EQ(Json::parse(first.read("all.json")), generated);
+  }
+}
+
+TEST(KorvanpcStored, ListAndExportChooseBySortRoleNameAndRecord) {
+  Folder dir;
+  ASSERT_EQ(tool(dir.path(), "generate --seed 21 --count 9 --save").status, 0);
+  const Json all = Json::parse(tool(dir.path(), "export --format json").out);
+  ASSERT_EQ(all.size(), 9u);
+  // The stored list's order: role, then name.
+  std::vector<std::pair<std::string, int>> keys;
+  for (int i = 0; i < 9; ++i)
+    keys.push_back(
+        {all[i]["role"].get<std::string>() + "\x01" + all[i]["name"].get<std::string>(), i + 1});
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> byRole;
+  for (const auto& k : keys) byRole.push_back(k.second);
+  EXPECT_EQ(e2e::korvanpc::listedRecords(dir.path()), byRole);
+  EXPECT_EQ(e2e::korvanpc::listedRecords(dir.path(), "--sort record"),
+            (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+  const std::string role = all[4]["role"];
+  const std::string name = all[4]["name"];
+  const ToolRun byRoleOnly = tool(dir.path(), "export --format json --role '" + role + "'");
+  for (const Json& c : Json::parse(byRoleOnly.out)) EXPECT_EQ(c["role"], role);
+  std::string part = name.substr(1, 3);
+  for (char& ch : part) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const Json byName =
+      Json::parse(tool(dir.path(), "export --format json --name '" + part + "'").out);
+  EXPECT_FALSE(byName.empty());
+  for (const Json& c : byName)
+    EXPECT_NE(c["name"].get<std::string>().find(name.substr(1, 3)), std::string::npos);
+  const Json picked = Json::parse(tool(dir.path(), "export --format json 5 2").out);
+  ASSERT_EQ(picked.size(), 2u);
+  EXPECT_EQ(picked[0], all[4]);
+  EXPECT_EQ(picked[1], all[1]);
+}
+
+TEST(KorvanpcStored, CsvReadsBackThroughPythonsCsvModule) {
+  Folder dir;
+  ASSERT_EQ(tool(dir.path(), "generate --seed 8 --count 3 --save").status, 0);
+  // A character whose name and notes hold quotes, commas and a line's worth of text.
+  Json extra = Json::parse(tool(dir.path(), "export --format json 1").out);
+  extra[0]["name"] = "Zoë \"Ace\", Müller";
+  extra[0]["notes"][0] = "Owes 500, \"soon\"; ask at Café Rot";
+  dir.write("extra.json", extra.dump());
+  ASSERT_EQ(tool(dir.path(), "import Kornpc02.dat extra.json").status, 0);
+  ASSERT_EQ(tool(dir.path(), "export --format csv --output all.csv").status, 0);
+  ASSERT_EQ(tool(dir.path(), "export --format json --output all.json").status, 0);
+  dir.write("check.py", R"(import csv, json, sys
+rows = list(csv.DictReader(open('all.csv', newline='', encoding='utf-8')))
+characters = json.load(open('all.json', encoding='utf-8'))
+def flat(value, name, out):
+    if isinstance(value, dict):
+        for k, v in value.items(): flat(v, name + [k], out)
+    elif isinstance(value, list):
+        for i, v in enumerate(value): flat(v, name + [str(i + 1)], out)
+    else:
+        out['.'.join(name)] = '' if value is None else str(value)
+    return out
+assert len(rows) == len(characters), (len(rows), len(characters))
+for row, c in zip(rows, characters):
+    expected = flat(c, [], {})
+    expected.setdefault('seed', '')
+    assert row == expected, [(k, row.get(k), expected.get(k)) for k in row if row.get(k) != expected.get(k)]
+print('ok', len(rows))
+)");
+  Folder capture;
+  const std::string command = "cd '" + dir.path().string() + "' && python3 check.py >'" +
+                              (capture / "out").string() + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << capture.read("out");
+  EXPECT_EQ(capture.read("out"), "ok 4\n");
+  EXPECT_NE(dir.read("all.csv").find("\"Zoë \"\"Ace\"\", Müller\""), std::string::npos);
+  EXPECT_NE(dir.read("all.csv").find("\r\n"), std::string::npos) << "RFC 4180 line ends";
+}
+
+TEST(KorvanpcStored, HtmlPrintsOneCharacterPerPageInChromium) {
+  Folder dir, profile;
+  ASSERT_EQ(tool(dir.path(), "generate --seed 12 --count 3 --save").status, 0);
+  ASSERT_EQ(tool(dir.path(), "export --format html --output sheets.html").status, 0);
+  const std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
+  const std::string command =
+      "cd '" + dir.path().string() +
+      "' && chromium --headless --disable-gpu --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync" +
+      sandbox + " --user-data-dir='" + profile.path().string() +
+      "' --no-pdf-header-footer --print-to-pdf=sheets.pdf file://" +
+      (dir / "sheets.html").string() + " >chromium.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("chromium.log");
+  Folder capture;
+  auto pdf = [&](const std::string& args) {
+    const std::string c = "cd '" + dir.path().string() + "' && " + args + " >'" +
+                          (capture / "out").string() + "' 2>&1";
+    EXPECT_EQ(std::system(c.c_str()), 0) << args;
+    return capture.read("out");
+  };
+  EXPECT_TRUE(std::regex_search(pdf("pdfinfo sheets.pdf"), std::regex("Pages: +3\n")));
+  const Json all = Json::parse(tool(dir.path(), "export --format json").out);
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    const std::string text = pdf("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                 std::to_string(page) + " sheets.pdf -");
+    const Json& c = all[static_cast<size_t>(page - 1)];
+    EXPECT_NE(text.find(c["name"].get<std::string>() + " — " + c["role"].get<std::string>()),
+              std::string::npos)
+        << text;
+    for (int other = 1; other <= 3; ++other)
+      if (other != page) {
+        EXPECT_EQ(text.find(all[static_cast<size_t>(other - 1)]["name"].get<std::string>()),
+                  std::string::npos);
+      }
+  }
+}
+
+// Holds an exclusive advisory lock on a file, as a program does during an operation, until it
+// goes away.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::filesystem::path& file) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = open(file.c_str(), O_RDWR);
+      flock(fd, LOCK_EX);
+      char byte = 1;
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      pause();
+      _exit(0);
+    }
+    char byte = 0;
+    if (read(ready[0], &byte, 1) != 1) pid_ = -1;
+    close(ready[0]);
+    close(ready[1]);
+  }
+  ~LockHolder() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST(KorvanpcBadInput, ClearMessageStatusAndNothingWritten) {
+  const std::string goodEntry = [] {
+    Folder d;
+    return tool(d.path(), "generate --seed 1 --format json").out;
+  }();
+  Json entry = Json::parse(goodEntry)[0];
+  auto withEntry = [&](const std::function<void(Json&)>& change) {
+    Json two = Json::array({entry, entry});
+    change(two);
+    return two.dump();
+  };
+  const struct Case {
+    const char* what;
+    std::string args;
+    int status;
+    std::string message;
+    std::string dataFile = "";  // replaces the two stored characters
+    std::string jsonFile = "";  // bad.json
+    bool locked = false;
+  } cases[] = {
+      {"an unknown role", "generate --role Wizard --output out.txt", 1,
+       "korvanpc: unknown role \"Wizard\"; the roles of edition 2.0 are Cop, Corporate, Fixer, "
+       "Jock, Media, Med Tech, Netrunner, Nomad, Pirate, Private Eye, Punk, Rocker, Solo, "
+       "Techie\n"},
+      {"an unknown role of edition 1.0", "generate --edition 1.0 --role 'Med Tech'", 1,
+       "korvanpc: unknown role \"Med Tech\"; the roles of edition 1.0 are Cop, Corporate, Fixer, "
+       "Jock, Media, Netrunner, Nomad, Pirate, Private Eye, Punk, Rocker, Solo, Techie\n"},
+      {"a count of 0", "generate --count 0 --save --output out.txt", 1,
+       "korvanpc: --count must be 1 to 1000000, not 0\n"},
+      {"a count above a million", "generate --count 1000001", 1,
+       "korvanpc: --count must be 1 to 1000000, not 1000001\n"},
+      {"a count that is no number", "generate --count many", 2, "--count"},
+      {"an unknown format", "export --format pdf", 2, "--format"},
+      {"an unknown command", "roll", 2, "subcommand"},
+      {"a file that is not whole records", "list", 1,
+       "korvanpc: Kornpc02.dat is not a data file of edition 2.0: its size is not a whole number "
+       "of 2048-byte records\n",
+       std::string(3000, ' ')},
+      {"a record that does not decode", "export --output out.txt", 1,
+       "korvanpc: Kornpc02.dat is not a data file of edition 2.0: record 1: field age holds "
+       "\"xxx\", not a number\n",
+       std::string(2048, 'x')},
+      {"a record that does not exist", "export 1 3 --output out.txt", 1,
+       "korvanpc: record 3 does not exist in Kornpc02.dat (it holds 2 characters)\n"},
+      {"a data file of unknown edition", "list characters.dat", 1,
+       "korvanpc: cannot tell the edition of characters.dat; name it Kornpc02.dat or "
+       "Kornpc01.dat, or give --edition\n"},
+      {"JSON that does not parse", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: bad.json: the JSON does not parse: ", "", "[{\"edition\": "},
+      {"a missing field", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: bad.json: entry 2: field cyberware.bodyPlating is missing\n", "",
+       withEntry([](Json& j) { j[1]["cyberware"].erase("bodyPlating"); })},
+      {"a wrong type", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: bad.json: entry 1: field stats.REF is not a whole number or null\n", "",
+       withEntry([](Json& j) { j[0]["stats"]["REF"] = "7"; })},
+      {"a value too long for its field", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: bad.json: entry 2: field role is longer than its 12 characters\n", "",
+       withEntry([](Json& j) { j[1]["role"] = "Corporate Spy"; })},
+      {"text outside the code page", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: bad.json: entry 1: field notes.4 has a character outside the code page\n", "",
+       withEntry([](Json& j) { j[0]["notes"][3] = "Kraków → Łódź"; })},
+      {"an entry of the other edition", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: bad.json: entry 2: field edition is 1.0, the data file's is 2.0\n", "",
+       withEntry([](Json& j) {
+         j[1]["edition"] = "1.0";
+         j[1].erase("current");
+         for (Json& s : j[1]["skills"]) s["value"] = 1;
+       })},
+      {"an import past the limit", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: Kornpc02.dat holds 9997 characters; 2 more would pass its limit of 9998\n",
+       std::string(9997 * 2048, ' '), withEntry([](Json&) {})},
+      {"a save past the limit", "generate --count 2 --save --output out.txt", 1,
+       "korvanpc: Kornpc02.dat holds 9997 characters; 2 more would pass its limit of 9998\n",
+       std::string(9997 * 2048, ' ')},
+      {"a data file held by a running program", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: Kornpc02.dat is held by a running program; try again when it is done\n", "",
+       withEntry([](Json&) {}), true},
+      {"a save into a data file held by a running program",
+       "generate --save Kornpc02.dat --output out.txt", 1,
+       "korvanpc: Kornpc02.dat is held by a running program; try again when it is done\n", "", "",
+       true},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    Folder dir;
+    ASSERT_EQ(tool(dir.path(), "generate --seed 4 --count 2 --save").status, 0);
+    if (!t.dataFile.empty()) dir.write("Kornpc02.dat", t.dataFile);
+    if (!t.jsonFile.empty()) dir.write("bad.json", t.jsonFile);
+    const std::string before = dir.read("Kornpc02.dat");
+    std::optional<LockHolder> lock;
+    if (t.locked) lock.emplace(dir / "Kornpc02.dat");
+    const ToolRun r = tool(dir.path(), t.args);
+    EXPECT_EQ(r.status, t.status) << shown(r);
+    if (t.status == 1)
+      EXPECT_EQ(r.err.substr(0, t.message.size()), t.message) << r.err;
+    else
+      EXPECT_NE(r.err.find(t.message), std::string::npos) << r.err;
+    if (t.status == 1) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line";
+    }
+    EXPECT_EQ(r.out, "");
+    lock.reset();
+    EXPECT_TRUE(dir.read("Kornpc02.dat") == before) << "the data file is unchanged";
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt.partial"));
+  }
+}
+
+TEST(KorvanpcOutput, ADeviceIsWrittenAndNeverReplaced) {
+  Folder dir;
+  const ToolRun r = tool(dir.path(), "generate --count 3 --seed 2 --output /dev/null");
+  ASSERT_EQ(r.status, 0) << shown(r);
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  const ToolRun file = tool(dir.path(), "generate --count 3 --seed 2 --output sheets.txt");
+  ASSERT_EQ(file.status, 0) << shown(file);
+  EXPECT_EQ(dir.read("sheets.txt"), tool(dir.path(), "generate --count 3 --seed 2").out);
+}
+
+}  // namespace

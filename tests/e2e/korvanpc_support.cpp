@@ -1,0 +1,31 @@
+#include "korvanpc_support.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace e2e::korvanpc {
+
+ToolRun tool(const std::filesystem::path& folder, const std::string& args) {
+  Folder capture;
+  const std::string command = "cd '" + folder.string() + "' && '" KORVA_RUN_DIR "/korvanpc' " +
+                              args + " </dev/null >'" + (capture / "out").string() + "' 2>'" +
+                              (capture / "err").string() + "'";
+  const int raw = std::system(command.c_str());
+  ToolRun r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = capture.read("out");
+  r.err = capture.read("err");
+  return r;
+}
+
+std::vector<int> listedRecords(const std::filesystem::path& folder, const std::string& args) {
+  std::istringstream lines(tool(folder, "list " + args).out);
+  std::vector<int> records;
+  for (std::string line; std::getline(lines, line);) records.push_back(std::stoi(line));
+  return records;
+}
+
+}  // namespace e2e::korvanpc

@@ -1,0 +1,21 @@
+// Running the companion tool korvanpc of this build in a folder, for the end-to-end tests.
+#pragma once
+#include <string>
+
+#include "tmux_session.h"
+
+namespace e2e::korvanpc {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `korvanpc ARGS` (a shell word list) in the folder, with standard input from /dev/null.
+ToolRun tool(const std::filesystem::path& folder, const std::string& args);
+
+// The stored list as the tool prints it: record numbers in list order.
+std::vector<int> listedRecords(const std::filesystem::path& folder, const std::string& args = "");
+
+}  // namespace e2e::korvanpc
