@@ -13,10 +13,16 @@ constexpr int kStoredFlag = 1;
 constexpr int kAgeField = 5;
 constexpr size_t kSkillNameWidth = 22;
 
-std::string trimRight(std::string_view text) {
+std::string_view trimRight(std::string_view text) {
   size_t end = text.size();
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
-  return std::string(text.substr(0, end));
+  return text.substr(0, end);
+}
+
+bool ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
 }
 
 std::string_view trimBoth(std::string_view text) {
@@ -39,12 +45,9 @@ Number readNumber(std::string_view name, std::string_view text) {
 }
 
 // A skill name is stored padded with dots to 22 characters.
-std::string undotted(std::string text) {
-  if (text.size() <= kSkillNameWidth) {
-    size_t end = text.size();
-    while (end > 0 && text[end - 1] == '.') --end;
-    text.resize(end);
-  }
+std::string_view undotted(std::string_view text) {
+  if (text.size() <= kSkillNameWidth)
+    while (!text.empty() && text.back() == '.') text.remove_suffix(1);
   return text;
 }
 
@@ -112,9 +115,13 @@ Character fromRecord(const editions::WorkingRecord& record, const FormatEdition&
     if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
       if (field > 0) value = readNumber(name, record[field]);
     } else if (field > 0) {
-      std::string text = trimRight(record[field]);
-      if (field >= 68 && field <= 77) text = undotted(std::move(text));
-      value = fromCodePage(text);
+      std::string_view text = trimRight(record[field]);
+      if (field >= 68 && field <= 77) text = undotted(text);
+      // Letters of plain ASCII read the same in both character sets.
+      if (ascii(text))
+        value.assign(text);
+      else
+        value = fromCodePage(text);
     }
   });
   if (!edition.storesSkillNames())

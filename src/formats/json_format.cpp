@@ -1,6 +1,7 @@
 // JSON: an array of one object per character; the object's members follow the value names of
 // forEachValue ("cyberware.arms.1.option" is cyberware -> arms -> first element -> option).
 #include <charconv>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
@@ -44,20 +45,23 @@ bool onlyIn20(std::string_view name) {
 
 void putString(std::string& out, std::string_view text) {
   out += '"';
-  for (char ch : text) {
-    const auto u = static_cast<unsigned char>(ch);
-    if (ch == '"' || ch == '\\') {
+  size_t run = 0;  // start of the characters not yet copied
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u >= 0x20 && u != '"' && u != '\\') continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    if (u >= 0x20) {
       out += '\\';
-      out += ch;
-    } else if (u < 0x20) {
+      out += static_cast<char>(u);
+    } else {
       const char hex[] = "0123456789abcdef";
       out += "\\u00";
       out += hex[u >> 4];
       out += hex[u & 15];
-    } else {
-      out += ch;
     }
   }
+  out.append(text.substr(run));
   out += '"';
 }
 
@@ -121,22 +125,80 @@ class ObjectEmitter {
   bool first_ = true;
 };
 
-void putCharacter(std::string& out, const Character& c) {
+// What putCharacter writes, with a marker byte where each value goes. Every object of one
+// edition (with or without a seed) has the same members, so the text between the values is
+// worked out once and then copied.
+constexpr char kMarker = '\x01';
+
+template <class PutValue>
+void emitCharacter(std::string& out, const Character& c, PutValue&& put) {
   out += "  {";
   ObjectEmitter emit(out);
-  emit.member("edition", [&] { putString(out, c.edition->version); });
-  if (c.seed) emit.member("seed", [&] { out += std::to_string(*c.seed); });
+  emit.member("edition", [&] { put(std::string_view(c.edition->version)); });
+  if (c.seed) emit.member("seed", [&] { put(*c.seed); });
   forEachValue(c, [&](std::string_view name, int, const auto& value) {
     if (onlyIn20(name) && !c.edition->storesSkillNames()) return;
-    emit.member(name, [&] {
-      if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>)
-        out += value ? std::to_string(*value) : "null";
-      else
-        putString(out, value);
-    });
+    emit.member(name, [&] { put(value); });
   });
   emit.finish();
   out += "\n  }";
+}
+
+struct Template {
+  std::vector<std::string> before;  // the text before each value
+  std::string after;                // and after the last
+};
+
+Template makeTemplate(const FormatEdition& edition, bool seed) {
+  Character c;
+  c.edition = &edition;
+  if (seed) c.seed = 0;
+  std::string text;
+  emitCharacter(text, c, [&](const auto&) { text += kMarker; });
+  Template t;
+  size_t from = 0;
+  for (size_t at; (at = text.find(kMarker, from)) != std::string::npos; from = at + 1)
+    t.before.push_back(text.substr(from, at - from));
+  t.after = text.substr(from);
+  return t;
+}
+
+const Template& templateOf(const Character& c) {
+  static const Template templates[] = {
+      makeTemplate(kFormat20, false), makeTemplate(kFormat20, true), makeTemplate(kFormat10, false),
+      makeTemplate(kFormat10, true)};
+  return templates[(c.edition == &kFormat20 ? 0 : 2) + (c.seed ? 1 : 0)];
+}
+
+void putValue(std::string& out, std::string_view text) {
+  putString(out, text);
+}
+void putValue(std::string& out, const std::string& text) {
+  putString(out, text);
+}
+void putValue(std::string& out, std::uint64_t n) {
+  out += std::to_string(n);
+}
+void putValue(std::string& out, const Number& n) {
+  if (n)
+    out += std::to_string(*n);
+  else
+    out += "null";
+}
+
+void putCharacter(std::string& out, const Character& c) {
+  const Template& t = templateOf(c);
+  size_t i = 0;
+  auto put = [&](const auto& value) {
+    out += t.before[i++];
+    putValue(out, value);
+  };
+  put(std::string_view(c.edition->version));
+  if (c.seed) put(*c.seed);
+  forEachValue(c, [&](std::string_view name, int, const auto& value) {
+    if (!onlyIn20(name) || c.edition->storesSkillNames()) put(value);
+  });
+  out += t.after;
 }
 
 // The exact length of each array of a document.
@@ -174,7 +236,7 @@ class EntryReader {
         node = &(*node)[static_cast<size_t>(n - 1)];
       } else {
         if (!node->is_object()) fail(path.empty() ? "(entry)" : path, "is not an object");
-        auto it = node->find(std::string(part));
+        auto it = node->find(part);
         if (!path.empty()) path += '.';
         path += part;
         if (it == node->end()) fail(path, "is missing");
@@ -187,7 +249,7 @@ class EntryReader {
     return *node;
   }
 
-  Character read() const {
+  Character read(editions::WorkingRecord& record) const {
     if (!entry.is_object())
       throw FormatError("entry " + std::to_string(number) + " is not an object");
     Character c;
@@ -223,7 +285,6 @@ class EntryReader {
     if (!c.edition->storesSkillNames())
       for (int k = 0; k < 10; ++k) c.skills[k].name = c.edition->fixedSkillNames[k];
     // The record copy finds what does not fit; its message names the field.
-    editions::WorkingRecord record;
     try {
       toRecord(c, record);
     } catch (const FormatError& e) {
@@ -261,19 +322,93 @@ std::unique_ptr<Writer> makeJsonWriter(std::ostream& out) {
   return std::make_unique<JsonWriter>(out);
 }
 
-std::vector<Character> readJson(std::string_view text, const FormatEdition* edition) {
-  Json document;
-  try {
-    document = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
+namespace {
+
+// Builds the document one entry of the top-level array at a time and hands each complete
+// entry over, so that a large document never stands in memory whole.
+class EntryParser : public nlohmann::json_sax<Json> {
+ public:
+  explicit EntryParser(std::function<void(const Json&)> each) : each_(std::move(each)) {}
+
+  bool null() override { return value(nullptr); }
+  bool boolean(bool v) override { return value(v); }
+  bool number_integer(number_integer_t v) override { return value(v); }
+  bool number_unsigned(number_unsigned_t v) override { return value(v); }
+  bool number_float(number_float_t v, const string_t&) override { return value(v); }
+  bool string(string_t& v) override { return value(std::move(v)); }
+  bool binary(binary_t&) override { return value(nullptr); }
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override {
+    if (!inArray_ && stack_.empty()) {
+      inArray_ = true;
+      return true;
+    }
+    return open(Json::array());
+  }
+  bool end_array() override {
+    if (stack_.empty()) return true;  // the end of the document's array
+    return close();
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
     throw FormatError(std::string("the JSON does not parse: ") + e.what());
   }
-  if (!document.is_array()) throw FormatError("the JSON is not an array of characters");
+
+ private:
+  // The place a new value goes: a member of the open object, an element of the open array, or
+  // a whole entry.
+  Json* place(Json&& v) {
+    if (!inArray_) throw FormatError("the JSON is not an array of characters");
+    if (stack_.empty()) {
+      entry_ = std::move(v);
+      return &entry_;
+    }
+    Json& parent = *stack_.back();
+    if (parent.is_object()) return &(parent[key_] = std::move(v));
+    parent.push_back(std::move(v));
+    return &parent.back();
+  }
+  bool value(Json&& v) {
+    const bool whole = stack_.empty();
+    place(std::move(v));
+    if (whole) each_(entry_);
+    return true;
+  }
+  bool open(Json&& container) {
+    stack_.push_back(place(std::move(container)));
+    return true;
+  }
+  bool close() {
+    stack_.pop_back();
+    if (stack_.empty()) each_(entry_);
+    return true;
+  }
+
+  std::function<void(const Json&)> each_;
+  std::vector<Json*> stack_;
+  Json entry_;
+  std::string key_;
+  bool inArray_ = false;
+};
+
+}  // namespace
+
+std::vector<Character> readJson(std::string_view text, const FormatEdition* edition,
+                                std::vector<editions::WorkingRecord>* records) {
   std::vector<Character> characters;
-  characters.reserve(document.size());
   int number = 0;
-  for (const Json& entry : document)
-    characters.push_back(EntryReader(entry, ++number, edition).read());
+  editions::WorkingRecord scratch;
+  EntryParser parser([&](const Json& entry) {
+    editions::WorkingRecord& record = records ? records->emplace_back() : scratch;
+    characters.push_back(EntryReader(entry, ++number, edition).read(record));
+  });
+  if (!Json::sax_parse(text.begin(), text.end(), &parser))
+    throw FormatError("the JSON does not parse");
+  // A document of a single number or text makes no call that finds it is not an array.
   return characters;
 }
 

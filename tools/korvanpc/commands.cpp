@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "batch.h"
@@ -135,29 +136,34 @@ const generation::RoleEntry& roleOrFail(const ToolEdition& e, const std::string&
 struct Stored {
   int record;
   formats::Character character;
+  std::string key;  // the stored list's: role field, five blanks, name field
+  std::shared_ptr<const editions::WorkingRecord> fields;  // as stored, when asked for
 };
 
-// The characters a command works on, every record decoded first.
-std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s, bool listOrder) {
+// The characters a command works on, from one reading of the file, every record decoded.
+std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s, bool listOrder,
+                                 bool keepFields = false) {
   if (!s.role.empty()) roleOrFail(file.edition, s.role);
   DataStore store(file.path, file.edition.program);
   if (!store.exists() && !s.records.empty()) throw ToolError(file.path + " does not exist");
-  const int count = store.count();
-  for (int n : s.records)
-    if (n < 1 || n > count)
-      throw ToolError("record " + std::to_string(n) + " does not exist in " + file.path +
-                      " (it holds " + std::to_string(count) + " characters)");
   std::vector<Stored> all;
-  all.reserve(static_cast<size_t>(count));
-  for (int n = 1; n <= count; ++n) {
+  const int count = store.forEachRecord([&](int n, const editions::WorkingRecord& fields) {
     try {
-      all.push_back({n, formats::fromRecord(store.read(n), file.edition.format)});
+      all.push_back({n,
+                     formats::fromRecord(fields, file.edition.format),
+                     fields[3] + std::string(5, ' ') + fields[2],
+                     {}});
     } catch (const formats::FormatError& e) {
       throw ToolError(file.path + " is not a data file of edition " +
                       std::string(file.edition.format.version) + ": record " + std::to_string(n) +
                       ": " + e.what());
     }
-  }
+    if (keepFields) all.back().fields = std::make_shared<const editions::WorkingRecord>(fields);
+  });
+  for (int n : s.records)
+    if (n < 1 || n > count)
+      throw ToolError("record " + std::to_string(n) + " does not exist in " + file.path +
+                      " (it holds " + std::to_string(count) + " characters)");
   std::vector<Stored> chosen;
   if (!s.records.empty()) {
     for (int n : s.records) chosen.push_back(all[static_cast<size_t>(n - 1)]);
@@ -173,13 +179,9 @@ std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s,
   }
   const std::string sort = s.sort.empty() ? (listOrder ? "role" : "record") : s.sort;
   if (sort == "role") {
-    // The retrieve list's order: role field, then name field, as stored.
-    std::vector<std::string> keys(static_cast<size_t>(count) + 1);
-    for (const storage::StoredEntry& e : store.entries())
-      if (e.recordNumber <= count) keys[static_cast<size_t>(e.recordNumber)] = e.key;
-    std::stable_sort(chosen.begin(), chosen.end(), [&](const Stored& a, const Stored& b) {
-      return keys[static_cast<size_t>(a.record)] < keys[static_cast<size_t>(b.record)];
-    });
+    // The retrieve list's order.
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const Stored& a, const Stored& b) { return a.key < b.key; });
   } else if (sort == "name") {
     std::stable_sort(chosen.begin(), chosen.end(), [](const Stored& a, const Stored& b) {
       return a.character.name < b.character.name;
@@ -284,14 +286,15 @@ int exportCommand(const FileOptions& f, const SelectOptions& s, const OutputOpti
 int importCommand(const FileOptions& f, const std::string& jsonFile, std::ostream& err) {
   const ChosenFile file = chooseFile(f.edition, f.dataFile);
   std::vector<formats::Character> all;
+  std::vector<editions::WorkingRecord> records;
   try {
-    all = formats::readJson(readWholeFile(jsonFile), &file.edition.format);
+    all = formats::readJson(readWholeFile(jsonFile), &file.edition.format, &records);
   } catch (const formats::FormatError& e) {
     throw ToolError(jsonFile + ": " + e.what());
   }
   DataStore store(file.path, file.edition.program);
   const int before = store.count();
-  store.append(recordsOf(all));
+  store.append(records);
   err << "imported " << all.size() << " characters into " << file.path << " as records "
       << before + 1 << " to " << before + static_cast<int>(all.size()) << "\n";
   return 0;
@@ -299,7 +302,7 @@ int importCommand(const FileOptions& f, const std::string& jsonFile, std::ostrea
 
 int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err) {
   const ChosenFile file = chooseFile(f.edition, f.dataFile);
-  const std::vector<Stored> chosen = selectStored(file, s, false);
+  const std::vector<Stored> chosen = selectStored(file, s, false, true);
   if (!std::filesystem::exists(std::string(shell::kConfigFile)))
     throw ToolError(std::string(shell::kConfigFile) +
                     " is missing in this folder; set up the printer with korvacfg --preset");
@@ -321,7 +324,7 @@ int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err
                               file.edition.program.fixedMessageBox};
   // Each stored record is printed as the program prints it after retrieving it.
   for (const Stored& c : chosen) {
-    editions::WorkingRecord record = store.read(c.record);
+    editions::WorkingRecord record = *c.fields;
     print::PrintNpc(context, record, app.settings, app.colors,
                     std::string(file.edition.program.printFormName));
   }

@@ -101,14 +101,9 @@ bool DataStore::exists() const {
   return std::filesystem::is_regular_file(path_, ec);
 }
 
-int DataStore::count() {
-  if (!exists()) return 0;
+// The number of records in a file of `bytes` bytes; a partial record is refused.
+int DataStore::recordsIn(long long bytes) const {
   const int length = parts_->edition.layout.recordLength;
-  platform::RandomFile file(parts_->plat.files, storage::dataFileName(parts_->app), length,
-                            platform::RandomFile::Lock::Shared);
-  const long long bytes = file.length();
-  file.close();
-  parts_->trap.succeeded();
   if (bytes % length != 0)
     throw ToolError(path_ + " is not a data file of edition " +
                     std::string(parts_->edition.version) + ": its size is not a whole number of " +
@@ -116,20 +111,38 @@ int DataStore::count() {
   return static_cast<int>(bytes / length);
 }
 
-editions::WorkingRecord DataStore::read(int number) {
-  shell::AppState& app = parts_->app;
-  app.recordNumber = number;
-  storage::readRecord(app);
+int DataStore::count() {
+  if (!exists()) return 0;
+  platform::RandomFile file(parts_->plat.files, storage::dataFileName(parts_->app),
+                            parts_->edition.layout.recordLength,
+                            platform::RandomFile::Lock::Shared);
+  const long long bytes = file.length();
+  file.close();
   parts_->trap.succeeded();
-  return app.workingRecord;
+  return recordsIn(bytes);
 }
 
-std::vector<storage::StoredEntry> DataStore::entries() {
-  shell::AppState& app = parts_->app;
-  app.recordCount = count();
-  auto list = storage::loadStoredEntries(app, [](int) {});
+int DataStore::forEachRecord(const std::function<void(int, const editions::WorkingRecord&)>& each) {
+  if (!exists()) return 0;
+  const editions::RecordLayout& layout = parts_->edition.layout;
+  platform::RandomFile file(parts_->plat.files, storage::dataFileName(parts_->app),
+                            layout.recordLength, platform::RandomFile::Lock::Shared);
+  const long long bytes = file.length();
+  const int count = recordsIn(bytes);
+  const std::string all = file.readAt(0, static_cast<size_t>(bytes));
+  file.close();
   parts_->trap.succeeded();
-  return list;
+  editions::WorkingRecord record;
+  for (int n = 0; n < count; ++n) {
+    const std::string_view bytesOf = std::string_view(all).substr(
+        static_cast<size_t>(n) * layout.recordLength, static_cast<size_t>(layout.recordLength));
+    for (int k = 1; k <= 100; ++k)
+      if (layout.width(k) > 0)
+        record[k].assign(bytesOf.substr(static_cast<size_t>(layout.fields[k].offset),
+                                        static_cast<size_t>(layout.width(k))));
+    each(n + 1, record);
+  }
+  return count;
 }
 
 void DataStore::append(const std::vector<editions::WorkingRecord>& records) {

@@ -1,7 +1,8 @@
-// The tool's narrow view of a data file: count, read, append and the stored-entry list, over the
-// storage library's record operations (locking and safe writes as in the programs). Every
-// fault ends the command with a ToolError whose message names the file.
+// The tool's narrow view of a data file: count, read and append, over the storage library's
+// record operations (locking and safe writes as in the programs). Every fault ends the command
+// with a ToolError whose message names the file.
 #pragma once
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,10 +35,11 @@ class DataStore {
   bool exists() const;
   // Records in the file. Throws ToolError when its length is not a whole number of records.
   int count();
-  // Record `number` (1..count) as field texts 1..100.
-  editions::WorkingRecord read(int number);
-  // The records in file order with their 42-character role-and-name keys.
-  std::vector<storage::StoredEntry> entries();
+  // Calls each(number, record) for every record in file order, the record as field texts
+  // 1..100 (each exactly its field's width, as the program reads a record). The file is read
+  // under one lock, so that a program saving or deleting meanwhile is seen wholly or not at all.
+  // Returns the number of records.
+  int forEachRecord(const std::function<void(int, const editions::WorkingRecord&)>& each);
   // Appends the records after the last one and flushes the file to disk. Throws ToolError, and
   // writes nothing, when they would pass the highest record number.
   void append(const std::vector<editions::WorkingRecord>& records);
@@ -46,6 +48,8 @@ class DataStore {
   shell::AppState& app();
 
  private:
+  int recordsIn(long long bytes) const;
+
   struct Parts;
   std::string path_;
   std::unique_ptr<Parts> parts_;
