@@ -35,6 +35,18 @@ std::string displayName(const Character& c) {
   return c.name.empty() ? "(no name)" : c.name;
 }
 
+std::string metaLine(const Character& c) {
+  std::string line = "Edition " + std::string(c.edition->version);
+  if (c.seed) line += " · seed " + std::to_string(*c.seed);
+  return line + " · sex " + c.sex + " · age " + numberText(c.age);
+}
+
+std::string currentValues(const Character& c) {
+  if (!c.edition->storesSkillNames()) return "";
+  return "REF " + numberText(c.current[0]) + " · EMP " + numberText(c.current[1]) + " · BODY " +
+         numberText(c.current[2]);
+}
+
 std::vector<Labelled> cyberwareGroups(const Character& c) {
   std::vector<Labelled> groups;
   add(groups, "Boosterware", {c.boosterware});

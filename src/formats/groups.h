@@ -17,6 +17,10 @@ struct Labelled {
 std::string numberText(Number n);
 // The name, or "(no name)".
 std::string displayName(const Character& c);
+// "Edition 2.0 · seed 7 · sex M · age 26" (no seed for a stored character).
+std::string metaLine(const Character& c);
+// "REF 8 · EMP 6 · BODY 10"; "" for an edition without current values.
+std::string currentValues(const Character& c);
 // Boosterware, plugs and processor, body plating, cyberarms, cyberlegs, cybereyes, cyberaudio
 // and optionware; only the categories the character has.
 std::vector<Labelled> cyberwareGroups(const Character& c);

@@ -71,9 +71,8 @@ class HtmlWriter : public Writer {
     out << "</tr>\n<tr>";
     for (const Number& n : c.stats) out << "<td>" << numberText(n) << "</td>";
     out << "</tr></table>\n";
-    if (c.edition->storesSkillNames())
-      out << "<p>Current values: REF " << numberText(c.current[0]) << " · EMP "
-          << numberText(c.current[1]) << " · BODY " << numberText(c.current[2]) << "</p>\n";
+    if (const std::string current = currentValues(c); !current.empty())
+      out << "<p>Current values: " << current << "</p>\n";
     out << "<h2>Skills</h2>\n<table class=\"skills\">\n";
     for (int k = 0; k < 10; k += 2) {
       out << "<tr>";

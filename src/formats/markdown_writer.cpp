@@ -24,9 +24,7 @@ class MarkdownWriter : public Writer {
     if (!first) out << "\n";
     first = false;
     out << "## " << escaped(displayName(c)) << " — " << escaped(c.role) << "\n\n";
-    out << "Edition " << c.edition->version;
-    if (c.seed) out << " · seed " << *c.seed;
-    out << " · sex " << escaped(c.sex) << " · age " << numberText(c.age) << "\n\n";
+    out << escaped(metaLine(c)) << "\n\n";
     out << "|";
     for (auto name : kStatNames) out << ' ' << name << " |";
     out << "\n|";
@@ -34,9 +32,8 @@ class MarkdownWriter : public Writer {
     out << "\n|";
     for (const Number& n : c.stats) out << ' ' << numberText(n) << " |";
     out << "\n\n";
-    if (c.edition->storesSkillNames())
-      out << "Current values: REF " << numberText(c.current[0]) << " · EMP "
-          << numberText(c.current[1]) << " · BODY " << numberText(c.current[2]) << "\n\n";
+    if (const std::string current = currentValues(c); !current.empty())
+      out << "Current values: " << current << "\n\n";
     out << "### Skills\n\n";
     for (const Skill& s : c.skills)
       out << "- " << escaped(s.name) << ": " << numberText(s.value) << "\n";

@@ -59,9 +59,8 @@ class TextWriter : public Writer {
       stats += padded(std::string(kStatNames[s]), 7 - std::min<size_t>(v.size(), 2)) + v + " ";
     }
     line(stats);
-    if (c.edition->storesSkillNames())
-      line(" Current: REF " + numberText(c.current[0]) + "   EMP " + numberText(c.current[1]) +
-           "   BODY " + numberText(c.current[2]));
+    if (const std::string current = currentValues(c); !current.empty())
+      line(" Current: " + current);
     rule("Skills");
     for (int k = 0; k < 10; k += 2) line(skill(c.skills[k]) + skill(c.skills[k + 1]));
     rule("Cyberware");

@@ -152,6 +152,16 @@ void DataStore::append(const std::vector<editions::WorkingRecord>& records) {
     throw ToolError(path_ + " holds " + std::to_string(stored) + " characters; " +
                     std::to_string(records.size()) + " more would pass its limit of " +
                     std::to_string(storage::kHighestRecord));
+  // A disk that cannot take them all is found before the first is written.
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(path_, ec).parent_path();
+  const auto space = std::filesystem::space(folder, ec);
+  const auto needed = static_cast<std::uintmax_t>(records.size()) *
+                      static_cast<std::uintmax_t>(parts_->edition.layout.recordLength);
+  if (!ec && space.available < needed)
+    throw ToolError(path_ + ": the disk has room for " +
+                    std::to_string(space.available / parts_->edition.layout.recordLength) +
+                    " more characters, not " + std::to_string(records.size()));
   int next = stored + 1;
   for (const editions::WorkingRecord& record : records) {
     app.workingRecord = record;

@@ -41,7 +41,8 @@ class DataStore {
   // Returns the number of records.
   int forEachRecord(const std::function<void(int, const editions::WorkingRecord&)>& each);
   // Appends the records after the last one and flushes the file to disk. Throws ToolError, and
-  // writes nothing, when they would pass the highest record number.
+  // writes nothing, when they would pass the highest record number or the disk lacks the room.
+  // A fault while writing (the disk failing) leaves the records written before it.
   void append(const std::vector<editions::WorkingRecord>& records);
 
   // The program's state the store works in; the print command prints through it.
