@@ -8,6 +8,7 @@
 
 #include "batch.h"
 #include "fixture.h"
+#include "formats/groups.h"
 #include "formats/writer.h"
 
 namespace {
@@ -30,6 +31,13 @@ TEST(Golden, EveryFormatForAFixedSeed) {
     SCOPED_TRACE(name);
     std::ostringstream out;
     formats::writeAll(*formats::formatNamed(name), out, all);
+    if (std::string(name) == "text") {
+      // Every line of the sheets is 80 characters wide; a blank line parts two characters.
+      std::istringstream lines(out.str());
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) EXPECT_EQ(formats::codePoints(line), 80u) << line;
+      }
+    }
     const std::string path = std::string(KORVA_TEST_DATA) + "/formats/golden/seed2026." + name;
     if (const char* u = std::getenv("KORVA_UPDATE_GOLDEN"); u && std::string(u) == "1") {
       std::ofstream(path, std::ios::binary) << out.str();
