@@ -35,7 +35,8 @@ TEST(Golden, EveryFormatForAFixedSeed) {
       // Every line of the sheets is 80 characters wide; a blank line parts two characters.
       std::istringstream lines(out.str());
       for (std::string line; std::getline(lines, line);) {
-        if (!line.empty()) EXPECT_EQ(formats::codePoints(line), 80u) << line;
+        if (line.empty()) continue;
+        EXPECT_EQ(formats::codePoints(line), 80u) << line;
       }
     }
     const std::string path = std::string(KORVA_TEST_DATA) + "/formats/golden/seed2026." + name;
