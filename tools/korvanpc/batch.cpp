@@ -46,7 +46,7 @@ formats::Character generateCharacter(const ToolEdition& edition, const generatio
   generation::MixingSource source(seed);
   platform::FixedClock clock;
   clock.seconds = kFixedTime;
-  generation::Generator generator(edition.generation, source, clock);
+  generation::Generator generator(edition.generation(), source, clock);
   editions::WorkingRecord record;
   generation::generateCharacter(generator, std::string(1, role->letter), {}, record,
                                 edition.program.layout);

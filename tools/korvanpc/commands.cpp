@@ -17,7 +17,6 @@
 #include "platform/files.h"
 #include "print/print_edition.h"
 #include "print/print_engine.h"
-#include "shell/app_state.h"
 #include "shell/configuration.h"
 
 namespace korvanpc {
@@ -93,12 +92,12 @@ const ToolEdition& editionOrFail(const std::string& version) {
 
 // The edition's data file in the current folder, in whatever letter case it exists.
 std::string dataFileHere(const ToolEdition& e) {
-  const std::string wanted = lowerAscii(e.program.dataFile);
+  const std::string wanted = lowerAscii(e.dataFile());
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(".", ec))
     if (lowerAscii(entry.path().filename().string()) == wanted)
       return entry.path().filename().string();
-  return std::string(e.program.dataFile);
+  return std::string(e.dataFile());
 }
 
 struct ChosenFile {
@@ -307,26 +306,25 @@ int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err
     throw ToolError(std::string(shell::kConfigFile) +
                     " is missing in this folder; set up the printer with korvacfg --preset");
   DataStore store(file.path, file.edition.program);
-  shell::AppState& app = store.app();
+  platform::Platform& plat = store.platform();
+  shell::Settings settings;
+  console::ColorSet colors;
   std::array<std::string, 14> fields;
-  shell::ReadConfiguration(app.plat.files, app.settings, app.colors, fields);
+  shell::ReadConfiguration(plat.files, settings, colors, fields);
   const bool selected = std::any_of(
-      app.settings.printerCodes.begin() + 1, app.settings.printerCodes.end(),
-      [](const std::string& code) {
+      settings.printerCodes.begin() + 1, settings.printerCodes.end(), [](const std::string& code) {
         return std::any_of(code.begin(), code.end(), [](char c) { return c != ' ' && c != '\0'; });
       });
   if (!selected)
     throw ToolError("no printer type is selected in " + std::string(shell::kConfigFile) +
                     "; set one with korvacfg --preset");
-  const print::PrintEdition& printing =
-      file.edition.format.storesSkillNames() ? print::kPrint20 : print::kPrint10;
-  print::PrintContext context{app.con, app.plat.files, *app.plat.printer, printing,
-                              file.edition.program.fixedMessageBox};
+  const shell::ProgramEdition& program = file.edition.program;
+  print::PrintContext context{store.console(), plat.files, *plat.printer, program.print,
+                              program.popups.printer};
   // Each stored record is printed as the program prints it after retrieving it.
   for (const Stored& c : chosen) {
     editions::WorkingRecord record = *c.fields;
-    print::PrintNpc(context, record, app.settings, app.colors,
-                    std::string(file.edition.program.printFormName));
+    print::PrintNpc(context, record, settings, colors, std::string(program.shell.printFormName));
   }
   err << "printed " << chosen.size() << " characters\n";
   return 0;

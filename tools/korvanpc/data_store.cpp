@@ -8,11 +8,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "console/console.h"
 #include "errors/error_table.h"
 #include "platform/headless_terminal.h"
-#include "platform/platform.h"
-#include "shell/app_state.h"
 
 namespace korvanpc {
 namespace {
@@ -55,20 +52,23 @@ class ToolTrap : public platform::ErrorTrap {
   std::optional<std::chrono::steady_clock::time_point> waitingSince_;
 };
 
-std::string folderPrefix(const std::filesystem::path& p) {
-  const std::string folder = p.parent_path().string();
-  return folder.empty() ? "" : folder + "/";
-}
-
 }  // namespace
 
 struct DataStore::Parts {
-  Parts(const std::string& path, const editions::Edition& programEdition)
+  Parts(const std::string& path, const shell::ProgramEdition& programEdition)
       : trap(path),
         con(terminal),
         plat(fileSystem, clock),
-        edition(programEdition),
-        app(con, plat, edition) {}
+        layout(programEdition.layout),
+        storageEdition(programEdition.storage) {
+    const std::filesystem::path p(path);
+    fileName = p.filename().string();
+    // The data file under the name given, in the folder given.
+    storageEdition.dataFile = fileName;
+    const std::string folder = p.parent_path().string();
+    dataFile.emplace(plat.files, layout, storageEdition, folder.empty() ? "" : folder + "/");
+    plat.trap.install(&trap);
+  }
 
   ToolTrap trap;
   platform::HeadlessTerminal terminal;
@@ -76,24 +76,23 @@ struct DataStore::Parts {
   platform::FileSystem fileSystem;
   platform::FixedClock clock;
   platform::Platform plat;
-  editions::Edition edition;  // the program's edition with this file's name
+  const editions::RecordLayout& layout;
   std::string fileName;
-  shell::AppState app;
+  storage::StorageEdition storageEdition;
+  std::optional<storage::DataFile> dataFile;
 };
 
-DataStore::DataStore(const std::string& path, const editions::Edition& edition)
-    : path_(path), parts_(std::make_unique<Parts>(path, edition)) {
-  const std::filesystem::path p(path);
-  parts_->fileName = p.filename().string();
-  parts_->edition.dataFile = parts_->fileName;
-  parts_->app.settings.dataPath = folderPrefix(p);
-  parts_->plat.trap.install(&parts_->trap);
-}
+DataStore::DataStore(const std::string& path, const shell::ProgramEdition& edition)
+    : path_(path), parts_(std::make_unique<Parts>(path, edition)) {}
 
 DataStore::~DataStore() = default;
 
-shell::AppState& DataStore::app() {
-  return parts_->app;
+platform::Platform& DataStore::platform() {
+  return parts_->plat;
+}
+
+console::Console& DataStore::console() {
+  return parts_->con;
 }
 
 bool DataStore::exists() const {
@@ -103,19 +102,19 @@ bool DataStore::exists() const {
 
 // The number of records in a file of `bytes` bytes; a partial record is refused.
 int DataStore::recordsIn(long long bytes) const {
-  const int length = parts_->edition.layout.recordLength;
+  const int length = parts_->layout.recordLength;
   if (bytes % length != 0)
     throw ToolError(path_ + " is not a data file of edition " +
-                    std::string(parts_->edition.version) + ": its size is not a whole number of " +
-                    std::to_string(length) + "-byte records");
+                    std::string(parts_->layout.lastField >= 80 ? "2.0" : "1.0") +
+                    ": its size is not a whole number of " + std::to_string(length) +
+                    "-byte records");
   return static_cast<int>(bytes / length);
 }
 
 int DataStore::count() {
   if (!exists()) return 0;
-  platform::RandomFile file(parts_->plat.files, storage::dataFileName(parts_->app),
-                            parts_->edition.layout.recordLength,
-                            platform::RandomFile::Lock::Shared);
+  platform::RandomFile file(parts_->plat.files, parts_->dataFile->dataName(),
+                            parts_->layout.recordLength, platform::RandomFile::Lock::Shared);
   const long long bytes = file.length();
   file.close();
   parts_->trap.succeeded();
@@ -124,9 +123,9 @@ int DataStore::count() {
 
 int DataStore::forEachRecord(const std::function<void(int, const editions::WorkingRecord&)>& each) {
   if (!exists()) return 0;
-  const editions::RecordLayout& layout = parts_->edition.layout;
-  platform::RandomFile file(parts_->plat.files, storage::dataFileName(parts_->app),
-                            layout.recordLength, platform::RandomFile::Lock::Shared);
+  const editions::RecordLayout& layout = parts_->layout;
+  platform::RandomFile file(parts_->plat.files, parts_->dataFile->dataName(), layout.recordLength,
+                            platform::RandomFile::Lock::Shared);
   const long long bytes = file.length();
   const int count = recordsIn(bytes);
   const std::string all = file.readAt(0, static_cast<size_t>(bytes));
@@ -146,7 +145,7 @@ int DataStore::forEachRecord(const std::function<void(int, const editions::Worki
 }
 
 void DataStore::append(const std::vector<editions::WorkingRecord>& records) {
-  shell::AppState& app = parts_->app;
+  const int length = parts_->layout.recordLength;
   const int stored = count();
   if (stored + static_cast<long long>(records.size()) > storage::kHighestRecord)
     throw ToolError(path_ + " holds " + std::to_string(stored) + " characters; " +
@@ -156,27 +155,23 @@ void DataStore::append(const std::vector<editions::WorkingRecord>& records) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::absolute(path_, ec).parent_path();
   const auto space = std::filesystem::space(folder, ec);
-  const auto needed = static_cast<std::uintmax_t>(records.size()) *
-                      static_cast<std::uintmax_t>(parts_->edition.layout.recordLength);
+  const auto needed =
+      static_cast<std::uintmax_t>(records.size()) * static_cast<std::uintmax_t>(length);
   if (!ec && space.available < needed)
     throw ToolError(path_ + ": the disk has room for " +
-                    std::to_string(space.available / parts_->edition.layout.recordLength) +
+                    std::to_string(space.available / static_cast<std::uintmax_t>(length)) +
                     " more characters, not " + std::to_string(records.size()));
-  int next = stored + 1;
   for (const editions::WorkingRecord& record : records) {
-    app.workingRecord = record;
-    // When another program appended meanwhile, the write goes after its record instead.
-    app.recordNumber = next;
-    app.recordImage.clear();
-    if (!storage::writeRecord(app))
+    // A new character goes to the next free record, counted under the file's lock, so one that
+    // a program saves meanwhile is kept too.
+    storage::Position position;
+    if (parts_->dataFile->write(position, record) == storage::Outcome::Full)
       throw ToolError(path_ + " reached its limit of " + std::to_string(storage::kHighestRecord) +
                       " characters while it was written");
-    next = app.recordNumber + 1;
     parts_->trap.succeeded();
   }
   // The characters are on the disk before the command reports success.
-  platform::RandomFile file(parts_->plat.files, storage::dataFileName(app),
-                            parts_->edition.layout.recordLength,
+  platform::RandomFile file(parts_->plat.files, parts_->dataFile->dataName(), length,
                             platform::RandomFile::Lock::Shared);
   file.sync();
   file.close();

@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "editions/edition.h"
+#include "console/console.h"
 #include "editions/record_layout.h"
+#include "platform/platform.h"
+#include "shell/program_edition.h"
 #include "storage/data_file.h"
-
-namespace shell {
-struct AppState;
-}
 
 namespace korvanpc {
 
@@ -26,7 +24,7 @@ struct ToolError : std::runtime_error {
 class DataStore {
  public:
   // The data file at `path` (a path; created when a write needs it) of the edition's layout.
-  DataStore(const std::string& path, const editions::Edition& edition);
+  DataStore(const std::string& path, const shell::ProgramEdition& edition);
   ~DataStore();
   DataStore(const DataStore&) = delete;
   DataStore& operator=(const DataStore&) = delete;
@@ -45,8 +43,9 @@ class DataStore {
   // A fault while writing (the disk failing) leaves the records written before it.
   void append(const std::vector<editions::WorkingRecord>& records);
 
-  // The program's state the store works in; the print command prints through it.
-  shell::AppState& app();
+  // The platform and console the store works with; the print command prints through them.
+  platform::Platform& platform();
+  console::Console& console();
 
  private:
   int recordsIn(long long bytes) const;

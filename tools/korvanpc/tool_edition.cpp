@@ -18,12 +18,12 @@ std::string folded(std::string_view text) {
 }  // namespace
 
 const ToolEdition& toolEdition20() {
-  static const ToolEdition e{editions::kEdition20, generation::kGeneration20, formats::kFormat20};
+  static const ToolEdition e{shell::kProgram20, formats::kFormat20};
   return e;
 }
 
 const ToolEdition& toolEdition10() {
-  static const ToolEdition e{editions::kEdition10, generation::kGeneration10, formats::kFormat10};
+  static const ToolEdition e{shell::kProgram10, formats::kFormat10};
   return e;
 }
 
@@ -36,14 +36,14 @@ const ToolEdition* editionNamed(std::string_view version) {
 const ToolEdition* editionOfFile(const std::string& path) {
   const std::string name = folded(std::filesystem::path(path).filename().string());
   for (const ToolEdition* e : {&toolEdition20(), &toolEdition10()})
-    if (folded(e->program.dataFile) == name) return e;
+    if (folded(e->dataFile()) == name) return e;
   return nullptr;
 }
 
 std::vector<const generation::RoleEntry*> rolesOf(const ToolEdition& e) {
   std::vector<const generation::RoleEntry*> roles;
-  for (const generation::RoleEntry& r : e.generation.roles)
-    if (r.letter != e.generation.retrieveLetter) roles.push_back(&r);
+  for (const generation::RoleEntry& r : e.generation().roles)
+    if (r.letter != e.generation().retrieveLetter) roles.push_back(&r);
   return roles;
 }
 

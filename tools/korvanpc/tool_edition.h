@@ -6,16 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "editions/edition.h"
 #include "formats/character.h"
 #include "generation/generation_edition.h"
+#include "shell/program_edition.h"
 
 namespace korvanpc {
 
 struct ToolEdition {
-  const editions::Edition& program;
-  const generation::GenerationEdition& generation;
+  const shell::ProgramEdition& program;
   const formats::FormatEdition& format;
+  const generation::GenerationEdition& generation() const { return program.generation; }
+  std::string_view dataFile() const { return program.storage.dataFile; }
 };
 
 const ToolEdition& toolEdition20();
