@@ -2,6 +2,7 @@
 // forEachValue ("cyberware.arms.1.option" is cyberware -> arms -> first element -> option).
 #include <charconv>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
@@ -163,11 +164,13 @@ Template makeTemplate(const FormatEdition& edition, bool seed) {
   return t;
 }
 
+// The template of a character's edition, with or without a seed, made on first use.
 const Template& templateOf(const Character& c) {
-  static const Template templates[] = {
-      makeTemplate(kFormat20, false), makeTemplate(kFormat20, true), makeTemplate(kFormat10, false),
-      makeTemplate(kFormat10, true)};
-  return templates[(c.edition == &kFormat20 ? 0 : 2) + (c.seed ? 1 : 0)];
+  static std::map<std::pair<const FormatEdition*, bool>, Template> made;
+  const auto key = std::make_pair(c.edition, c.seed.has_value());
+  auto it = made.find(key);
+  if (it == made.end()) it = made.emplace(key, makeTemplate(*c.edition, key.second)).first;
+  return it->second;
 }
 
 void putValue(std::string& out, std::string_view text) {

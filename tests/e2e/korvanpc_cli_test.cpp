@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "korvanpc_support.h"
 
@@ -47,10 +46,10 @@ TEST(KorvanpcSeeds, SameSeedSameBytesAndEachCharacterAgainFromItsOwnSeed) {
 
   // Without a seed one is chosen and shown, and replays the run.
   const ToolRun chosen = tool(dir.path(), "generate --count 3 --format json");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(chosen.err, m, std::regex("seed ([0-9]+)\n"))) << chosen.err;
-  EXPECT_EQ(tool(dir.path(), "generate --count 3 --format json --seed " + m[1].str()).out,
-            chosen.out);
+  ASSERT_TRUE(chosen.err.starts_with("seed ") && chosen.err.ends_with("\n")) << chosen.err;
+  const std::string seed = chosen.err.substr(5, chosen.err.size() - 6);
+  ASSERT_EQ(seed.find_first_not_of("0123456789"), std::string::npos) << chosen.err;
+  EXPECT_EQ(tool(dir.path(), "generate --count 3 --format json --seed " + seed).out, chosen.out);
 }
 
 TEST(KorvanpcGenerate, RolesTakeTurnsAndNamesCanBeLeftBlank) {
@@ -200,7 +199,10 @@ TEST(KorvanpcStored, HtmlPrintsOneCharacterPerPageInChromium) {
     EXPECT_EQ(std::system(c.c_str()), 0) << args;
     return capture.read("out");
   };
-  EXPECT_TRUE(std::regex_search(pdf("pdfinfo sheets.pdf"), std::regex("Pages: +3\n")));
+  const std::string info = pdf("pdfinfo sheets.pdf");
+  const size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(std::stoi(info.substr(pages + 6)), 3) << info;
   const Json all = Json::parse(tool(dir.path(), "export --format json").out);
   for (int page = 1; page <= 3; ++page) {
     SCOPED_TRACE(page);
