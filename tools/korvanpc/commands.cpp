@@ -319,12 +319,15 @@ int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err
     throw ToolError("no printer type is selected in " + std::string(shell::kConfigFile) +
                     "; set one with korvacfg --preset");
   const shell::ProgramEdition& program = file.edition.program;
+  const std::string form(program.shell.printFormName);
+  // Printer forms absent from this folder come from the installed ones, as for the programs.
+  plat.files.setShippedFiles(platform::installedShareFolder(), {form + ".FRM", form + ".VAR"});
   print::PrintContext context{store.console(), plat.files, *plat.printer, program.print,
                               program.popups.printer};
   // Each stored record is printed as the program prints it after retrieving it.
   for (const Stored& c : chosen) {
     editions::WorkingRecord record = *c.fields;
-    print::PrintNpc(context, record, settings, colors, std::string(program.shell.printFormName));
+    print::PrintNpc(context, record, settings, colors, form);
   }
   err << "printed " << chosen.size() << " characters\n";
   return 0;
