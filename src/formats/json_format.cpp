@@ -179,12 +179,17 @@ void putValue(std::string& out, std::string_view text) {
 void putValue(std::string& out, const std::string& text) {
   putString(out, text);
 }
+template <class Integer>
+void putInteger(std::string& out, Integer n) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
 void putValue(std::string& out, std::uint64_t n) {
-  out += std::to_string(n);
+  putInteger(out, n);
 }
 void putValue(std::string& out, const Number& n) {
   if (n)
-    out += std::to_string(*n);
+    putInteger(out, *n);
   else
     out += "null";
 }

@@ -42,6 +42,9 @@ class Output {
     const bool replace = status.type() == std::filesystem::file_type::not_found ||
                          std::filesystem::is_regular_file(status);
     if (replace) temp_ = path_ + ".partial";
+    // Large writes: a batch of characters is many megabytes.
+    buffer_.resize(1 << 20);
+    file_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     file_.open(replace ? temp_ : path_, std::ios::binary | std::ios::trunc);
     if (!file_) {
       temp_.clear();
@@ -73,6 +76,7 @@ class Output {
  private:
   std::string path_, temp_;
   std::ostream& standard_;
+  std::vector<char> buffer_;
   std::ofstream file_;
 };
 
