@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/cp437.h"
+#include "text/utf8.h"
 
 namespace formats {
 namespace {
@@ -77,29 +78,15 @@ const FormatEdition* formatEdition(std::string_view version) {
 std::optional<std::string> toCodePage(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      if (lead < 32 || lead == 127) return std::nullopt;  // control characters
-      out += static_cast<char>(lead);
-      ++i;
-      continue;
-    }
-    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
-    if (extra < 0 || lead > 0xF4 || i + static_cast<size_t>(extra) >= utf8.size())
-      return std::nullopt;
-    char32_t cp = lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < least[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return std::nullopt;
-    auto byte = cp437::fromUnicode(cp);
+  while (!utf8.empty()) {
+    // A byte that starts no character reads as U+FFFD, which the code page lacks.
+    const text::Utf8Char c = text::readUtf8(utf8);
+    utf8.remove_prefix(c.length);
+    if (c.code < 32 || c.code == 127) return std::nullopt;  // control characters
+    const std::optional<unsigned char> byte =
+        c.code < 128 ? static_cast<unsigned char>(c.code) : cp437::fromUnicode(c.code);
     if (!byte) return std::nullopt;
     out += static_cast<char>(*byte);
-    i += static_cast<size_t>(extra) + 1;
   }
   return out;
 }

@@ -2,19 +2,13 @@
 // values one section after the other.
 #include "formats/groups.h"
 #include "formats/writer.h"
+#include "text/strings.h"
 
 namespace formats {
 namespace {
 
-constexpr size_t kInner = 78;  // between the two side lines
+constexpr int kInner = 78;  // between the two side lines
 constexpr size_t kLabelWidth = 19;
-
-std::string repeat(std::string_view s, size_t n) {
-  std::string out;
-  out.reserve(s.size() * n);
-  for (size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 std::string padded(std::string text, size_t width) {
   const size_t n = codePoints(text);
@@ -47,7 +41,7 @@ class TextWriter : public Writer {
   void write(const Character& c) override {
     if (!first) out << '\n';
     first = false;
-    out << "┌" << repeat("─", kInner) << "┐\n";
+    out << "┌" << text::repeatText("─", kInner) << "┐\n";
     line(padded(" Name: " + displayName(c), 40) + padded("Role: " + c.role, 21) +
          padded("Sex: " + c.sex, 8) + "Age: " + numberText(c.age));
     line(" Edition " + std::string(c.edition->version) +
@@ -76,14 +70,15 @@ class TextWriter : public Writer {
       rule("Notes");
       for (const std::string& n : notes) line(" " + n);
     }
-    out << "└" << repeat("─", kInner) << "┘\n";
+    out << "└" << text::repeatText("─", kInner) << "┘\n";
   }
 
  private:
   void line(const std::string& text) { out << "│" << padded(text, kInner) << "│\n"; }
 
   void rule(std::string_view title) {
-    out << "├─ " << title << ' ' << repeat("─", kInner - 3 - title.size()) << "┤\n";
+    out << "├─ " << title << ' '
+        << text::repeatText("─", static_cast<int>(kInner - 3 - title.size())) << "┤\n";
   }
 
   static std::string skill(const Skill& s) {
