@@ -63,7 +63,13 @@ void BM_GenerateJsonToFile(benchmark::State& state) {
   o.out.format = "json";
   o.out.output = (dir / "many.json").string();
   std::ostringstream out, err;
-  for (auto _ : state) korvanpc::generateCommand(o, out, err);
+  for (auto _ : state) {
+    // A new file each time: the deletion of the previous 137 MB is not part of generating.
+    state.PauseTiming();
+    std::filesystem::remove(o.out.output);
+    state.ResumeTiming();
+    korvanpc::generateCommand(o, out, err);
+  }
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_GenerateJsonToFile)->Unit(benchmark::kMillisecond);
