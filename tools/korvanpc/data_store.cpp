@@ -22,7 +22,7 @@ class ToolTrap : public platform::ErrorTrap {
  public:
   explicit ToolTrap(std::string path) : path_(std::move(path)) {}
 
-  platform::Recovery handle(int errorNumber, int) override {
+  platform::Recovery HandleRuntimeError(int errorNumber, int) override {
     using Clock = std::chrono::steady_clock;
     // A lock held by another program shows as permission denied; a file that can be written
     // is then busy, and is tried again for a while.
