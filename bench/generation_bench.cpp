@@ -7,6 +7,7 @@
 
 #include "editions/record_layout.h"
 #include "generation/generator.h"
+#include "support/fixed_clock.h"
 
 using namespace generation;
 
@@ -56,7 +57,7 @@ void BM_Character(benchmark::State& state, const GenerationEdition* e) {
 template <typename Read>
 void readsAndDraws(benchmark::State& state, const GenerationEdition* e, Read read) {
   CountingSource counting;
-  platform::FixedClock fixed;
+  testing_support::FixedClock fixed;
   Generator probe(*e, counting, fixed);
   editions::WorkingRecord record;
   constexpr int kProbe = 20000;

@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "help/help_source.h"
 #include "help/help_viewer.h"
-#include "platform/headless_terminal.h"
+#include "support/headless_terminal.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void BM_FindEntry(benchmark::State& state) {
 BENCHMARK(BM_FindEntry);
 
 void BM_SaveDrawRestore(benchmark::State& state) {
-  platform::HeadlessTerminal terminal;
+  testing_support::HeadlessTerminal terminal;
   console::Console con(terminal);
   std::string latestKey;
   help::HelpViewer viewer(con, help::memoryReader(helpFile()), latestKey);

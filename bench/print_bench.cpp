@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/headless_terminal.h"
 #include "platform/platform.h"
 #include "print/print_engine.h"
+#include "support/capture_printer.h"
+#include "support/fixed_clock.h"
+#include "support/headless_terminal.h"
 
 namespace {
 
@@ -21,11 +23,11 @@ void BM_PrintPage(benchmark::State& state) {
   }
   std::ofstream(dir / "Bench.FRM", std::ios::binary) << frm;
   std::ofstream(dir / "Bench.VAR", std::ios::binary) << var;
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   platform::Platform plat{platform::realFileSystem(), clock};
-  platform::HeadlessTerminal terminal;
+  testing_support::HeadlessTerminal terminal;
   console::Console con(terminal);
-  platform::CapturePrinter printer;
+  testing_support::CapturePrinter printer;
   const console::PopupStyle popup = console::PopupStyle::region(2, 13, 13);
   print::PrintContext ctx{con, plat.files, printer, print::kPrint20, popup};
   print::PrinterSettings settings;

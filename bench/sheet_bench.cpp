@@ -2,11 +2,11 @@
 // note lines, and paging through a long list in the picker.
 #include <benchmark/benchmark.h>
 
-#include "platform/headless_terminal.h"
 #include "platform/keys.h"
 #include "sheet/field_editor.h"
 #include "sheet/list_picker.h"
 #include "sheet/sheet.h"
+#include "support/headless_terminal.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ editions::WorkingRecord fullRecord() {
 
 // Frame, fields and the first field entry of page 1, ended at once by Esc.
 void ShowPage1(benchmark::State& state) {
-  platform::HeadlessTerminal terminal;
+  testing_support::HeadlessTerminal terminal;
   console::Console con(terminal);
   const editions::WorkingRecord record = fullRecord();
   for (auto _ : state) {
@@ -37,7 +37,7 @@ BENCHMARK(ShowPage1);
 
 // Inserting at the start of the first of ten full note lines moves a character down all of them.
 void InsertThroughNoteLines(benchmark::State& state) {
-  platform::HeadlessTerminal terminal;
+  testing_support::HeadlessTerminal terminal;
   console::Console con(terminal);
   const editions::WorkingRecord record = fullRecord();
   const auto form = sheet::sheetForm(record, sheet::kSheet20.page2);
@@ -56,7 +56,7 @@ BENCHMARK(InsertThroughNoteLines);
 
 // PgDn through the largest list of stored characters.
 void PickerPagingLongList(benchmark::State& state) {
-  platform::HeadlessTerminal terminal;
+  testing_support::HeadlessTerminal terminal;
   console::Console con(terminal);
   std::vector<std::string> entries(9998, std::string(42, 'n'));
   const int keysPerRun = 500;

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_terminal.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "storage/data_file.h"
 #include "storage/dialogues.h"
+#include "support/fixed_clock.h"
+#include "support/headless_terminal.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ constexpr int kStored = 9998;
 // A data directory (under KORVA_BENCH_DIR, default /tmp) with a full data file.
 struct Setup {
   std::filesystem::path dir;
-  platform::HeadlessTerminal terminal;
+  testing_support::HeadlessTerminal terminal;
   console::Console con{terminal};
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   platform::Platform plat;
   console::ColorSet colors;
   console::MessageLines messages;
@@ -75,7 +76,7 @@ struct Setup {
 void BM_RetrieveListUp(benchmark::State& state) {
   Setup s;
   for (auto _ : state) {
-    s.terminal.push(keys::parse("<Esc>"));
+    s.terminal.keys("<Esc>");
     s.dialogues.retrieve(s.record);
   }
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::array<std::string, 14> fields;
   h.run([&] { shell::ReadConfiguration(h.plat.files, h.app.settings, h.app.colors, fields); });
   h.checkNothingOpen();
-  fuzzing::check(h.trap.errors == 0, "reading an existing file raised an error");
+  fuzzing::check(h.trap.seen.empty(), "reading an existing file raised an error");
   fuzzing::check(*h.fs.get(std::string(shell::kConfigFile)) == bytes, "the file was changed");
 
   const console::ColorSet& c = h.app.colors;

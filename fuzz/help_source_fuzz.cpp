@@ -13,7 +13,7 @@
 #include "fuzz_support.h"
 #include "help/help_source.h"
 #include "help/help_viewer.h"
-#include "platform/headless_terminal.h"
+#include "support/headless_terminal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   help::HelpSource source;
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const help::RecordReader read = help::memoryReader(file);
-  platform::HeadlessTerminal terminal;
+  testing_support::HeadlessTerminal terminal;
   console::Console con(terminal);
   std::string latestKey;
   help::HelpViewer viewer(con, read, latestKey);

@@ -14,6 +14,7 @@
 #include "platform/keys.h"
 #include "shell/configuration.h"
 #include "shell/wiring.h"
+#include "support/fixed_clock.h"
 
 namespace {
 
@@ -48,13 +49,13 @@ void fuzzEdition(const shell::ProgramEdition& edition, const std::vector<std::st
   fs.put(std::string(edition.help.fileName), parts[2]);
   fs.put(std::string(edition.shell.printFormName) + ".FRM", parts[3]);
   fs.put(std::string(edition.shell.printFormName) + ".VAR", parts[4]);
-  platform::FixedClock clock;
-  platform::HeadlessTerminal terminal;
+  testing_support::FixedClock clock;
+  testing_support::HeadlessTerminal terminal;
   terminal.push(parts[5].empty() ? keys::parse(script(edition)) : inputKeys(parts[5]));
   try {
     shell::runProgram(edition, shell::programParts(), terminal, fs, clock,
                       {{'D', fuzzing::MemoryFileSystem::kDirectory}});
-  } catch (const platform::ScriptExhausted&) {
+  } catch (const testing_support::ScriptExhausted&) {
   }
   fuzzing::check(fs.openCount() == 0, "a file stayed open");
 }

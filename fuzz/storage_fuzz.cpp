@@ -158,7 +158,7 @@ void fuzzEdition(const shell::ProgramEdition& edition, const std::string& bytes)
   h->keys("<Down><F3>y<Esc><Esc>");
   h->run([&] { storage->retrieve(h->app.workingRecord); });
   h->checkNothingOpen();
-  if (h->trap.errors == 0 && h->fs.get(std::string(edition.storage.backupFile)))
+  if (h->trap.seen.empty() && h->fs.get(std::string(edition.storage.backupFile)))
     checkDeletion(*h, bytes, count, storage->position().recordNumber);
 }
 

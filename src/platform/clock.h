@@ -35,15 +35,4 @@ class TimeOfDay {
   long offset_ = 0;
 };
 
-// A clock that shows whatever the test sets; it never waits, it adds the pauses up in `slept`.
-class FixedClock : public Clock {
- public:
-  double seconds = 0;
-  DateTime date;
-  double slept = 0;
-  double secondsSinceMidnight() override { return seconds; }
-  DateTime now() override { return date; }
-  void sleep(double s) override { slept += s; }
-};
-
 }  // namespace platform

@@ -15,7 +15,7 @@ struct Platform {
   Trap trap;
   Files files;
   Clock& clock;
-  // "LPT1"; tests put a CapturePrinter here.
+  // "LPT1"; tests put a device of their own here.
   std::unique_ptr<PrinterDevice> printer = printerFromEnvironment();
 };
 

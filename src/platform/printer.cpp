@@ -213,29 +213,6 @@ class UnavailableDevice : public PrinterDevice {
   int open(std::unique_ptr<PrinterPort>&) override { return err::DeviceUnavailable; }
 };
 
-class CapturePort : public PrinterPort {
- public:
-  explicit CapturePort(CapturePrinter& p) : p_(p) {}
-  int write(std::string_view bytes) override {
-    if (!p_.writeFaults.empty()) {
-      int e = p_.writeFaults.front();
-      p_.writeFaults.pop_front();
-      if (e) return e;
-    }
-    p_.received.append(bytes);
-    return 0;
-  }
-  int close() override {
-    if (!p_.isOpen) return 0;
-    p_.isOpen = false;
-    ++p_.closes;
-    return 0;
-  }
-
- private:
-  CapturePrinter& p_;
-};
-
 }  // namespace
 
 bool splitCommand(std::string_view line, std::vector<std::string>& words) {
@@ -341,18 +318,6 @@ void Printer::close() {
   port_->close();
   port_.reset();
   files_.drop(this);
-}
-
-int CapturePrinter::open(std::unique_ptr<PrinterPort>& port) {
-  if (!openFaults.empty()) {
-    int e = openFaults.front();
-    openFaults.pop_front();
-    if (e) return e;
-  }
-  ++opens;
-  isOpen = true;
-  port = std::make_unique<CapturePort>(*this);
-  return 0;
 }
 
 }  // namespace platform

@@ -1,8 +1,6 @@
 // The printer device "LPT1": the destinations it can stand for on this machine (a file, a
-// printer device, a print queue command), the open printer as a registered resource, and a
-// capturing printer that fails on demand for tests.
+// printer device, a print queue command) and the open printer as a registered resource.
 #pragma once
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,20 +80,6 @@ class Printer : public OpenResource {
  private:
   Files& files_;
   std::unique_ptr<PrinterPort> port_;
-};
-
-// A printer for tests: keeps what it receives; each open and each write first takes the next
-// entry of its fault list (0 = succeed), so faults can be injected in order.
-class CapturePrinter : public PrinterDevice {
- public:
-  int open(std::unique_ptr<PrinterPort>& port) override;
-
-  std::string received;
-  std::deque<int> openFaults;
-  std::deque<int> writeFaults;
-  int opens = 0;
-  int closes = 0;
-  bool isOpen = false;
 };
 
 }  // namespace platform

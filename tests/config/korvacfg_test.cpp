@@ -11,6 +11,8 @@
 #include "korvacfg/settings_text.h"
 #include "platform/platform.h"
 #include "print/print_engine.h"
+#include "support/capture_printer.h"
+#include "support/fixed_clock.h"
 #include "support/test_support.h"
 
 using namespace std::string_literals;
@@ -44,10 +46,10 @@ TEST(Korvacfg, PresetsSetTheTenSequencesAndBothSwitches) {
     const config::Values values = config::decode(record);
     print::PrinterSettings settings{values.printerCodes, values.printerGraphics,
                                     values.printerDoubleStrike};
-    platform::FixedClock clock;
+    testing_support::FixedClock clock;
     platform::Platform plat{platform::realFileSystem(), clock};
     testing_support::HeadlessConsole h;
-    platform::CapturePrinter printer;
+    testing_support::CapturePrinter printer;
     print::PrintContext ctx{h.con, plat.files, printer, print::kPrint20, kRegionPopup};
     editions::WorkingRecord wr;
     print::PrintNpc(ctx, wr, settings, {}, "F");

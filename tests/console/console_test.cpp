@@ -57,7 +57,7 @@ TEST(Console, KeysAndFramesBetweenReads) {
   EXPECT_EQ(h.terminal.frames, 1);
   EXPECT_EQ(h.con.ReadKey(), '\0');
   EXPECT_EQ(h.con.PollKey(), "");
-  EXPECT_THROW(h.con.WaitKey(), platform::ScriptExhausted);
+  EXPECT_THROW(h.con.WaitKey(), testing_support::ScriptExhausted);
 }
 
 TEST(Console, NextKeyShowsTheModelThenTakesWholeKeyStrings) {
@@ -69,7 +69,7 @@ TEST(Console, NextKeyShowsTheModelThenTakesWholeKeyStrings) {
   EXPECT_EQ(h.terminal.last.at(1, 1).ch, 'x');
   EXPECT_EQ(h.con.nextKey(), keys::KeyF1);
   EXPECT_EQ(h.terminal.frames, 1) << "nothing new to show";
-  EXPECT_THROW(h.con.nextKey(), platform::ScriptExhausted);
+  EXPECT_THROW(h.con.nextKey(), testing_support::ScriptExhausted);
 }
 
 TEST(Console, EmptyingTheKeyboardBufferDropsKeysWithoutAFrame) {

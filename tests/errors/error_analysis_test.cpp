@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "errors/error_table.h"
-#include "platform/headless_terminal.h"
+#include "support/fixed_clock.h"
+#include "support/headless_terminal.h"
 #include "support/test_support.h"
 
 using errors::ErrorReport;
@@ -18,7 +19,7 @@ namespace {
 
 struct Screen {
   HeadlessConsole h;
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   Screen() { clock.date = {2026, 3, 7, 9, 5, 42}; }
   ErrorReport report(int number, int line = 0) {
     return {" " + std::to_string(number), " " + std::to_string(line), "Korva.exe", "Kornpc02.exe"};
@@ -32,7 +33,7 @@ TEST(ErrorAnalysis, SecondScreenSnapshots) {
     Screen s;
     s.h.keys("<Enter>");
     ErrorReport r = s.report(number, 212);
-    EXPECT_THROW(ShowErrorAnalysis(s.h.con, s.clock, r), platform::ScriptExhausted);
+    EXPECT_THROW(ShowErrorAnalysis(s.h.con, s.clock, r), testing_support::ScriptExhausted);
     EXPECT_EQ(compareWithGolden(s.h.con, "errors_" + std::to_string(number)), "") << number;
   }
 }
@@ -49,7 +50,7 @@ TEST(ErrorAnalysis, FirstScreenAddsPleaseCallForClassZero) {
     Screen s;
     s.h.con.SetColors(3, 1);
     EXPECT_THROW(ShowErrorAnalysis(s.h.con, s.clock, s.report(c.number)),
-                 platform::ScriptExhausted);
+                 testing_support::ScriptExhausted);
     EXPECT_EQ(rowText(s.h.con, 1), c.row1 + std::string(80 - std::string(c.row1).size(), ' '));
     EXPECT_EQ(testing_support::textAt(s.h.con, 2, 1, 30), "Hit return for error analysis ");
     EXPECT_EQ(s.h.con.cell(1, 1).attr, console::makeAttribute(15, 1));
@@ -80,7 +81,7 @@ TEST(ErrorAnalysis, EmptyModuleNamesAreUnavailable) {
   Screen s;
   s.h.keys("<Enter>");
   EXPECT_THROW(ShowErrorAnalysis(s.h.con, s.clock, {" 5", " 0", "", ""}),
-               platform::ScriptExhausted);
+               testing_support::ScriptExhausted);
   EXPECT_EQ(testing_support::textAt(s.h.con, 4, 1, 26), "Module one: <unavailable> ");
   EXPECT_EQ(testing_support::textAt(s.h.con, 5, 1, 26), "Module two: <unavailable> ");
 }

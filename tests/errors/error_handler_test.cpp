@@ -15,7 +15,9 @@
 #include "platform/cp437.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
+#include "support/capture_printer.h"
 #include "support/faulty_filesystem.h"
+#include "support/fixed_clock.h"
 #include "support/test_support.h"
 
 using platform::Recovery;
@@ -67,7 +69,7 @@ struct Fixture {
   HeadlessConsole h;
   TempDir dir;
   FaultyFileSystem fs;
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   platform::Platform plat{fs, clock, {{'D', dir.path().string()}}};
   console::ColorSet colors;
   errors::RuntimeErrorHandler handler{
@@ -141,7 +143,7 @@ TEST(RecoveryMessages, FourLinesInTheBoxOfEachEdition) {
       Fixture f(*e);
       f.pattern();
       // With no key to read the handler stops while its box is on the screen.
-      EXPECT_THROW(f.handler.HandleRuntimeError(c.number, 0), platform::ScriptExhausted);
+      EXPECT_THROW(f.handler.HandleRuntimeError(c.number, 0), testing_support::ScriptExhausted);
       int width = 0;
       for (auto l : c.lines) width = std::max(width, static_cast<int>(std::string(l).size()));
       int right = e->fixed ? 70 : 10 + width + 3;
@@ -159,7 +161,7 @@ TEST(RecoveryMessages, Snapshots) {
   for (const HandlerEdition* e : {&kEdition20, &kEdition10}) {
     Fixture f(*e);
     f.pattern();
-    EXPECT_THROW(f.handler.HandleRuntimeError(71, 0), platform::ScriptExhausted);
+    EXPECT_THROW(f.handler.HandleRuntimeError(71, 0), testing_support::ScriptExhausted);
     EXPECT_EQ(compareWithGolden(f.h.con, "errors_recovery_71_ed" + std::string(e->version)), "");
   }
 }
@@ -238,7 +240,7 @@ TEST(Retry, RepeatsOnlyTheFailedRecordWrite) {
 
 TEST(Retry, PrinterLineIsSentAgainWholeAfterPaperIsInserted) {
   Fixture f;
-  platform::CapturePrinter device;
+  testing_support::CapturePrinter device;
   device.writeFaults = {0, 27, 25};
   f.h.keys("xx");
   {
@@ -253,7 +255,7 @@ TEST(Retry, PrinterLineIsSentAgainWholeAfterPaperIsInserted) {
 TEST(Abandon, ClosesEveryFileAndThePrinter) {
   for (int errnoValue : {EACCES, EROFS, ENOSPC, EIO}) {
     Fixture f;
-    platform::CapturePrinter device;
+    testing_support::CapturePrinter device;
     f.fs.fail("pwrite", {errnoValue, 0, -1, ""});
     f.h.keys("<Esc>");
     bool abandoned = false;
@@ -275,7 +277,7 @@ TEST(Abandon, ClosesEveryFileAndThePrinter) {
 
 TEST(Abandon, UnavailablePrinterNeverRetries) {
   Fixture f;
-  platform::CapturePrinter device;
+  testing_support::CapturePrinter device;
   device.openFaults = {68, 0};
   f.h.keys("x");
   EXPECT_THROW(platform::Printer(f.plat.files, device), platform::AbandonAction);
@@ -343,7 +345,7 @@ TEST(DeviceTimeout, PrinterOffRetriesTheLineSilentlyThenAbandons) {
   errors::RuntimeErrorHandler handler{
       f.h.con, f.colors, {f.edition.popup, f.edition.programName}, clock, f.plat.files};
   f.plat.trap.install(&handler);
-  platform::CapturePrinter device;
+  testing_support::CapturePrinter device;
   device.writeFaults.assign(1000, 24);
   f.h.keys("x");
   // The pattern stands for the printing notice, drawn but not yet sent to the terminal.
@@ -405,7 +407,7 @@ TEST(OtherErrors, GoToTheAnalysisScreenWithTheReport) {
   for (const HandlerEdition* e : {&kEdition20, &kEdition10}) {
     Fixture f(*e);
     f.h.keys("<Enter>");
-    EXPECT_THROW(f.handler.HandleRuntimeError(53, 123), platform::ScriptExhausted);
+    EXPECT_THROW(f.handler.HandleRuntimeError(53, 123), testing_support::ScriptExhausted);
     EXPECT_EQ(textAt(f.h.con, 4, 1, 24), "Module one: │Korva.exe│ ");
     EXPECT_EQ(textAt(f.h.con, 5, 1, 27), "Module two: │" + std::string(e->programName) + "│ ");
     EXPECT_EQ(textAt(f.h.con, 6, 1, 20), "Error number: │ 53│ ");

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "support/fixed_clock.h"
+
 using namespace generation;
 
 namespace {
@@ -25,7 +27,7 @@ class ScriptedReals : public RandomSource {
 TEST(Dice, FacesFromTheDrawAndOneReseedPerRoll) {
   ScriptedReals src;
   src.reals = {0.0, 0.999999, 0.645, 0.5, 0.95, 0.15, 0.05, 0.0};
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   Dice dice(src, clock);
   EXPECT_EQ(dice.rollD100(), 1);
   EXPECT_EQ(dice.rollD100(), 100);
@@ -40,7 +42,7 @@ TEST(Dice, FacesFromTheDrawAndOneReseedPerRoll) {
 }
 
 TEST(Dice, RollsWithinOneHundredthStillVary) {
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   clock.seconds = 36000.25;
   MixingSource src(7);
   Dice dice(src, clock);
@@ -60,7 +62,7 @@ TEST(Dice, RollsWithinOneHundredthStillVary) {
 
 TEST(Dice, TheTimeOfDayIsMixedIn) {
   const auto rolls = [](std::vector<double> times) {
-    platform::FixedClock clock;
+    testing_support::FixedClock clock;
     MixingSource src(42);
     Dice dice(src, clock);
     std::vector<int> out;

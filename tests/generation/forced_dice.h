@@ -12,6 +12,7 @@
 
 #include "generation/generator.h"
 #include "platform/clock.h"
+#include "support/fixed_clock.h"
 
 namespace generation_test {
 
@@ -59,7 +60,7 @@ struct Forced {
     g.state.roleLetter = std::string(1, letter);
   }
   ForcedSource dice;
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   generation::Generator g;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "generation/forced_dice.h"
+#include "support/fixed_clock.h"
 
 using namespace generation;
 using generation_test::Forced;
@@ -124,7 +125,7 @@ TEST(ApplyRole, RetrieveLetterCallsTheDialogueAndRollsNothing) {
 
 TEST(GenerateCharacter, RetrieveLetterLeavesTheRecordAlone) {
   for (const GenerationEdition* e : {&kGeneration20, &kGeneration10}) {
-    platform::FixedClock clock;
+    testing_support::FixedClock clock;
     Generator g(*e, clock);
     editions::WorkingRecord record;
     record[3] = "kept";

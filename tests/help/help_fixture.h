@@ -1,5 +1,5 @@
-// Shared pieces of the help tests: help files built from small sources, a terminal that keeps
-// the screen at every wait for a key, and a file service over a temporary folder.
+// Shared pieces of the help tests: help files built from small sources, and a console and a
+// file service over a temporary folder.
 #pragma once
 #include <fstream>
 #include <optional>
@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "help/help_source.h"
-#include "platform/headless_terminal.h"
 #include "platform/platform.h"
+#include "support/fixed_clock.h"
+#include "support/headless_terminal.h"
 #include "support/test_support.h"
 
 namespace help_test {
@@ -17,31 +18,23 @@ inline std::string built(const std::string& source) {
   return help::buildHelpFile(help::parseHelpSource(source, "fixture"));
 }
 
-struct WaitRecorder : platform::HeadlessTerminal {
-  std::vector<platform::Frame> waits;
-  std::optional<std::string> readKey(bool wait) override {
-    if (wait) waits.push_back(last);
-    return HeadlessTerminal::readKey(wait);
-  }
-};
-
-// Text of a recorded frame, `len` cells from (row, col), as UTF-8.
-std::string frameText(const platform::Frame& f, int row, int col, int len);
+using testing_support::frameText;
 
 // A console and a file service working in a fresh current directory.
 struct Folder {
   testing_support::TempDir dir;
   testing_support::ChangeDir cd{dir.path()};
   platform::FileSystem fs;
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   platform::Platform plat{fs, clock};
-  WaitRecorder terminal;
+  // Keeps the screen at every wait for a key.
+  testing_support::HeadlessTerminal terminal{{.recordWaits = true}};
   console::Console con{terminal};
 
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir.file(name), std::ios::binary) << bytes;
   }
-  void keys(const std::string& notation);
+  void keys(const std::string& notation) { terminal.keys(notation); }
 };
 
 }  // namespace help_test

@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "support/faulty_filesystem.h"
+#include "support/fixed_clock.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -20,7 +21,7 @@ namespace {
 struct Fixture {
   TempDir dir;
   FaultyFileSystem fs;
-  FixedClock clock;
+  testing_support::FixedClock clock;
   Platform plat{fs, clock, {{'D', dir.path().string()}}};
   ScriptedTrap trap;
   Fixture() { plat.trap.install(&trap); }
@@ -119,7 +120,7 @@ TEST(Files, LockHeldElsewhereIsASharingConflict) {
 }
 
 TEST(Trap, StartupTrapEndsStartup) {
-  FixedClock clock;
+  testing_support::FixedClock clock;
   Platform plat(realFileSystem(), clock);
   EXPECT_THROW(plat.trap.raise(53), StartupFailure);
 }
@@ -185,7 +186,7 @@ TEST(Files, ShippedFilesComeFromTheWorkingFolderFirstThenTheShippedFolder) {
     TempDir work, share;
     testing_support::ChangeDir in(work.path());
     FaultyFileSystem fs;
-    FixedClock clock;
+    testing_support::FixedClock clock;
     Platform plat{fs, clock};
     ScriptedTrap trap;
     plat.trap.install(&trap);

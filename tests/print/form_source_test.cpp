@@ -14,6 +14,8 @@
 
 #include "platform/platform.h"
 #include "print/print_engine.h"
+#include "support/capture_printer.h"
+#include "support/fixed_clock.h"
 #include "support/test_support.h"
 
 using namespace std::string_literals;
@@ -207,10 +209,10 @@ TEST(ShippedForms, FullWidthValuesStayInsideTheirBoxes) {
     print::BuiltForm form = buildShipped(s);
     std::ofstream(dir.file("Sheet.FRM"), std::ios::binary) << form.text;
     std::ofstream(dir.file("Sheet.VAR"), std::ios::binary) << form.fieldList;
-    platform::FixedClock clock;
+    testing_support::FixedClock clock;
     platform::Platform plat{platform::realFileSystem(), clock};
     testing_support::HeadlessConsole h;
-    platform::CapturePrinter printer;
+    testing_support::CapturePrinter printer;
     print::PrintContext ctx{h.con, plat.files, printer, *s.edition, kRegionPopup};
     print::PrinterSettings settings;
     settings.printerCodes[7] = "PLAIN\0\0"s;
@@ -247,10 +249,10 @@ TEST(DamagedForms, NoMarkCharacterReachesThePrinter) {
       form.fieldList += rng() % 2 ? static_cast<char>('0' + rng() % 10) : pool[rng() % sizeof pool];
     std::ofstream(dir.file("R.FRM"), std::ios::binary) << form.text;
     std::ofstream(dir.file("R.VAR"), std::ios::binary) << form.fieldList;
-    platform::FixedClock clock;
+    testing_support::FixedClock clock;
     platform::Platform plat{platform::realFileSystem(), clock};
     testing_support::HeadlessConsole h;
-    platform::CapturePrinter printer;
+    testing_support::CapturePrinter printer;
     print::PrintContext ctx{h.con, plat.files, printer, print::kPrint20, kRegionPopup};
     print::PrinterSettings settings;
     settings.printerCodes[1] = "\x1b@";

@@ -9,12 +9,14 @@
 #include "console/boxes.h"
 #include "platform/platform.h"
 #include "print/print_values.h"
+#include "support/capture_printer.h"
+#include "support/fixed_clock.h"
 #include "support/test_support.h"
 
 using namespace std::string_literals;
-using platform::CapturePrinter;
 using platform::Recovery;
 using print::PrintContext;
+using testing_support::CapturePrinter;
 using testing_support::ChangeDir;
 using testing_support::HeadlessConsole;
 using testing_support::ScriptedTrap;
@@ -30,7 +32,7 @@ const std::string kNul7(7, '\0');
 struct Fixture {
   TempDir dir;
   ChangeDir cd{dir.path()};
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   platform::Platform plat{platform::realFileSystem(), clock};
   ScriptedTrap trap;
   HeadlessConsole h;

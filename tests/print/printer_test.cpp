@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "support/capture_printer.h"
+#include "support/fixed_clock.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -250,17 +252,11 @@ TEST(PrinterSetting, Parsing) {
 }
 
 TEST(Printer, OpenAndSendRunUnderTheTrapAndCloseAllClosesIt) {
-  struct CountingTrap : ErrorTrap {
-    std::vector<int> seen;
-    Recovery HandleRuntimeError(int number, int) override {
-      seen.push_back(number);
-      return seen.size() < 3 ? Recovery::Retry : Recovery::Abandon;
-    }
-  } trap;
-  FixedClock clock;
+  testing_support::ScriptedTrap trap{{Recovery::Retry, Recovery::Retry}};
+  testing_support::FixedClock clock;
   Platform plat{realFileSystem(), clock};
   plat.trap.install(&trap);
-  CapturePrinter cap;
+  testing_support::CapturePrinter cap;
   cap.openFaults = {24};
   cap.writeFaults = {25};
   Printer printer(plat.files, cap);
@@ -274,14 +270,8 @@ TEST(Printer, OpenAndSendRunUnderTheTrapAndCloseAllClosesIt) {
 }
 
 TEST(Printer, FinishHandsAFailedQueueCommandToTheTrapOnce) {
-  struct CountingTrap : ErrorTrap {
-    std::vector<int> seen;
-    Recovery HandleRuntimeError(int number, int) override {
-      seen.push_back(number);
-      return Recovery::Retry;
-    }
-  } trap;
-  FixedClock clock;
+  testing_support::ScriptedTrap trap{{}, Recovery::Retry};
+  testing_support::FixedClock clock;
   Platform plat{realFileSystem(), clock};
   plat.trap.install(&trap);
   PrinterDestination d;

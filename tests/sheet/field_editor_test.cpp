@@ -45,7 +45,7 @@ Outcome edit(const std::vector<FormField>& form, const std::string& script,
           {e.lastKey().empty() ? "" : keys::name(e.lastKey()), e.currentField(), e.modified()});
       if (extra) extra(e);
     });
-  } catch (const platform::ScriptExhausted&) {
+  } catch (const testing_support::ScriptExhausted&) {
   }
   out.values = editor.values();
   out.field = editor.currentField();
@@ -172,7 +172,7 @@ TEST(FieldEditor, InsertModeShapesTheCursorAndEndsOnOtherKeys) {
   HeadlessConsole h;
   h.keys("<Ins>");
   sheet::FieldEditor editor(h.con, kColors);
-  EXPECT_THROW(editor.run(notes(), "", {}), platform::ScriptExhausted);
+  EXPECT_THROW(editor.run(notes(), "", {}), testing_support::ScriptExhausted);
   EXPECT_TRUE(h.con.frame().cursorVisible);
   EXPECT_EQ(h.con.frame().cursorStart, 0);
 
@@ -203,7 +203,7 @@ TEST(FieldEditor, InsertFlowsDownTheNoteLines) {
   HeadlessConsole h;
   h.keys("<Ins>X");
   sheet::FieldEditor editor(h.con, kColors);
-  EXPECT_THROW(editor.run(notes(), "", {}), platform::ScriptExhausted);
+  EXPECT_THROW(editor.run(notes(), "", {}), testing_support::ScriptExhausted);
   EXPECT_EQ(textAt(h.con, 15, 3, 5), "Xabcd");
   EXPECT_EQ(textAt(h.con, 16, 3, 5), "efghi");
   EXPECT_EQ(textAt(h.con, 18, 3, 5), "opqrs");

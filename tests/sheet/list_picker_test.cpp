@@ -42,7 +42,7 @@ void runShown(HeadlessConsole& h, const std::vector<std::string>& list, int sele
               const std::string& script) {
   h.keys(script);
   EXPECT_THROW(sheet::pickFromList(h.con, list, selection, 5, 5, 13, kList, kBar),
-               platform::ScriptExhausted);
+               testing_support::ScriptExhausted);
 }
 
 int pick(const std::vector<std::string>& list, int selection, const std::string& script) {

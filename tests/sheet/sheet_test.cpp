@@ -12,15 +12,6 @@ using testing_support::textAt;
 
 namespace {
 
-// Keys reach the program only while it waits, as when a person types at a shown screen, so
-// that emptying the keyboard buffer does not eat the script.
-struct WaitingTerminal : platform::HeadlessTerminal {
-  std::optional<std::string> readKey(bool wait) override {
-    if (!wait) return std::nullopt;
-    return HeadlessTerminal::readKey(true);
-  }
-};
-
 // The sheet table of each edition with its record layout.
 struct Edition {
   const char* version;
@@ -101,13 +92,13 @@ struct SheetApp {
     }
   }
 
-  void keys(const std::string& notation) { terminal.push(keys::parse(notation)); }
+  void keys(const std::string& notation) { terminal.keys(notation); }
   // Runs the sheet; false when it was still waiting for a key at the end of the script.
   bool run() {
     try {
       sheet::runSheet(context);
       return true;
-    } catch (const platform::ScriptExhausted&) {
+    } catch (const testing_support::ScriptExhausted&) {
       return false;
     }
   }
@@ -126,7 +117,7 @@ struct SheetApp {
     actions.onPrint = [this](editions::WorkingRecord&) { log.push_back("print"); };
   }
 
-  WaitingTerminal terminal;
+  testing_support::HeadlessTerminal terminal;
   console::Console con{terminal};
   const Edition& edition;
   const sheet::EditorColors colors{15, 1, 0, 7};

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "shell/configuration.h"
+#include "support/fixed_clock.h"
 #include "support/test_support.h"
 
 // Three-character fields such as "9E9" hold numbers far beyond an int; they are out of range
@@ -16,7 +17,7 @@ TEST(ConfigurationFuzzRegression, HugeNumbersAreOutOfRange) {
   record.replace(42, 6, "9D94E9");
   std::ofstream(dir.file("Korva.cfg"), std::ios::binary) << record;
 
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   platform::Platform plat(platform::realFileSystem(), clock);
   shell::Settings settings;
   console::ColorSet colors;

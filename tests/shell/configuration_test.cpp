@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/fixed_clock.h"
 #include "support/test_support.h"
 
 using testing_support::ChangeDir;
@@ -16,7 +17,7 @@ namespace {
 struct Config {
   TempDir dir;
   ChangeDir cd{dir.path()};
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   platform::Platform plat{platform::realFileSystem(), clock};
   shell::Settings settings;
   console::ColorSet colors{1, 2, 3, 4, 5};

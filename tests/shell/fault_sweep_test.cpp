@@ -11,7 +11,9 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "shell/wiring.h"
+#include "support/capture_printer.h"
 #include "support/faulty_filesystem.h"
+#include "support/fixed_clock.h"
 #include "support/test_support.h"
 
 namespace {
@@ -23,16 +25,6 @@ std::string bytesOf(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-
-// Asks for one answer at every error and keeps the error numbers.
-struct AnsweringTrap : platform::ErrorTrap {
-  platform::Recovery answer = platform::Recovery::Abandon;
-  std::vector<int> seen;
-  platform::Recovery HandleRuntimeError(int number, int) override {
-    seen.push_back(number);
-    return answer;
-  }
-};
 
 // A program's subsystems over a folder with three stored characters and the shipped forms.
 struct Folder {
@@ -53,7 +45,7 @@ struct Folder {
       std::filesystem::copy_file(std::string(KORVA_BUILD_DIR) + "/run/" + form + ext,
                                  dir.file(form + ext));
     plat.trap.install(&trap);
-    plat.printer = std::make_unique<platform::CapturePrinter>();
+    plat.printer = std::make_unique<testing_support::CapturePrinter>();
     app.printFormName = form;
     for (int n = 1; n <= 10; ++n) app.settings.printerCodes[n] = std::string(7, '\0');
     app.settings.printerCodes[1] = "\x1b@" + std::string(5, '\0');
@@ -72,10 +64,11 @@ struct Folder {
   testing_support::TempDir dir;
   testing_support::ChangeDir cd{dir.path()};
   testing_support::FaultyFileSystem fs;
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   platform::Platform plat{fs, clock};
-  AnsweringTrap trap;
-  platform::HeadlessTerminal terminal;
+  // Gives one answer at every error and keeps the error numbers.
+  testing_support::ScriptedTrap trap;
+  testing_support::HeadlessTerminal terminal;
   console::Console con{terminal};
   shell::AppState app{con, plat, edition};
   std::unique_ptr<shell::Subsystems> wiring;
@@ -91,41 +84,41 @@ const Operation kOperations[] = {
      [](Folder& r) {
        r.app.workingRecord[2] = "Dee";
        r.app.workingRecord[3] = "Nomad";
-       r.terminal.push(keys::parse("y"));
+       r.terminal.keys("y");
        r.wiring->save(r.app.workingRecord);
      }},
     {"save stored",
      [](Folder& r) {
        r.openRecord(2);
        r.app.workingRecord[2] = "Bob Renamed";
-       r.terminal.push(keys::parse("y"));
+       r.terminal.keys("y");
        r.wiring->save(r.app.workingRecord);
      }},
     {"retrieve",
      [](Folder& r) {
-       r.terminal.push(keys::parse("<Down><Enter>"));
+       r.terminal.keys("<Down><Enter>");
        r.wiring->storage().retrieve(r.app.workingRecord);
      }},
     {"delete from the sheet",
      [](Folder& r) {
        r.openRecord(2);
-       r.terminal.push(keys::parse("y"));
+       r.terminal.keys("y");
        r.wiring->remove(r.app.workingRecord);
      }},
     {"delete from the list",
      [](Folder& r) {
-       r.terminal.push(keys::parse("<Down><F3>y<Esc>"));
+       r.terminal.keys("<Down><F3>y<Esc>");
        r.wiring->storage().retrieve(r.app.workingRecord);
      }},
     {"print from the sheet",
      [](Folder& r) {
        r.openRecord(1);
-       r.terminal.push(keys::parse("y"));
+       r.terminal.keys("y");
        r.wiring->print(r.app.workingRecord);
      }},
     {"print from the list",
      [](Folder& r) {
-       r.terminal.push(keys::parse("<F4>y<Esc>"));
+       r.terminal.keys("<F4>y<Esc>");
        r.wiring->storage().retrieve(r.app.workingRecord);
      }},
 };
@@ -162,7 +155,7 @@ TEST(FaultSweep, EveryFileCallOfEveryDataFileActionFailsInTurn) {
                          std::to_string(i + 1) + " of " + std::to_string(count) +
                          (retry ? ", retry" : ", Esc"));
             Folder r(*ed);
-            r.trap.answer = answer;
+            r.trap.otherwise = answer;
             r.fs.fail(call, {EIO, i, 1, ""});
             bool abandoned = false;
             try {

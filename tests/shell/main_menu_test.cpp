@@ -41,7 +41,7 @@ TEST(MainMenu, SnapshotsOfBothEditions) {
     try {
       a.h.terminal.script.clear();
       shell::mainMenu(a.app, {});
-    } catch (const platform::ScriptExhausted&) {
+    } catch (const testing_support::ScriptExhausted&) {
     }
     EXPECT_EQ(compareWithGolden(a.app.con, name), "");
     EXPECT_FALSE(a.app.con.frame().cursorVisible);
@@ -79,7 +79,7 @@ TEST(MainMenu, PointerMovesAndWraps) {
     App a(*c.ed);
     try {
       runMenu(a, c.keys);
-    } catch (const platform::ScriptExhausted&) {
+    } catch (const testing_support::ScriptExhausted&) {
     }
     EXPECT_EQ(pointerRow(a), c.row) << c.keys;
   }
@@ -117,7 +117,7 @@ TEST(MainMenu, HelpRestartsThePointerOnTheFirstEntry) {
   };
   try {
     runMenu(a, "<Down><Down><Down><F1>", help);
-  } catch (const platform::ScriptExhausted&) {
+  } catch (const testing_support::ScriptExhausted&) {
   }
   EXPECT_EQ(helpCalls, 1);
   EXPECT_EQ(pointerRow(a), 6);

@@ -8,33 +8,25 @@
 
 #include "platform/keys.h"
 #include "support/faulty_filesystem.h"
+#include "support/fixed_clock.h"
 #include "support/test_support.h"
 
 namespace {
 
-// Ends the program on any error, noting the numbers in a list that outlives the run.
-struct EndingTrap : platform::ErrorTrap {
-  explicit EndingTrap(std::vector<int>& s) : seen(s) {}
-  std::vector<int>& seen;
-  platform::Recovery HandleRuntimeError(int number, int) override {
-    seen.push_back(number);
-    return platform::Recovery::End;
-  }
-};
-
 struct ProgramRun {
   testing_support::TempDir dir;
   testing_support::ChangeDir cd{dir.path()};
-  platform::HeadlessTerminal terminal;
+  testing_support::HeadlessTerminal terminal;
   testing_support::FaultyFileSystem fs;
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   bool trapMade = false;
-  std::vector<int> seen;
+  // Ends the program on any error; outlives the run, so the test sees what it was handed.
+  testing_support::ScriptedTrap trap{{}, platform::Recovery::End};
   shell::ProgramParts parts;
   ProgramRun() {
     parts.makeTrap = [this](shell::AppState&) {
       trapMade = true;
-      return std::make_unique<EndingTrap>(seen);
+      return trap.forwarder();
     };
   }
   shell::ProgramResult run(const shell::ProgramEdition& ed) {
@@ -46,7 +38,7 @@ struct ProgramRun {
 
 TEST(Program, EscOnTheMenuEndsWithTheConfigurationCreated) {
   ProgramRun r;
-  r.terminal.push(keys::parse("<Esc>"));
+  r.terminal.keys("<Esc>");
   auto result = r.run(shell::kProgram20);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.sibling, "");
@@ -67,7 +59,7 @@ TEST(Program, EditionOneHandsConfigurationFailuresToTheTrap) {
   ProgramRun r;
   r.fs.fail("open", {EACCES, 0, -1, "Korva.cfg"});
   auto result = r.run(shell::kProgram10);
-  EXPECT_EQ(r.seen, std::vector<int>{70});
+  EXPECT_EQ(r.trap.seen, std::vector<int>{70});
   EXPECT_EQ(result.exitStatus, 0);  // the trap chose to end: the normal way out
   EXPECT_EQ(result.sibling, "");
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/platform.h"
 #include "shell/app_state.h"
+#include "support/fixed_clock.h"
 #include "support/test_support.h"
 
 namespace shell_test {
@@ -9,7 +10,7 @@ namespace shell_test {
 struct App {
   explicit App(const shell::ProgramEdition& ed) : app(h.con, plat, ed) {}
   testing_support::HeadlessConsole h;
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   platform::Platform plat{platform::realFileSystem(), clock};
   shell::AppState app;
 };

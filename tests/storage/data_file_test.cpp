@@ -590,7 +590,7 @@ TEST(Compaction, ARetryAfterAFailedFlushWritesTheWholeCopyAgain) {
     App a(kEdition20);
     writeBytes(a.dataPath(), old);
     a.open(1);
-    a.trap.answer = platform::Recovery::Retry;
+    a.trap.otherwise = platform::Recovery::Retry;
     if (fault) a.fs.fail("fsync", {EIO, 0, 1, ""});
     const int before = a.fs.calls("pwrite");
     a.data.remove(a.pos());

@@ -13,7 +13,6 @@ using storage_test::App;
 using storage_test::boxLines;
 using storage_test::character;
 using storage_test::fileBytes;
-using storage_test::frameMatchesGolden;
 using storage_test::frameRow;
 using storage_test::frameText;
 using storage_test::makeRecord;
@@ -97,8 +96,8 @@ TEST(Dialogues, SheetQuestionsAndTheirBusyBoxes) {
       Lines busy;
       auto look = [&] { busy = boxLines(a.con.frame()); };
       a.printNpc = [&](editions::WorkingRecord&) { look(); };
-      a.trap.onError = look;
-      a.trap.answer = platform::Recovery::Retry;
+      a.trap.onError = [&](int) { look(); };
+      a.trap.otherwise = platform::Recovery::Retry;
       if (c.fault) a.fs.fail(c.fault, {EIO, 0, 1, ""});
       const platform::Frame before = a.con.frame();
       a.keys("y");
@@ -127,7 +126,7 @@ TEST(Dialogues, QuestionBoxesOnScreen) {
     a.keys("n");
     a.dialogues.save(a.record);
     ASSERT_EQ(a.terminal.waits.size(), 1u);
-    EXPECT_EQ(frameMatchesGolden(a.terminal.waits[0], c.golden), "");
+    EXPECT_EQ(testing_support::compareWithGolden(a.terminal.waits[0], c.golden), "");
   }
 }
 
@@ -153,7 +152,7 @@ TEST(Dialogues, OnlyYMeansYes) {
 TEST(Dialogues, KeysTypedBeforeTheQuestionAreDiscarded) {
   App a(kEdition20);
   newCharacter(a, "Solo", "Early");
-  a.terminal.typeAhead(keys::parse("yy"));
+  a.terminal.typeAhead("yy");
   a.keys("n");
   a.dialogues.save(a.record);
   EXPECT_EQ(fileBytes(a.dataPath()), "");
@@ -271,7 +270,8 @@ TEST(Retrieve, NothingStoredOnScreen) {
   a.dialogues.blankWorkingRecord(a.record);
   a.keys("x");
   a.retrieve();
-  EXPECT_EQ(frameMatchesGolden(a.terminal.waits.at(0), "storage_nothing_stored_10"), "");
+  EXPECT_EQ(testing_support::compareWithGolden(a.terminal.waits.at(0), "storage_nothing_stored_10"),
+            "");
 }
 
 TEST(Retrieve, TheListIsSortedByRoleThenNameBytewise) {
@@ -355,8 +355,8 @@ TEST(Retrieve, TheListOnScreen) {
   a.keys("<Up><Esc>");
   a.retrieve();
   ASSERT_EQ(a.terminal.waits.size(), 2u);
-  EXPECT_EQ(frameMatchesGolden(a.terminal.waits[0], "storage_list_20"), "");
-  EXPECT_EQ(frameMatchesGolden(a.terminal.waits[1], "storage_list_20_last"), "");
+  EXPECT_EQ(testing_support::compareWithGolden(a.terminal.waits[0], "storage_list_20"), "");
+  EXPECT_EQ(testing_support::compareWithGolden(a.terminal.waits[1], "storage_list_20_last"), "");
 }
 
 TEST(Retrieve, DeletingFromTheListRebuildsItUntilNothingIsLeft) {
@@ -367,8 +367,8 @@ TEST(Retrieve, DeletingFromTheListRebuildsItUntilNothingIsLeft) {
     // Decline once (the bar then starts on the last entry), delete it, then delete the other.
     a.keys("<F3>n<F3>y<F3>Y<Enter>");
     Lines busy;  // the box while the first deletion runs, seen by a fault that is retried
-    a.trap.onError = [&] { busy = boxLines(a.con.frame()); };
-    a.trap.answer = platform::Recovery::Retry;
+    a.trap.onError = [&](int) { busy = boxLines(a.con.frame()); };
+    a.trap.otherwise = platform::Recovery::Retry;
     a.fs.fail("fsync", {EIO, 0, 1, ""});
     a.retrieve();
     EXPECT_EQ(busy,

@@ -1,5 +1,5 @@
 // The storage subsystem over a temporary data directory (drive D:), with a
-// fault-injecting file system and a trap that records errors and abandons.
+// fault-injecting file system and the scripted trap, which records errors and abandons.
 #pragma once
 #include <fstream>
 #include <functional>
@@ -12,47 +12,16 @@
 
 #include "console/popup_style.h"
 #include "platform/cp437.h"
-#include "platform/headless_terminal.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "storage/data_file.h"
 #include "storage/dialogues.h"
 #include "support/faulty_filesystem.h"
+#include "support/fixed_clock.h"
+#include "support/headless_terminal.h"
 #include "support/test_support.h"
 
 namespace storage_test {
-
-// Records every error and gives one answer (Abandon unless a test says otherwise); onError
-// runs first, while the screen of the failing step is up.
-struct RecordingTrap : platform::ErrorTrap {
-  std::vector<int> seen;
-  platform::Recovery answer = platform::Recovery::Abandon;
-  std::function<void()> onError;
-  platform::Recovery HandleRuntimeError(int number, int) override {
-    seen.push_back(number);
-    if (onError) onError();
-    return answer;
-  }
-};
-
-// A headless terminal that also keeps every frame shown and the screen at each wait for a key.
-struct ScreenRecorder : platform::HeadlessTerminal {
-  std::vector<platform::Frame> presented;
-  std::vector<platform::Frame> waits;
-  // Runs at each wait for a key, after its screen is kept: another program's work meanwhile.
-  std::function<void()> onWait;
-  void present(const platform::Frame& frame) override {
-    HeadlessTerminal::present(frame);
-    presented.push_back(frame);
-  }
-  std::optional<std::string> readKey(bool wait) override {
-    if (wait) {
-      waits.push_back(last);
-      if (onWait) onWait();
-    }
-    return HeadlessTerminal::readKey(wait);
-  }
-};
 
 // The storage table of each edition with its record layout and dialogue pop-up style.
 struct Edition {
@@ -95,10 +64,12 @@ struct App {
   const Edition& edition;
   testing_support::TempDir dir;
   testing_support::FaultyFileSystem fs;
-  platform::FixedClock clock;
+  testing_support::FixedClock clock;
   platform::Platform plat;
-  RecordingTrap trap;
-  ScreenRecorder terminal;
+  // Records every error and abandons unless a test says otherwise.
+  testing_support::ScriptedTrap trap;
+  // Keeps every frame shown and the screen at each wait for a key.
+  testing_support::HeadlessTerminal terminal{{.recordFrames = true, .recordWaits = true}};
   console::Console con{terminal};
   console::ColorSet colors;
   console::MessageLines messages;
@@ -109,7 +80,7 @@ struct App {
   storage::Dialogues dialogues;
 
   // Keys typed one by one as the program waits for them.
-  void keys(const std::string& notation) { terminal.push(keys::parse(notation)); }
+  void keys(const std::string& notation) { terminal.keys(notation); }
 };
 
 inline std::string fileBytes(const std::string& path) {
@@ -142,20 +113,8 @@ inline std::string character(const editions::RecordLayout& layout, const std::st
   return makeRecord(layout, {{1, "Y"}, {2, name}, {3, role}});
 }
 
-// One row of a frame as UTF-8 text (1-based).
-inline std::string frameRow(const platform::Frame& f, int row) {
-  std::string bytes;
-  for (int c = 1; c <= platform::kCols; ++c) bytes += static_cast<char>(f.at(row, c).ch);
-  return cp437::toUtf8(bytes);
-}
-
-// `len` cells of a frame's row from `col` as UTF-8 text (1-based).
-inline std::string frameText(const platform::Frame& f, int row, int col, int len) {
-  std::string bytes;
-  for (int c = col; c < col + len && c <= platform::kCols; ++c)
-    bytes += static_cast<char>(f.at(row, c).ch);
-  return cp437::toUtf8(bytes);
-}
+using testing_support::frameRow;
+using testing_support::frameText;
 
 // The text lines inside the message box whose top edge is row 10, trimmed, without the empty
 // rows at its end (the fixed box of edition 1.0 always has four).
@@ -177,15 +136,6 @@ inline std::vector<std::string> boxLines(const platform::Frame& f) {
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
-}
-
-// Compares a recorded frame with a golden file, as the console's screen comparison does.
-inline std::string frameMatchesGolden(const platform::Frame& f, const std::string& name) {
-  platform::HeadlessTerminal scratch;
-  console::Console c(scratch);
-  for (int r = 1; r <= platform::kRows; ++r)
-    for (int col = 1; col <= platform::kCols; ++col) c.setCell(r, col, f.at(r, col));
-  return testing_support::compareWithGolden(c, name);
 }
 
 }  // namespace storage_test

@@ -1,12 +1,13 @@
-// Shared test helpers: screen snapshots (text and colours) and temporary folders.
+// Shared test helpers: screen snapshots (text and colours) of a console or a recorded frame,
+// golden files, temporary folders and a headless console with a key script.
 #pragma once
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
-#include "platform/errors.h"
-#include "platform/headless_terminal.h"
+#include "support/headless_terminal.h"
+#include "support/scripted_trap.h"
 
 namespace testing_support {
 
@@ -19,21 +20,20 @@ std::string textAt(const console::Console& con, int row, int col, int len);
 // The 25 rows of attribute bytes, two hex digits per cell.
 std::vector<std::string> screenAttributes(const console::Console& con);
 
-// Compares the screen with tests/golden/<name>.txt (text rows, a "--" line, attribute rows).
-// With KORVA_UPDATE_GOLDEN=1 in the environment the file is (re)written instead.
-// Returns "" when equal, otherwise a report with the actual screen ready to paste.
+// The same for a frame a terminal recorded; cells past column 80 are left out.
+std::string frameRow(const platform::Frame& f, int row);
+std::string frameText(const platform::Frame& f, int row, int col, int len);
+
+// Compares `actual` with tests/golden/<name>.txt. With KORVA_UPDATE_GOLDEN=1 in the
+// environment the file is (re)written instead. Returns "" when equal, otherwise a report with
+// the actual text ready to paste.
+std::string compareWithGoldenText(const std::string& actual, const std::string& name);
+// A screen as a golden file holds it: the text rows, a "--" line, the attribute rows.
 std::string compareWithGolden(const console::Console& con, const std::string& name);
+std::string compareWithGolden(const platform::Frame& frame, const std::string& name);
 
 // The whole content of a file ("" when it cannot be read).
 std::string readFile(const std::string& path);
-
-// An error trap that records every error number it is handed and answers from a script
-// (Abandon once the script is used up).
-struct ScriptedTrap : platform::ErrorTrap {
-  std::vector<platform::Recovery> answers;
-  std::vector<int> seen;
-  platform::Recovery HandleRuntimeError(int number, int line) override;
-};
 
 // A fresh empty directory, removed when the object goes away.
 class TempDir {
@@ -59,12 +59,14 @@ class ChangeDir {
 
 // A headless console with a key script given in key notation.
 struct HeadlessConsole {
-  platform::HeadlessTerminal terminal;
+  HeadlessConsole() = default;
+  explicit HeadlessConsole(const HeadlessTerminal::Options& options) : terminal(options) {}
+  HeadlessTerminal terminal;
   console::Console con{terminal};
   // Keys typed one by one as the program waits for them.
-  void keys(const std::string& notation);
+  void keys(const std::string& notation) { terminal.keys(notation); }
   // Keys already waiting in the keyboard buffer (seen by polls, discarded by buffer flushes).
-  void typeAhead(const std::string& notation);
+  void typeAhead(const std::string& notation) { terminal.typeAhead(notation); }
 };
 
 }  // namespace testing_support
