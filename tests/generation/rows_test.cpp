@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editions/record_layout.h"
 #include "generation/forced_dice.h"
 #include "generation/generation_edition.h"
+#include "generation/npc_record.h"
 
 using namespace generation;
 using generation_test::editionName;
@@ -133,5 +141,198 @@ TEST(Tables, EveryFixedBandTableCoversTheDie) {
     if (!e->platingBands.empty()) {
       EXPECT_EQ(bandFault(e->platingBands), "") << "plating";
     }
+  }
+}
+
+namespace {
+
+const std::pair<const GenerationEdition*, const editions::RecordLayout*> kEditionLayouts[] = {
+    {&kGeneration20, &editions::kLayout20}, {&kGeneration10, &editions::kLayout10}};
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> items;
+  for (size_t from = 0;;) {
+    const size_t at = text.find(separator, from);
+    items.push_back(text.substr(from, at - from));
+    if (at == std::string_view::npos) return items;
+    from = at + 1;
+  }
+}
+
+bool isNumber(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+template <class T>
+std::vector<std::string_view> textsOf(std::span<const Band<T>> bands,
+                                      std::string_view (*text)(const T&)) {
+  std::vector<std::string_view> texts;
+  for (const auto& b : bands) texts.push_back(text(b.value));
+  return texts;
+}
+
+std::string_view itself(const std::string_view& s) {
+  return s;
+}
+
+std::string_view itemText(const ImplantItem& item) {
+  return item.text;
+}
+
+}  // namespace
+
+TEST(Tables, RoleLettersRunFromAToTheRetrieveEntry) {
+  for (const GenerationEdition* e : {&kGeneration20, &kGeneration10}) {
+    SCOPED_TRACE(editionName(*e));
+    ASSERT_FALSE(e->roles.empty());
+    std::set<std::string_view> names;
+    for (size_t i = 0; i < e->roles.size(); ++i) {
+      EXPECT_EQ(e->roles[i].letter, static_cast<char>('A' + i)) << e->roles[i].name;
+      EXPECT_TRUE(names.insert(e->roles[i].name).second) << "twice: " << e->roles[i].name;
+    }
+    const RoleEntry& last = e->roles.back();
+    EXPECT_EQ(last.letter, e->retrieveLetter);
+    EXPECT_EQ(last.name, kPreGeneratedNpc);
+    EXPECT_EQ(last.implantChances, "");
+  }
+}
+
+TEST(Tables, ImplantChancesAreEightAtMostComparisonsWithinTheDie) {
+  for (const GenerationEdition* e : {&kGeneration20, &kGeneration10}) {
+    for (const RoleEntry& role : e->roles) {
+      if (role.letter == e->retrieveLetter) continue;
+      SCOPED_TRACE(std::string(editionName(*e)) + " " + std::string(role.name));
+      const auto entries = split(role.implantChances, ',');
+      EXPECT_EQ(entries.size(), 8u) << role.implantChances;
+      for (std::string_view entry : entries) {
+        EXPECT_EQ(entry.substr(0, 2), "<=") << entry;
+        EXPECT_TRUE(isNumber(entry.substr(2))) << entry;
+        EXPECT_LE(decimalValue(entry.substr(2)), 100) << entry;
+      }
+    }
+  }
+}
+
+TEST(Tables, EditionOneHasEditionTwosRolesAndChancesButMedTech) {
+  std::vector<std::pair<std::string_view, std::string_view>> want, got;
+  for (const RoleEntry& r : kGeneration20.roles)
+    if (r.name != "Med Tech") want.emplace_back(r.name, r.implantChances);
+  for (const RoleEntry& r : kGeneration10.roles) {
+    got.emplace_back(r.name, r.implantChances);
+    EXPECT_EQ(r.specialAbility, "") << r.name;
+    for (std::string_view skill : r.careerSkills) EXPECT_EQ(skill, "") << r.name;
+  }
+  EXPECT_EQ(got, want);
+}
+
+TEST(Tables, TextsFitTheRecordFieldsTheyAreCopiedTo) {
+  for (auto [e, layout] : kEditionLayouts) {
+    SCOPED_TRACE(editionName(*e));
+    auto fits = [&](std::string_view text, int field) {
+      EXPECT_LE(text.size(), static_cast<size_t>(layout->width(field)))
+          << "\"" << text << "\" in field " << field;
+    };
+    for (const RoleEntry& role : e->roles) {
+      if (role.letter == e->retrieveLetter) continue;  // retrieving fills the sheet from the file
+      fits(role.name, 3);
+      if (!e->currentValues) continue;
+      EXPECT_NE(role.specialAbility, "") << role.name;
+      EXPECT_EQ(role.specialAbility.find_first_of("abcdefghijklmnopqrstuvwxyz"),
+                std::string_view::npos)
+          << role.specialAbility;
+      fits(role.specialAbility, 68);
+      for (size_t i = 0; i < role.careerSkills.size(); ++i) {
+        EXPECT_NE(role.careerSkills[i], "") << role.name << " skill " << i + 1;
+        fits(role.careerSkills[i], 70 + static_cast<int>(i));
+      }
+    }
+    for (const BoosterOutcome& o : e->boosterOutcomes) fits(o.text, 26);
+    for (const auto& b : e->platingBands) fits(b.value.text, 28);
+    if (e->fixedPlating) fits(e->fixedPlating->text, 28);
+    for (const auto& b : e->limbOptions) fits(b.value, 29);
+    for (const auto& b : e->armWeapons) fits(b.value, 30);
+    for (const auto& b : e->legWeapons) fits(b.value, 34);
+    for (std::string_view option : e->eyeOptions) fits(option, 37);
+    for (const auto& b : e->cyberaudioItems) fits(b.value, 43);
+    for (const auto& b : e->optionwareItems) fits(b.value.text, 48);
+  }
+}
+
+TEST(Tables, RoleKeyedEntriesNameKnownRolesOnceAndLimitsAreChances) {
+  std::set<std::string_view> known;
+  for (const RoleEntry& r : kGeneration20.roles) known.insert(r.name);
+  for (const GenerationEdition* e : {&kGeneration20, &kGeneration10}) {
+    SCOPED_TRACE(editionName(*e));
+    std::vector<std::pair<const char*, std::vector<std::string_view>>> tables;
+    for (auto [name, rows] : {std::pair{"boosterware", e->rows.booster},
+                              {"arm", e->rows.arm},
+                              {"leg", e->rows.leg},
+                              {"optionware", e->rows.optionware},
+                              {"cyberaudio", e->rows.cyberaudio},
+                              {"eye", e->rows.eye}}) {
+      tables.push_back({name, {}});
+      for (const auto& entry : rows) tables.back().second.push_back(entry.roles);
+    }
+    for (auto [name, limits] : {std::pair{"arm limit", e->rows.armLimits},
+                                {"leg limit", e->rows.legLimits},
+                                {"eye limit", e->rows.eyeLimits}}) {
+      tables.push_back({name, {}});
+      for (const auto& entry : limits) {
+        tables.back().second.push_back(entry.roles);
+        EXPECT_GE(entry.value, 0) << name << " of " << entry.roles;
+        EXPECT_LE(entry.value, 100) << name << " of " << entry.roles;
+      }
+    }
+    for (const auto& [name, entries] : tables) {
+      std::set<std::string_view> named;
+      for (std::string_view roles : entries)
+        for (std::string_view role : split(roles, ',')) {
+          EXPECT_TRUE(known.count(role)) << name << ": no role \"" << role << "\"";
+          EXPECT_TRUE(named.insert(role).second) << name << ": " << role << " twice";
+        }
+    }
+  }
+}
+
+// Items are drawn until every slot holds a different one, so each table needs at least as
+// many different items as there are slots, or the drawing never ends.
+TEST(Tables, ItemTablesHoldEnoughDifferentItemsForEverySlot) {
+  const NpcRecord npc;
+  for (const GenerationEdition* e : {&kGeneration20, &kGeneration10}) {
+    SCOPED_TRACE(editionName(*e));
+    const struct {
+      const char* name;
+      std::vector<std::string_view> texts;
+      size_t slots;
+    } tables[] = {
+        {"optionware", textsOf(e->optionwareItems, itemText), npc.optionware.size() - 1},
+        {"cyberaudio", textsOf(e->cyberaudioItems, itself), npc.cyberaudio.size() - 1},
+    };
+    for (const auto& t : tables) {
+      const std::set<std::string_view> distinct(t.texts.begin(), t.texts.end());
+      EXPECT_EQ(distinct.size(), t.texts.size()) << t.name << ": an item in two bands";
+      EXPECT_GE(distinct.size(), t.slots) << t.name;
+      EXPECT_FALSE(distinct.count("")) << t.name;
+    }
+    // ECM is drawn again until a link stands before it.
+    const auto audio = textsOf(e->cyberaudioItems, itself);
+    if (std::find(audio.begin(), audio.end(), "ECM") != audio.end()) {
+      EXPECT_TRUE(std::find(audio.begin(), audio.end(), "Phone Link") != audio.end() ||
+                  std::find(audio.begin(), audio.end(), "Radio Link") != audio.end());
+    }
+    // Eye options: picks name options 1..n, every option can be picked, and two eyes of three
+    // places each can be filled from the options without repeats.
+    const size_t options = e->eyeOptions.size() - 1;
+    std::set<int> picked;
+    for (const auto& b : e->eyePicks) {
+      EXPECT_GE(b.value, 1);
+      EXPECT_LE(static_cast<size_t>(b.value), options);
+      picked.insert(b.value);
+    }
+    EXPECT_EQ(picked.size(), options);
+    EXPECT_GE(options, 2 * (npc.eyeOption[1].size() - 1));
+    const std::set<std::string_view> names(e->eyeOptions.begin() + 1, e->eyeOptions.end());
+    EXPECT_EQ(names.size(), options);
+    EXPECT_FALSE(names.count(""));
   }
 }
