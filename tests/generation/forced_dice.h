@@ -5,8 +5,11 @@
 
 #include <deque>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -90,6 +93,57 @@ inline void expectBands(const std::string& what, const std::vector<BandText>& ba
 
 inline const char* editionName(const generation::GenerationEdition& e) {
   return &e == &generation::kGeneration20 ? "2.0" : "1.0";
+}
+
+// Runs `check` for every role of both editions, the retrieve entry left out.
+template <class Check>
+void forEveryRole(Check check) {
+  for (const generation::GenerationEdition* e :
+       {&generation::kGeneration20, &generation::kGeneration10})
+    for (const generation::RoleEntry& role : e->roles)
+      if (role.letter != e->retrieveLetter) {
+        SCOPED_TRACE(std::string(editionName(*e)) + " " + std::string(role.name));
+        check(*e, role);
+      }
+}
+
+// The role's entry of a role-keyed table.
+template <class T>
+const T& entryOf(std::span<const generation::ForRoles<T>> table, std::string_view role) {
+  if (const T* entry = generation::forRole(table, role)) return *entry;
+  throw std::invalid_argument("no entry for " + std::string(role));
+}
+
+// The lowest and the highest roll of outcomes 1..count of a percentile row ({0, 0}: never).
+inline std::vector<std::pair<int, int>> outcomesOf(std::string_view row, int count) {
+  generation::RowBounds b;
+  generation::parseRow(row, b);
+  std::vector<std::pair<int, int>> outcomes;
+  for (int j = 1; j <= count; ++j) outcomes.emplace_back(b[2 * j - 1], b[2 * j]);
+  return outcomes;
+}
+
+// The band of a fixed table that holds `text`.
+template <class T>
+const generation::Band<T>& bandOf(std::span<const generation::Band<T>> bands,
+                                  std::string_view text) {
+  for (const auto& b : bands) {
+    if constexpr (std::is_same_v<T, generation::ImplantItem>) {
+      if (b.value.text == text) return b;
+    } else {
+      if (b.value == text) return b;
+    }
+  }
+  throw std::invalid_argument("no band holds " + std::string(text));
+}
+
+// The band of the eye picks that picks the option named `option`.
+inline const generation::Band<int>& pickOf(const generation::GenerationEdition& e,
+                                           std::string_view option) {
+  for (const auto& b : e.eyePicks)
+    if (static_cast<size_t>(b.value) < e.eyeOptions.size() && e.eyeOptions[b.value] == option)
+      return b;
+  throw std::invalid_argument("no pick of " + std::string(option));
 }
 
 }  // namespace generation_test

@@ -1,14 +1,18 @@
-// Optionware, cyberaudio and cybereyes with forced dice.
+// Optionware, cyberaudio and cybereyes with forced dice. Rolls come from the edition's own
+// tables (the lowest and highest roll of each outcome or band), so the tests check how the
+// steps use the tables; the tables themselves are checked by their properties and golden dump.
 #include <gtest/gtest.h>
 
 #include "generation/forced_dice.h"
 
 using namespace generation;
-using generation_test::BandText;
+using generation_test::bandOf;
 using generation_test::editionName;
-using generation_test::expectBands;
+using generation_test::entryOf;
 using generation_test::Forced;
-using generation_test::letterOf;
+using generation_test::forEveryRole;
+using generation_test::outcomesOf;
+using generation_test::pickOf;
 
 namespace {
 
@@ -19,92 +23,83 @@ std::string joined(const std::array<std::string, N>& slots) {
   return s;
 }
 
-const char* const kRoles[] = {"Cop",      "Corporate", "Fixer", "Jock",   "Media",
-                              "Med Tech", "Netrunner", "Nomad", "Pirate", "Private Eye",
-                              "Punk",     "Rocker",    "Solo",  "Techie"};
+// The lowest roll of the role's row that gives `count` items.
+int countRoll(Rows rows, std::string_view role, int count) {
+  return outcomesOf(entryOf(rows, role), count).at(count - 1).first;
+}
 
-// Runs `check` for every role of both editions.
-template <class Check>
-void forEveryRole(Check check) {
-  for (const GenerationEdition* e : {&kGeneration20, &kGeneration10})
-    for (const char* role : kRoles)
-      if (e == &kGeneration20 || std::string_view(role) != "Med Tech") {
-        SCOPED_TRACE(std::string(editionName(*e)) + " " + role);
-        check(*e, role);
-      }
+// The lowest rolls of the first `n` bands of a table: `n` different items.
+template <class T>
+std::vector<int> firstItems(std::span<const Band<T>> bands, size_t n, std::string_view skip = "") {
+  std::vector<int> rolls;
+  for (const auto& b : bands) {
+    if (rolls.size() == n) break;
+    if constexpr (std::is_same_v<T, std::string_view>)
+      if (b.value == skip) continue;
+    rolls.push_back(b.low);
+  }
+  return rolls;
+}
+
+// Runs `run` with the lowest and the highest roll of every outcome the row can give.
+template <class Run>
+void forEveryOutcomeRoll(std::string_view row, int outcomes, Run run) {
+  const auto bounds = outcomesOf(row, outcomes);
+  for (int n = 1; n <= outcomes; ++n)
+    if (bounds[n - 1].first != 0)
+      for (int roll : {bounds[n - 1].first, bounds[n - 1].second}) run(n, roll);
+}
+
+template <class Dice>
+void queue(Dice& dice, const std::vector<int>& rolls) {
+  for (int r : rolls) dice.d100({r});
 }
 
 }  // namespace
 
-TEST(Optionware, CountRowOfEveryRole) {
-  const struct {
-    const char* roles;
-    int oneHigh, fourLow;
-  } groups[] = {{"Cop,Private Eye,Punk,Solo", 20, 86},
-                {"Corporate,Fixer,Jock,Media,Med Tech,Nomad,Pirate,Rocker,Techie", 30, 96},
-                {"Netrunner", 40, 96}};
-  forEveryRole([&](const GenerationEdition& e, std::string_view role) {
-    for (const auto& gr : groups) {
-      if (!namesRole(gr.roles, role)) continue;
-      for (auto [roll, count] : {std::pair{gr.oneHigh, 1}, {gr.oneHigh + 1, 2}, {gr.fourLow, 4}}) {
-        Forced f(e, letterOf(e, role));
-        f.dice.d100({roll});
-        const int items[] = {1, 40, 50, 60};  // different items in both editions
-        for (int i = 0; i < count; ++i) f.dice.d100({items[i]});
-        fitOptionware(f.g);
-        EXPECT_TRUE(f.dice.exhausted()) << roll;
-        EXPECT_EQ(f.g.npc.optionware[count].empty(), false) << roll;
-        if (count < 4) {
-          EXPECT_EQ(f.g.npc.optionware[count + 1], "") << roll;
-        }
+TEST(Optionware, EveryOutcomeOfEveryRolesCountRow) {
+  forEveryRole([](const GenerationEdition& e, const RoleEntry& role) {
+    const std::vector<int> items = firstItems(e.optionwareItems, 4);
+    forEveryOutcomeRoll(entryOf(e.rows.optionware, role.name), 4, [&](int count, int roll) {
+      Forced f(e, role.letter);
+      f.dice.d100({roll});
+      queue(f.dice, std::vector<int>(items.begin(), items.begin() + count));
+      fitOptionware(f.g);
+      EXPECT_TRUE(f.dice.exhausted()) << roll;
+      EXPECT_NE(f.g.npc.optionware[count], "") << roll;
+      if (count < 4) {
+        EXPECT_EQ(f.g.npc.optionware[count + 1], "") << roll;
       }
-    }
+    });
   });
 }
 
-TEST(Optionware, ItemTables) {
-  const std::vector<BandText> items20 = {{5, "Pain Editor"},
-                                         {10, "Airsupply"},
-                                         {15, "+1 Adrenal Boost"},
-                                         {20, "Motion Detector"},
-                                         {25, "Radar Sensor"},
-                                         {30, "Voice Synthesizer"},
-                                         {35, "AudioVox"},
-                                         {40, "Grafted Muscle"},
-                                         {45, "Muscle & Bone Lace"},
-                                         {50, "Wolvers"},
-                                         {55, "Skin Weave, Body SP 12"},
-                                         {60, "Biomonitor/Skinwatch"},
-                                         {65, "Nasal Filters"},
-                                         {70, "Vampires/Sharkbite"},
-                                         {75, "Scratchers"},
-                                         {80, "Rippers"},
-                                         {85, "Big Knucks"},
-                                         {90, "Slice-n-Dice"},
-                                         {95, "Cybersnake"},
-                                         {100, "Smart Gun & Link"}};
-  const std::vector<BandText> items10 = {{5, "Processor"},      {35, "Biomonitor/Skinwatch"},
-                                         {45, "Nasal Filters"}, {55, "Vampires/Sharkbite"},
-                                         {75, "Scratchers"},    {83, "Rippers"},
-                                         {88, "Big Knucks"},    {90, "Slice-n-Dice"},
-                                         {92, "Cybersnake"},    {100, "Smart Gun"}};
-  for (auto [e, items] : {std::pair{&kGeneration20, items20}, {&kGeneration10, items10}}) {
-    expectBands(std::string(editionName(*e)) + " optionware", items, [&](int d) {
-      Forced f(*e);
-      f.dice.d100({1, d});  // Cop: one item
-      fitOptionware(f.g);
-      return f.g.npc.optionware[1];
-    });
+TEST(Optionware, EveryBandOfTheItemTable) {
+  for (const GenerationEdition* e : {&kGeneration20, &kGeneration10}) {
+    const int one = countRoll(e->rows.optionware, "Cop", 1);
+    for (const auto& b : e->optionwareItems) {
+      for (int roll : {b.low, b.high}) {
+        Forced f(*e);
+        f.dice.d100({one, roll});
+        fitOptionware(f.g);
+        EXPECT_EQ(f.g.npc.optionware[1], b.value.text) << editionName(*e) << " roll " << roll;
+      }
+    }
   }
 }
 
 TEST(Optionware, EffectsStayWhenADuplicateIsDrawnAgain) {
+  const auto& items = kGeneration20.optionwareItems;
+  const auto& adrenal = bandOf(items, "+1 Adrenal Boost");
+  const auto& lace = bandOf(items, "Muscle & Bone Lace");
   Forced f(kGeneration20);
   f.g.npc.refCurrent = 5;
   f.g.npc.bodyCurrent = 6;
   f.g.npc.plugsAndProcessor = "No";
   // Cop, four items: Adrenal Boost twice, Grafted Muscle, Muscle & Bone Lace twice, Airsupply.
-  f.dice.d100({86, 11, 15, 36, 41, 45, 6});
+  f.dice.d100({countRoll(kGeneration20.rows.optionware, "Cop", 4), adrenal.low, adrenal.high,
+               bandOf(items, "Grafted Muscle").low, lace.low, lace.high,
+               bandOf(items, "Airsupply").low});
   fitOptionware(f.g);
   EXPECT_TRUE(f.dice.exhausted());
   EXPECT_EQ(joined(f.g.npc.optionware),
@@ -113,92 +108,85 @@ TEST(Optionware, EffectsStayWhenADuplicateIsDrawnAgain) {
   EXPECT_EQ(f.g.npc.bodyCurrent, 12);
   EXPECT_EQ(f.g.npc.plugsAndProcessor, "No");
 
-  for (auto [e, roll] :
-       {std::pair{&kGeneration20, 1}, {&kGeneration20, 100}, {&kGeneration10, 93}}) {
-    Forced p(*e);
-    p.g.npc.plugsAndProcessor = "No";
-    p.g.npc.stat(Stat::REF) = 4;
-    p.dice.d100({1, roll});
-    fitOptionware(p.g);
-    EXPECT_EQ(p.g.npc.plugsAndProcessor, "Yes") << roll;
-    EXPECT_EQ(p.g.npc.stat(Stat::REF), 4);
+  // The items that need plugs and a processor fit them and change no statistic.
+  for (const GenerationEdition* e : {&kGeneration20, &kGeneration10}) {
+    int seen = 0;
+    for (const auto& b : e->optionwareItems) {
+      if (b.value.effect != ItemEffect::PlugsAndProcessor) continue;
+      ++seen;
+      Forced p(*e);
+      p.g.npc.plugsAndProcessor = "No";
+      p.g.npc.stat(Stat::REF) = 4;
+      p.dice.d100({countRoll(e->rows.optionware, "Cop", 1), b.high});
+      fitOptionware(p.g);
+      EXPECT_EQ(p.g.npc.plugsAndProcessor, "Yes") << b.value.text;
+      EXPECT_EQ(p.g.npc.stat(Stat::REF), 4);
+    }
+    EXPECT_GT(seen, 0) << editionName(*e) << ": no item needs plugs and a processor";
   }
 }
 
-TEST(Cyberaudio, CountRowOfEveryRole) {
-  // Per role: the last roll of one item and the first of five.
-  const struct {
-    const char* roles;
-    int oneHigh, fiveLow;
-  } rows[] = {{"Cop", 60, 96},        {"Corporate", 60, 99},     {"Fixer", 50, 96},
-              {"Jock", 60, 100},      {"Media", 60, 99},         {"Med Tech,Techie", 50, 99},
-              {"Netrunner", 65, 100}, {"Nomad,Pirate", 70, 100}, {"Private Eye", 45, 99},
-              {"Punk", 60, 100},      {"Rocker", 50, 100},       {"Solo", 40, 96}};
-  forEveryRole([&](const GenerationEdition& e, std::string_view role) {
-    for (const auto& r : rows) {
-      if (!namesRole(r.roles, role)) continue;
-      for (auto [roll, count] : {std::pair{r.oneHigh, 1}, {r.oneHigh + 1, 2}, {r.fiveLow, 5}}) {
-        Forced f(e, letterOf(e, role));
-        f.dice.d100({roll, 1, 26, 50, 60, 90});  // different items, no ECM, in both editions
-        fitCyberaudio(f.g);
-        EXPECT_EQ(f.dice.left(), 5u - count) << roll;
-        EXPECT_NE(f.g.npc.cyberaudio[count], "") << roll;
-        if (count < 5) {
-          EXPECT_EQ(f.g.npc.cyberaudio[count + 1], "") << roll;
-        }
+TEST(Cyberaudio, EveryOutcomeOfEveryRolesCountRow) {
+  forEveryRole([](const GenerationEdition& e, const RoleEntry& role) {
+    const std::vector<int> items = firstItems(e.cyberaudioItems, 5, "ECM");
+    forEveryOutcomeRoll(entryOf(e.rows.cyberaudio, role.name), 5, [&](int count, int roll) {
+      Forced f(e, role.letter);
+      f.dice.d100({roll});
+      queue(f.dice, items);
+      fitCyberaudio(f.g);
+      EXPECT_EQ(f.dice.left(), 5u - count) << roll;
+      EXPECT_NE(f.g.npc.cyberaudio[count], "") << roll;
+      if (count < 5) {
+        EXPECT_EQ(f.g.npc.cyberaudio[count + 1], "") << roll;
       }
-    }
+    });
   });
 }
 
-TEST(Cyberaudio, ItemTables) {
-  const std::vector<BandText> items20 = {{10, "Wearman"},
-                                         {17, "Recorder"},
-                                         {24, "Radio Link"},
-                                         {32, "Phone Link"},
-                                         {40, "ECM"},
-                                         {47, "Bug Detector"},
-                                         {54, "VSA"},
-                                         {62, "Amplified"},
-                                         {70, "Sound Editing"},
-                                         {77, "Enhanced"},
-                                         {80, "Radar Detector"},
-                                         {85, "Homing Tracer"},
-                                         {93, "Radio Scanner"},
-                                         {100, "Level Damper"}};
-  const std::vector<BandText> items10 = {{25, "Wearman"},    {30, "Recorder"}, {55, "Radio Link"},
-                                         {80, "Phone Link"}, {85, "ECM"},      {95, "Bug Detector"},
-                                         {100, "VSA"}};
-  for (auto [e, items] : {std::pair{&kGeneration20, items20}, {&kGeneration10, items10}}) {
-    const int phone = e == &kGeneration20 ? 25 : 56, radio = e == &kGeneration20 ? 18 : 31;
-    expectBands(std::string(editionName(*e)) + " cyberaudio", items, [&](int d) {
-      Forced f(*e);
-      f.dice.d100({61, d, phone, radio});  // Cop: two items, the second a link
-      fitCyberaudio(f.g);
-      return f.g.npc.cyberaudio[1];
-    });
+TEST(Cyberaudio, EveryBandOfTheItemTable) {
+  for (const GenerationEdition* e : {&kGeneration20, &kGeneration10}) {
+    const int phone = bandOf(e->cyberaudioItems, "Phone Link").low;
+    const int radio = bandOf(e->cyberaudioItems, "Radio Link").low;
+    for (const auto& b : e->cyberaudioItems) {
+      for (int roll : {b.low, b.high}) {
+        Forced f(*e);
+        // Cop: two items, the second a link (ECM needs one).
+        f.dice.d100({countRoll(e->rows.cyberaudio, "Cop", 2), roll, phone, radio});
+        fitCyberaudio(f.g);
+        EXPECT_EQ(f.g.npc.cyberaudio[1], b.value) << editionName(*e) << " roll " << roll;
+      }
+    }
   }
 }
 
 TEST(Cyberaudio, DuplicatesAndTheLinkThatEcmNeeds) {
+  const TextBands items = kGeneration20.cyberaudioItems;
+  const int two = countRoll(kGeneration20.rows.cyberaudio, "Cop", 2);
+  const int three = countRoll(kGeneration20.rows.cyberaudio, "Cop", 3);
+  const auto& wearman = bandOf(items, "Wearman");
+  const auto& ecm = bandOf(items, "ECM");
+  const int recorder = bandOf(items, "Recorder").low, phone = bandOf(items, "Phone Link").low,
+            radio = bandOf(items, "Radio Link").low, amplified = bandOf(items, "Amplified").low;
   const struct {
     const char* what;
-    std::initializer_list<int> rolls;  // Cop count roll first
+    std::vector<int> rolls;  // Cop count roll first
     const char* want;
   } cases[] = {
-      {"duplicate drawn again", {61, 1, 10, 11}, "Wearman|Recorder|||"},
-      {"ECM with a link", {61, 33, 25}, "ECM|Phone Link|||"},
-      {"ECM first: all drawn again", {61, 33, 1, 18, 1}, "Radio Link|Wearman|||"},
+      {"duplicate drawn again", {two, wearman.low, wearman.high, recorder}, "Wearman|Recorder|||"},
+      {"ECM with a link", {two, ecm.low, phone}, "ECM|Phone Link|||"},
+      {"ECM first: all drawn again",
+       {two, ecm.low, wearman.low, radio, wearman.low},
+       "Radio Link|Wearman|||"},
       {"ECM moves on, drawn again until a link stands before it",
-       {76, 1, 33, 11, 11, 40, 25, 33},
+       {three, wearman.low, ecm.low, recorder, recorder, ecm.high, phone, ecm.low},
        "Wearman|Phone Link|ECM||"},
       {"a link past the ECM's place does not end the redraws",
-       {76, 1, 33, 11, 11, 18, 25, 55},
+       {three, wearman.low, ecm.low, recorder, recorder, radio, phone, amplified},
        "Wearman|Phone Link|Amplified||"},
   };
   for (const auto& c : cases) {
     Forced f(kGeneration20);
-    f.dice.d100(c.rolls);
+    queue(f.dice, c.rolls);
     fitCyberaudio(f.g);
     EXPECT_TRUE(f.dice.exhausted()) << c.what << ": " << f.dice.left() << " left";
     EXPECT_EQ(joined(f.g.npc.cyberaudio), c.want) << c.what;
@@ -206,58 +194,55 @@ TEST(Cyberaudio, DuplicatesAndTheLinkThatEcmNeeds) {
 }
 
 TEST(Cybereyes, CountLimitAndRowOfEveryRole) {
-  const struct {
-    const char* roles;
-    int limit, oneHigh, threeLow;
-  } rows[] = {{"Cop", 30, 40, 81},    {"Corporate", 5, 70, 91}, {"Pirate", 5, 70, 91},
-              {"Rocker", 10, 70, 91}, {"Fixer", 10, 60, 81},    {"Med Tech", 20, 60, 81},
-              {"Techie", 20, 60, 81}, {"Jock", 10, 60, 91},     {"Nomad", 5, 60, 91},
-              {"Media", 5, 50, 91},   {"Netrunner", 5, 75, 96}, {"Private Eye", 30, 40, 86},
-              {"Punk", 30, 50, 86},   {"Solo", 30, 30, 71}};
-  forEveryRole([&](const GenerationEdition& e, std::string_view role) {
-    for (const auto& r : rows) {
-      if (!namesRole(r.roles, role)) continue;
-      for (auto [countRoll, eyes] : {std::pair{r.limit - 1, 2}, {r.limit, 1}}) {
-        Forced f(e, letterOf(e, role));
-        f.dice.d100({countRoll, 1, 1});
-        if (eyes == 2) f.dice.d100({1, 1, 11});  // Anti-Dazzle is taken: drawn again
-        fitCybereyes(f.g);
-        EXPECT_TRUE(f.dice.exhausted()) << countRoll;
-        EXPECT_EQ(f.g.npc.eyeOption[1][1], "Anti-Dazzle");
-        EXPECT_EQ(f.g.npc.eyeOption[2][1], eyes == 2 ? "Micro/Tele" : "") << countRoll;
-      }
-      for (auto [roll, n] : {std::pair{r.oneHigh, 1}, {r.oneHigh + 1, 2}, {r.threeLow, 3}}) {
-        Forced f(e, letterOf(e, role));
-        f.dice.d100({99, roll, 1, 11, 21});
-        fitCybereyes(f.g);
-        EXPECT_EQ(f.dice.left(), 3u - n) << roll;
-        for (int place = 1; place <= 3; ++place)
-          EXPECT_EQ(f.g.npc.eyeOption[1][place].empty(), place > n) << roll << " place " << place;
-      }
+  forEveryRole([](const GenerationEdition& e, const RoleEntry& role) {
+    const int limit = entryOf(e.rows.eyeLimits, role.name);
+    const int first = e.eyePicks[0].low, second = e.eyePicks[1].low, third = e.eyePicks[2].low;
+    // Below the limit two eyes, at it one; each eye here gets one option.
+    for (auto [countRoll, eyes] : {std::pair{limit - 1, 2}, {limit, 1}}) {
+      if (countRoll < 1 || countRoll > 100) continue;
+      const int one = outcomesOf(entryOf(e.rows.eye, role.name), 1)[0].first;
+      Forced f(e, role.letter);
+      f.dice.d100({countRoll, one, first});
+      if (eyes == 2) f.dice.d100({one, first, second});  // the first option is taken: again
+      fitCybereyes(f.g);
+      EXPECT_TRUE(f.dice.exhausted()) << countRoll;
+      EXPECT_EQ(f.g.npc.eyeOption[1][1], e.eyeOptions[e.eyePicks[0].value]);
+      EXPECT_EQ(f.g.npc.eyeOption[2][1], eyes == 2 ? e.eyeOptions[e.eyePicks[1].value] : "")
+          << countRoll;
     }
+    forEveryOutcomeRoll(entryOf(e.rows.eye, role.name), 3, [&](int n, int roll) {
+      Forced f(e, role.letter);
+      f.dice.d100({100, roll, first, second, third});  // one eye
+      fitCybereyes(f.g);
+      EXPECT_EQ(f.dice.left(), 3u - n) << roll;
+      for (int place = 1; place <= 3; ++place)
+        EXPECT_EQ(f.g.npc.eyeOption[1][place].empty(), place > n) << roll << " place " << place;
+    });
   });
 }
 
 TEST(Cybereyes, PickTablesFillPlacesFromTheTopAndNeverRepeat) {
-  const std::vector<BandText> picks20 = {
-      {10, "Anti-Dazzle"}, {20, "Micro/Tele"},  {30, "Camera"},     {38, "Times SQ."},
-      {49, "Lo-Lite"},     {60, "Thermograph"}, {70, "IR"},         {80, "Image En."},
-      {90, "Targeting"},   {95, "Dart Gun"},    {100, "MicroVideo"}};
-  const std::vector<BandText> picks10 = {
-      {10, "Anti-Dazzle"}, {20, "Micro/Tele"},  {30, "Camera"}, {38, "Times SQ."},
-      {49, "Lo-Lite"},     {60, "Thermograph"}, {71, "IR"},     {82, "Image En."},
-      {97, "Targeting"},   {100, "Dart Gun"}};
-  for (auto [e, picks] : {std::pair{&kGeneration20, picks20}, {&kGeneration10, picks10}}) {
-    expectBands(std::string(editionName(*e)) + " eye options", picks, [&](int d) {
-      Forced f(*e);
-      f.dice.d100({99, 1, d});  // Cop: one eye, one option
-      fitCybereyes(f.g);
-      return f.g.npc.eyeOption[1][1];
-    });
+  for (const GenerationEdition* e : {&kGeneration20, &kGeneration10}) {
+    const int one = outcomesOf(entryOf(e->rows.eye, "Cop"), 1)[0].first;
+    for (const auto& b : e->eyePicks) {
+      for (int roll : {b.low, b.high}) {
+        Forced f(*e);
+        f.dice.d100({100, one, roll});  // Cop: one eye, one option
+        fitCybereyes(f.g);
+        EXPECT_EQ(f.g.npc.eyeOption[1][1], e->eyeOptions[b.value])
+            << editionName(*e) << " roll " << roll;
+      }
+    }
   }
-  Forced f(kGeneration20);
+  const GenerationEdition& e = kGeneration20;
+  const auto pick = [&](std::string_view option) { return pickOf(e, option).low; };
+  const int three = outcomesOf(entryOf(e.rows.eye, "Cop"), 3)[2].first;
+  Forced f(e);
   // Two eyes of three options; repeated picks of a used option are drawn again.
-  f.dice.d100({29, 81, 1, 10, 11, 21, 100, 5, 31, 39, 20, 50});
+  f.dice.d100({entryOf(e.rows.eyeLimits, "Cop") - 1, three, pick("Anti-Dazzle"),
+               pickOf(e, "Anti-Dazzle").high, pick("Micro/Tele"), pick("Camera"), 100,
+               pick("Anti-Dazzle"), pick("Times SQ."), pick("Lo-Lite"), pick("Micro/Tele"),
+               pick("Thermograph")});
   fitCybereyes(f.g);
   EXPECT_TRUE(f.dice.exhausted());
   const auto& eye = f.g.npc.eyeOption;
