@@ -17,8 +17,8 @@ TEST_P(AltKeys, AltAOnTheMainMenuDoesNotEndTheProgram) {
   TmuxSession s;
   ASSERT_TRUE(startAtMenu(s, e));
   // The pointer moving proves that the program read Alt+A first and stayed.
-  s.keys({"M-a"});
-  s.keys({"Down"});
+  s.sendKeys("<A-a>");
+  s.sendKeys("<Down>");
   EXPECT_TRUE(s.waitFor([](const TmuxSession& t) { return t.at(7, 23, 1) == "►"; },
                         "the pointer on the second entry"));
   EXPECT_EQ(s.at(6, 23, 1), " ");
@@ -32,8 +32,8 @@ TEST_P(AltKeys, AltXOnTheSheetDoesNotLeaveIt) {
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   const std::string role = s.at(kRoleField.row, kRoleField.col, 12);
-  s.keys({"M-x"});
-  s.keys({"Down"});
+  s.sendKeys("<A-x>");
+  s.sendKeys("<Down>");
   EXPECT_TRUE(cursorAt(s, kSexField)) << "the editor took Down in the next field";
   EXPECT_EQ(s.at(25, 33, 15), " Screen 1 of 2 ");
   EXPECT_EQ(s.at(kRoleField.row, kRoleField.col, 12), role);

@@ -30,9 +30,9 @@ std::string listRow(const std::string& role, const std::string& name) {
                                 const std::string& name) {
   if (auto r = generate(s, role.letter); !r) return r;
   if (auto r = typeName(s, name); !r) return r;
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   if (auto r = answer(s, "Save Korva NPC Character ?", "y"); !r) return r;
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   return atMenu(s, e);
 }
 
@@ -48,32 +48,32 @@ TEST_P(Copies, AListChangedByTheOtherCopyDeletesNothingAndIsBuiltAgain) {
   ASSERT_TRUE(atMenu(second, e));
 
   // The first copy shows the list; the second deletes Tiny, so Vance becomes record 1.
-  first.type(e.retrieveLetter);
+  first.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(
       listShows(first, {listRow(cop.name, "Tiny Abara"), listRow(solo.name, "Vance Holloway")}));
-  second.type(e.retrieveLetter);
+  second.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(
       listShows(second, {listRow(cop.name, "Tiny Abara"), listRow(solo.name, "Vance Holloway")}));
-  second.keys({"F3"});
+  second.sendKeys("<F3>");
   ASSERT_TRUE(answer(second, "Delete Korva NPC Character ?", "y"));
   ASSERT_TRUE(listShows(second, {listRow(solo.name, "Vance Holloway")}));
   const std::string afterOther = first.work().read(e.dataFile);
   ASSERT_EQ(afterOther.size(), e.recordLength);
 
   // F3 on Vance in the first copy's old list reaches nothing, and the list comes back anew.
-  first.keys({"Down", "F3"});
+  first.sendKeys("<Down><F3>");
   ASSERT_TRUE(answer(first, "Delete Korva NPC Character ?", "y"));
   ASSERT_TRUE(first.waitForText("The Stored NPC List Has Changed")) << first.screen();
   EXPECT_TRUE(first.contains("Please Choose Again"));
   EXPECT_EQ(first.work().read(e.dataFile), afterOther);
-  first.type("x");
+  first.sendKeys("x");
   ASSERT_TRUE(first.waitFor(
       [](const TmuxSession& t) {
         return t.contains("Vance Holloway") && !t.contains("Tiny Abara") &&
                !t.contains("Has Changed");
       },
       "the list built again"));
-  first.keys({"Enter"});
+  first.sendKeys("<Enter>");
   ASSERT_TRUE(onPage(first, 1));
   EXPECT_EQ(first.at(kNameField.row, kNameField.col, 25), padded("Vance Holloway", 25));
 }
@@ -86,9 +86,9 @@ TEST_P(Copies, DeletingACharacterNeverStoredKeepsTheFilesAndTheBackup) {
   s.work().write(e.backupFile, "the backup of the last deletion");
   const std::string data = s.work().read(e.dataFile);
   ASSERT_TRUE(generate(s, e.roles[3].letter));
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "n"));
-  s.keys({"F3"});
+  s.sendKeys("<F3>");
   ASSERT_TRUE(answer(s, "Delete Korva NPC Character ?", "y"));
   ASSERT_TRUE(atMenu(s, e));
   EXPECT_EQ(s.work().read(e.dataFile), data);

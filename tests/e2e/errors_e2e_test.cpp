@@ -24,16 +24,16 @@ const char* const kAsk = "Print Korva NPC Character ?";
 // F4 and "Y" on the sheet or the stored list, with the form text file missing: the first screen of
 // the error analysis, then Enter and the second screen.
 void printIntoTheErrorAnalysis(TmuxSession& s, const EditionFlow& e) {
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(answer(s, kAsk, "y"));
   ASSERT_TRUE(s.waitForText("Hit return for error analysis"));
   EXPECT_EQ(s.at(1, 1, 24), "An Error Has Occurred.  ");
   EXPECT_EQ(s.at(1, 25, 11), std::string(11, ' ')) << "class 1 ends the first line";
   EXPECT_EQ(s.at(2, 1, 29), "Hit return for error analysis");
-  s.type("1");
+  s.sendKeys("1");
   s.settle();
   ASSERT_TRUE(s.contains("Hit return for error analysis")) << "only Enter goes on";
-  s.keys({"Enter"});
+  s.sendKeys("<Enter>");
   ASSERT_TRUE(s.waitForText("Program  E R R O R"));
   const std::string two = std::string("Module two: │") + e.moduleTwo + "│";
   const struct {
@@ -58,6 +58,10 @@ void printIntoTheErrorAnalysis(TmuxSession& s, const EditionFlow& e) {
     EXPECT_EQ(s.at(l.row, l.col, cellsIn(l.text)), l.text) << "row " << l.row;
   EXPECT_EQ(s.at(7, 28, 6), "TIME: ");
   EXPECT_EQ(s.at(8, 28, 6), "DATE: ");
+  // The whole screen but the time and the date, which change from run to run, and the
+  // failing call's source line, which changes with the code.
+  EXPECT_TRUE(s.matchesGolden(std::string("e2e_error_analysis_") + e.program, true,
+                              {{7, 34, 8}, {8, 34, 10}, {7, 14, 3}}));
 }
 
 // The recovery message with its four lines; a key other than Esc tries again, and as the fault
@@ -65,10 +69,10 @@ void printIntoTheErrorAnalysis(TmuxSession& s, const EditionFlow& e) {
 void retryThenGiveUp(TmuxSession& s, const std::vector<std::string>& message) {
   ASSERT_TRUE(s.waitForText(message[0]));
   for (const std::string& line : message) EXPECT_TRUE(s.contains(line)) << line;
-  s.type("x");
+  s.sendKeys("x");
   s.settle();
   ASSERT_TRUE(s.contains(message[0]));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(s.waitFor([&](const TmuxSession& t) { return !t.contains(message[0]); },
                         "the message to go"));
 }
@@ -84,10 +88,10 @@ TEST_P(Errors, MissingPrinterFormShowsTheErrorAnalysisThenResumesOrEnds) {
   ASSERT_TRUE(turnThePage(s));
 
   ASSERT_NO_FATAL_FAILURE(printIntoTheErrorAnalysis(s, e));
-  s.type("3");
+  s.sendKeys("3");
   s.settle();
   ASSERT_TRUE(s.contains("1) Resume Character Generator")) << "only 1 and 2 answer";
-  s.type("1");
+  s.sendKeys("1");
   ASSERT_TRUE(onPage(s, 1));
   EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Eli Error", 25));
   EXPECT_EQ(s.at(kRoleField.row, kRoleField.col, 12), padded("Cop", 12));
@@ -96,7 +100,7 @@ TEST_P(Errors, MissingPrinterFormShowsTheErrorAnalysisThenResumesOrEnds) {
   EXPECT_EQ(s.work().read("LPT1.prn"), std::string(21, '\0'));
 
   ASSERT_NO_FATAL_FAILURE(printIntoTheErrorAnalysis(s, e));
-  s.type("2");
+  s.sendKeys("2");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));
   EXPECT_EQ(status, 0);
@@ -112,23 +116,23 @@ TEST_P(Errors, MissingPrinterFormFromTheStoredListResumesAtTheMenu) {
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   ASSERT_TRUE(typeName(s, "Lis Listed"));
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
   const std::string stored = s.work().read(e.dataFile);
   ASSERT_EQ(stored.size(), e.recordLength);
 
-  s.type(e.retrieveLetter);
+  s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(s.waitForText("Lis Listed"));
   ASSERT_NO_FATAL_FAILURE(printIntoTheErrorAnalysis(s, e));
-  s.type("1");
+  s.sendKeys("1");
   ASSERT_TRUE(atMenu(s, e));
   EXPECT_EQ(s.work().read(e.dataFile), stored);
   // The list opens again as before.
-  s.type(e.retrieveLetter);
+  s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(s.waitForText("Lis Listed"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
 }
 
@@ -141,7 +145,7 @@ TEST_P(Errors, PrinterOutOfPaperOffersRetryAndEscAbandonsToTheSheet) {
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   ASSERT_TRUE(typeName(s, "Pat Paper"));
   ASSERT_TRUE(turnThePage(s));
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(answer(s, kAsk, "y"));
   ASSERT_NO_FATAL_FAILURE(
       retryThenGiveUp(s, {"The Printer Is Out Of Paper", "Please Correct The Paper Shortage",
@@ -150,9 +154,9 @@ TEST_P(Errors, PrinterOutOfPaperOffersRetryAndEscAbandonsToTheSheet) {
   EXPECT_FALSE(s.contains("Printing Korva NPC Character"));
   EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Pat Paper", 25));
   // The character is still there to be saved.
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
   const std::string data = s.work().read(e.dataFile);
   ASSERT_EQ(data.size(), e.recordLength);
@@ -168,13 +172,13 @@ TEST_P(Errors, PrinterWithoutReaderIsUnavailableAndAnyKeyAbandons) {
   ASSERT_EQ(::mkfifo((s.work() / "port").c_str(), 0600), 0);
   ASSERT_TRUE(startAtMenu(s, e, "KORVA_PRINTER=port"));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(answer(s, kAsk, "y"));
   ASSERT_TRUE(s.waitForText("Device Unavalable"));
   for (const char* line : {"Check LPT1 Port Maping, And That All", "Cables Are Conected.",
                            "Press Any Key To Continue"})
     EXPECT_TRUE(s.contains(line)) << line;
-  s.type("x");
+  s.sendKeys("x");
   ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return !t.contains("Device Unavalable"); },
                         "the message to go"));
   ASSERT_TRUE(onPage(s, 1));
@@ -214,25 +218,25 @@ TEST_P(Errors, DiskFullWhileSavingReturnsToTheSheetOrToTheMenu) {
       "Disk Full or Non-Sharable Drive", "This Disk Is Full, or May Be Read Only.",
       "Press Any Key To Continue.", "Press <ESC> To Stop Saveing."};
   // F2 on the sheet: after giving up the sheet starts again on page 1.
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
   ASSERT_NO_FATAL_FAILURE(retryThenGiveUp(s, message));
   ASSERT_TRUE(onPage(s, 1));
   EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Dee Full", 25));
 
   // The save on leaving after a change: Esc there gives up to the main menu.
-  s.keys({"Down", "Down", "Down"});
+  s.sendKeys("<Down><Down><Down>");
   ASSERT_TRUE(cursorAt(s, kNameField));
-  s.type("B");
-  s.keys({"Escape"});
+  s.sendKeys("B");
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(s.waitForText("Save Korva NPC Character ?"));
   EXPECT_TRUE(s.contains("Cop Bee Full"));
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
   ASSERT_TRUE(s.waitForText(message[0]));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
   EXPECT_FALSE(s.contains(message[0]));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));
   EXPECT_EQ(status, 0);

@@ -40,7 +40,7 @@ const std::vector<EditionFlow> kFlows = {
      " 7. Cyber Hands & Feet",
      {"BODY PLATING AND LINEAR FRAMES"},
      true,
-     {{"End", 1}, {"Home", 1}, {"PageDown", 2}, {"Home", 2}, {"End", 2}, {"PageUp", 1}}},
+     {{"<End>", 1}, {"<Home>", 1}, {"<PgDn>", 2}, {"<Home>", 2}, {"<End>", 2}, {"<PgUp>", 1}}},
     {"Kornpc01",
      "Korvantis NPC Generator 1.0",
      "n",
@@ -74,7 +74,7 @@ const std::vector<EditionFlow> kFlows = {
      " 7. Cyber Legs & Options",
      {"BODY PLATING  Chance in 100", "CYBERARMS", "CYBERLEGS"},
      false,
-     {{"Home", 1}, {"End", 2}, {"End", 2}, {"Home", 1}, {"PageDown", 2}, {"PageUp", 1}}},
+     {{"<Home>", 1}, {"<End>", 2}, {"<End>", 2}, {"<Home>", 1}, {"<PgDn>", 2}, {"<PgUp>", 1}}},
 };
 
 void PrintTo(const EditionFlow& e, std::ostream* os) {
@@ -152,14 +152,14 @@ void selectPlainPrinter(const TmuxSession& s) {
 }
 
 ::testing::AssertionResult generate(TmuxSession& s, const std::string& letter) {
-  s.type(letter);
+  s.sendKeys(letter);
   return onPage(s, 1);
 }
 
 ::testing::AssertionResult typeName(TmuxSession& s, const std::string& name) {
-  s.keys({"Down", "Down", "Down"});
+  s.sendKeys("<Down><Down><Down>");
   if (auto r = cursorAt(s, kNameField); !r) return r;
-  s.type(name);
+  s.sendKeys(name);
   return s.waitFor(
       [&](const TmuxSession& t) {
         return t.at(kNameField.row, kNameField.col, 25) == padded(name, 25);
@@ -168,16 +168,16 @@ void selectPlainPrinter(const TmuxSession& s) {
 }
 
 ::testing::AssertionResult turnThePage(TmuxSession& s) {
-  s.keys({"PageDown"});
+  s.sendKeys("<PgDn>");
   if (auto r = onPage(s, 2); !r) return r;
-  s.keys({"PageUp"});
+  s.sendKeys("<PgUp>");
   return onPage(s, 1);
 }
 
 ::testing::AssertionResult answer(TmuxSession& s, const std::string& question,
                                   const std::string& key) {
   if (auto r = s.waitForText(question); !r) return r;
-  s.type(key);
+  s.sendKeys(key);
   return s.waitFor([&](const TmuxSession& t) { return !t.contains(question); },
                    "the question \"" + question + "\" to go");
 }

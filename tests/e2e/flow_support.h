@@ -47,7 +47,7 @@ struct EditionFlow {
   const char* seventhTopic;           // row 12 of the topic list
   std::vector<const char*> topicTen;  // the first lines of the windows of topic 10
   bool printTakesOpenPage;  // F4 on the sheet prints what the open page shows, not yet turned
-  // Page keys pressed in turn from page 1 (tmux key names) and the page each one leads to.
+  // Page keys pressed in turn from page 1 (key notation) and the page each one leads to.
   std::vector<std::pair<const char*, int>> pageKeys;
 };
 

@@ -33,29 +33,28 @@ Pane paneOf(const TmuxSession& s) {
 
 // From F1: the topic list, then the first and the third topic, each closed by a key; Esc.
 void browseTopics(TmuxSession& s, const EditionFlow& e) {
-  s.keys({"F1"});
+  s.sendKeys("<F1>");
   ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return t.at(6, 6, 11) == " 1. H E L P"; },
                         "the topic list"));
   const std::string seventh = e.seventhTopic;
   EXPECT_EQ(s.at(12, 6, static_cast<int>(seventh.size())), seventh);
   const struct {
-    std::vector<std::string> keys;
+    const char* keys;
     const char* firstLine;
-  } topics[] = {{{"Enter"}, "USING THE NPC GENERATOR"},
-                {{"Down", "Down", "Enter"}, "PERSONAL ARMOR"}};
+  } topics[] = {{"<Enter>", "USING THE NPC GENERATOR"}, {"<Down><Down><Enter>", "PERSONAL ARMOR"}};
   for (const auto& topic : topics) {
     SCOPED_TRACE(topic.firstLine);
-    s.keys(topic.keys);
+    s.sendKeys(topic.keys);
     ASSERT_TRUE(s.waitForText(topic.firstLine));
     ASSERT_TRUE(s.waitForText("Press any key to continue"));
-    s.type("x");
+    s.sendKeys("x");
     ASSERT_TRUE(s.waitFor(
         [&](const TmuxSession& t) {
           return !t.contains(topic.firstLine) && t.at(6, 6, 11) == " 1. H E L P";
         },
         "the topic list again"));
   }
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
 }
 
 TEST_P(Help, FromTheMainMenu) {
@@ -67,7 +66,7 @@ TEST_P(Help, FromTheMainMenu) {
   ASSERT_NO_FATAL_FAILURE(browseTopics(s, e));
   ASSERT_TRUE(restored(s, before));
   // The menu still answers keys.
-  s.keys({"Down"});
+  s.sendKeys("<Down>");
   ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return t.at(7, 23, 1) == "►"; },
                         "the pointer on row 7"));
 }
@@ -84,7 +83,7 @@ TEST_P(Help, FromTheSheet) {
   ASSERT_TRUE(restored(s, before));
   // The editor goes on where it was, in the name field after "Hal".
   EXPECT_TRUE(cursorAt(s, {kNameField.row, kNameField.col + 3}));
-  s.type("o");
+  s.sendKeys("o");
   ASSERT_TRUE(s.waitFor(
       [](const TmuxSession& t) { return t.at(kNameField.row, kNameField.col, 5) == "Halo "; },
       "the typed letter"));
@@ -96,20 +95,22 @@ TEST_P(Help, TopicTenShowsAllItsWindowsUntilAKey) {
   copyShipped(s, {e.helpFile});
   ASSERT_TRUE(startAtMenu(s, e));
   const Pane before = paneOf(s);
-  s.keys({"F1"});
+  s.sendKeys("<F1>");
   ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return t.at(6, 6, 11) == " 1. H E L P"; },
                         "the topic list"));
-  for (int i = 0; i < 9; ++i) s.keys({"Down"});
-  s.keys({"Enter"});
+  EXPECT_TRUE(s.matchesGolden(std::string("e2e_help_topics_") + e.program));
+  for (int i = 0; i < 9; ++i) s.sendKeys("<Down>");
+  s.sendKeys("<Enter>");
   ASSERT_TRUE(s.waitForText(e.topicTen.back()));
   for (const char* line : e.topicTen) EXPECT_TRUE(s.contains(line)) << line;
-  s.type("x");
+  EXPECT_TRUE(s.matchesGolden(std::string("e2e_help_topic10_") + e.program));
+  s.sendKeys("x");
   ASSERT_TRUE(s.waitFor(
       [&](const TmuxSession& t) {
         return !t.contains(e.topicTen.front()) && t.at(12, 6, 16) == "10. Body Plating";
       },
       "the topic list again"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(restored(s, before));
 }
 
@@ -118,10 +119,11 @@ TEST_P(Help, MissingHelpFileShowsTheMessage) {
   TmuxSession s;
   ASSERT_TRUE(startAtMenu(s, e));
   const Pane before = paneOf(s);
-  s.keys({"F1"});
+  s.sendKeys("<F1>");
   ASSERT_TRUE(s.waitForText(e.missingHelp));
   EXPECT_TRUE(s.contains("The Help Windo To Function"));
-  s.type("x");
+  EXPECT_TRUE(s.matchesGolden(std::string("e2e_help_missing_") + e.program));
+  s.sendKeys("x");
   ASSERT_TRUE(restored(s, before));
 }
 

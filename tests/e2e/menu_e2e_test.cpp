@@ -65,6 +65,7 @@ TEST_P(Menu, AppearsWithTitleEntriesAndPointer) {
   EXPECT_EQ(s.at(24, 26, 22), "     Press F1 for Help");
   EXPECT_TRUE(pointerAt(s, 6));
   EXPECT_EQ(s.format("#{cursor_flag}"), "0") << "the cursor is hidden on the menu";
+  EXPECT_TRUE(s.matchesGolden(std::string("e2e_menu_") + GetParam().program));
 }
 
 TEST_P(Menu, PointerMovesAndWraps) {
@@ -75,10 +76,10 @@ TEST_P(Menu, PointerMovesAndWraps) {
   const struct {
     const char* key;
     int row;
-  } steps[] = {{"Down", 7},  {"Up", 6},    {"Up", last}, {"Down", 6},     {"Left", 7},
-               {"Right", 6}, {"Space", 7}, {"Right", 6}, {"Right", last}, {"Left", 6}};
+  } steps[] = {{"<Down>", 7},  {"<Up>", 6},    {"<Up>", last}, {"<Down>", 6},     {"<Left>", 7},
+               {"<Right>", 6}, {"<Space>", 7}, {"<Right>", 6}, {"<Right>", last}, {"<Left>", 6}};
   for (const auto& step : steps) {
-    s.keys({step.key});
+    s.sendKeys(step.key);
     ASSERT_TRUE(pointerAt(s, step.row)) << "after " << step.key;
   }
 }
@@ -88,24 +89,24 @@ TEST_P(Menu, OtherKeysAreIgnoredAndALowerCaseLetterIsTaken) {
   ASSERT_TRUE(startMenu(s));
   // The menu empties the keyboard buffer before each key, so keys go one at a time.
   for (const std::string& key : {std::string("9"), std::string(GetParam().ignoredLetter)}) {
-    s.type(key);
+    s.sendKeys(key);
     s.settle();
   }
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   s.settle();
   EXPECT_TRUE(pointerAt(s, 6));
   EXPECT_FALSE(s.contains("Please Wait"));
   // On a busy machine a key may come while the one before is still being ignored, and then the
   // menu drops it with the buffer: Down is pressed again while the pointer has not moved.
   for (int tries = 0; tries < 5 && pointerRow(s) == 6; ++tries) {
-    s.keys({"Down"});
+    s.sendKeys("<Down>");
     s.waitFor([](const TmuxSession& t) { return pointerRow(t) != 6; }, "the pointer to move",
               std::chrono::seconds(3));
   }
   ASSERT_TRUE(pointerAt(s, 7));
   // Taken, the letter shows "Please Wait" and leads on to the next screen; while the steps after
   // the menu are missing, the main loop draws the menu afresh, with the pointer back on row 6.
-  s.type("c");
+  s.sendKeys("c");
   ASSERT_TRUE(s.waitFor(
       [&](const TmuxSession& t) {
         return t.running() &&
@@ -121,7 +122,7 @@ TEST_P(Menu, OtherKeysAreIgnoredAndALowerCaseLetterIsTaken) {
 TEST_P(Menu, EscWithoutSiblingEndsLeavingTheLastScreenAndNoMarker) {
   TmuxSession s;
   ASSERT_TRUE(startMenu(s));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));
   EXPECT_EQ(status, 0);
@@ -149,7 +150,7 @@ TEST_P(Menu, EscWithSiblingMakesTheMarkerAndHandsOver) {
                    true);
     if (c.oldMarker) s.work().write("Korva.skp", c.oldMarker);
     ASSERT_TRUE(startMenu(s));
-    s.keys({"Escape"});
+    s.sendKeys("<Esc>");
     int status = -1;
     ASSERT_TRUE(s.waitForExit(status));
     EXPECT_EQ(status, 5) << "the sibling program's own exit status";
@@ -194,17 +195,17 @@ TEST_P(Menu, SmallerTerminalShowsANoticeAndCarriesOnWhenResized) {
   ASSERT_TRUE(s.waitForText("at least 80 columns"));
   EXPECT_FALSE(s.contains(GetParam().title));
   // Keys typed while the screen cannot be seen are dropped: nobody saw what they would answer.
-  s.keys({"Down", "Down", "1"});
+  s.sendKeys("<Down><Down>1");
   s.settle();
   s.resize(80, 25);
   ASSERT_TRUE(s.waitForText(GetParam().title));
   EXPECT_TRUE(pointerAt(s, 6));
   EXPECT_FALSE(s.contains("at least 80 columns"));
-  s.keys({"Down"});
+  s.sendKeys("<Down>");
   EXPECT_TRUE(pointerAt(s, 7));
   EXPECT_EQ(s.at(6, 25, 6), "A. Cop");
   EXPECT_EQ(s.at(1, 1, 1), "╔");
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));
   EXPECT_EQ(status, 0);

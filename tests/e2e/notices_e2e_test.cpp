@@ -46,7 +46,7 @@ TEST_P(Notices, PrintingNoticeStaysWhileThePrinterTakesNothing) {
   }
   ASSERT_TRUE(startAtMenu(s, e, "KORVA_PRINTER=" + fifo));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(answer(s, "Print Korva NPC Character ?", "y"));
   ASSERT_TRUE(s.waitForText("Printing Korva NPC Character"));
   EXPECT_TRUE(s.contains("Please Wait"));
@@ -65,11 +65,11 @@ TEST_P(Notices, LoadingLineReachesTheTerminalForALongList) {
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   ASSERT_TRUE(typeName(s, "Lia Loader"));
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));
   // The one stored character, many times over.
@@ -82,13 +82,13 @@ TEST_P(Notices, LoadingLineReachesTheTerminalForALongList) {
 
   s.recordOutput(s.work() / "pane.out");
   ASSERT_TRUE(startAtMenu(s, e));
-  s.type(e.retrieveLetter);
+  s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return t.at(6, 23, 10) == "Lia Loader"; },
                         "the stored list"));
   const std::string out = s.work().read("pane.out");
   EXPECT_NE(out.find("Loading "), std::string::npos);
   EXPECT_NE(out.find(" of " + std::to_string(kRecords)), std::string::npos);
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
 }
 

@@ -102,20 +102,20 @@ TEST_F(Package, InstalledProgramStartedInAnEmptyFolderUsesTheInstalledHelpAndFor
   s.start(bin("Kornpc02").string());
   ASSERT_TRUE(atMenu(s, e));
 
-  s.keys({"F1"});
+  s.sendKeys("<F1>");
   ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return t.at(6, 6, 11) == " 1. H E L P"; },
                         "the topic list"));
-  s.keys({"Enter"});
+  s.sendKeys("<Enter>");
   ASSERT_TRUE(s.waitForText("USING THE NPC GENERATOR"));
-  s.type("x");
+  s.sendKeys("x");
   ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return !t.contains("USING THE NPC"); },
                         "the topic to close"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
 
   ASSERT_TRUE(generate(s, e.roles[3].letter));
   ASSERT_TRUE(typeName(s, "Ivo Installed"));
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(answer(s, "Print Korva NPC Character ?", "y"));
   ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return !t.contains("Printing Korva NPC"); },
                         "the printout to end"));
@@ -124,11 +124,11 @@ TEST_F(Package, InstalledProgramStartedInAnEmptyFolderUsesTheInstalledHelpAndFor
   EXPECT_NE(printout.find("|- STATISTICS"), std::string::npos) << printout;
   ASSERT_GE(printout.size(), 2u);
   EXPECT_EQ(printout.substr(printout.size() - 2), "\r\f");
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));
   EXPECT_EQ(status, 0);
@@ -140,11 +140,11 @@ TEST_F(Package, InstalledProgramStartedInAnEmptyFolderUsesTheInstalledHelpAndFor
   fs::rename(share(), root() / "usr/share/korvantis.gone");
   s.start(bin("Kornpc02").string());
   ASSERT_TRUE(atMenu(s, e));
-  s.keys({"F1"});
+  s.sendKeys("<F1>");
   ASSERT_TRUE(s.waitForText(e.missingHelp));
-  s.type("x");
+  s.sendKeys("x");
   ASSERT_TRUE(atMenu(s, e));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(s.waitForExit(status));
 }
 

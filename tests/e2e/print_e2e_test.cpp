@@ -59,16 +59,16 @@ TEST_P(Print, FromTheSheetAndFromTheStoredList) {
   ASSERT_TRUE(generate(s, solo.letter));
   ASSERT_TRUE(typeName(s, "Ivo Print"));
   // Turning the page puts the page's values into the character.
-  s.keys({"PageDown"});
+  s.sendKeys("<PgDn>");
   ASSERT_TRUE(onPage(s, 2));
   const std::string hairstyle = trim(s.at(kHairField.row, kHairField.col, 35));
-  s.keys({"PageUp"});
+  s.sendKeys("<PgUp>");
   ASSERT_TRUE(onPage(s, 1));
   const std::string intValue = s.at(e.stats[0].row, e.stats[0].col, 2);
   const std::string weapon = trim(s.at(kWeaponField.row, kWeaponField.col, 12));
   const std::string clothing = trim(s.at(kClothingField.row, kClothingField.col, 26));
 
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(s.waitForText(kAsk));
   EXPECT_TRUE(s.contains("Solo Ivo Print"));
   ASSERT_TRUE(printNow(s));
@@ -82,15 +82,15 @@ TEST_P(Print, FromTheSheetAndFromTheStoredList) {
   EXPECT_NE(first.find("|- STATISTICS"), std::string::npos);
   EXPECT_EQ(first.substr(first.size() - 2), "\r\f") << "the form ends with a page break";
 
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
-  s.type(e.retrieveLetter);
+  s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(s.waitFor(
       [&](const TmuxSession& t) { return t.at(6, 23, 20) == "Ivo Print" + std::string(11, ' '); },
       "the stored list"));
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(s.waitForText(kAsk));
   EXPECT_TRUE(s.contains("Ivo Print"));
   ASSERT_TRUE(printNow(s));
@@ -100,7 +100,7 @@ TEST_P(Print, FromTheSheetAndFromTheStoredList) {
   const std::string both = s.work().read("LPT1.prn");
   ASSERT_EQ(both.size(), 2 * first.size());
   EXPECT_EQ(both.substr(first.size()), first);
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
 }
 
@@ -112,7 +112,7 @@ TEST_P(Print, FromTheSheetBeforeThePageIsTurned) {
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   ASSERT_TRUE(typeName(s, "Una Turned"));
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(s.waitForText(kAsk));
   ASSERT_TRUE(printNow(s));
   const std::string printout = s.work().read("LPT1.prn");
@@ -129,12 +129,12 @@ TEST_P(Print, WithoutPrinterSettingsShowsTheMessageAndWritesNothing) {
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   const auto before = s.rows();
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(answer(s, kAsk, "y"));
   ASSERT_TRUE(s.waitForText("You Have Not Selected A Printer Type"));
   EXPECT_TRUE(s.contains("Can Not Print Korva NPC Character"));
   EXPECT_TRUE(s.contains("Press Any Key To Continue"));
-  s.type("x");
+  s.sendKeys("x");
   ASSERT_TRUE(
       s.waitFor([&](const TmuxSession& t) { return t.rows() == before; }, "the sheet as it was"));
   EXPECT_TRUE(cursorAt(s, kRoleField));

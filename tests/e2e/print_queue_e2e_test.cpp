@@ -193,18 +193,18 @@ const char* const kAsk = "Print Korva NPC Character ?";
 // From the main menu: the stored list, F4 on its first character, the printout, back at the
 // list; then leaves the program.
 void printStoredAndLeave(TmuxSession& s, const std::string& name) {
-  s.type(kEdition.retrieveLetter);
+  s.sendKeys(kEdition.retrieveLetter);
   ASSERT_TRUE(s.waitFor([&](const TmuxSession& t) { return t.contains(name); }, "the list"));
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(answer(s, kAsk, "y"));
   ASSERT_TRUE(s.waitFor([&](const TmuxSession& t) { return !t.contains("Printing Korva"); },
                         "the printout to end"));
 }
 
 void leave(TmuxSession& s) {
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, kEdition));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));
   EXPECT_EQ(status, 0);
@@ -233,11 +233,11 @@ TEST_F(PrintQueue, RawAndTextJobsHoldWhatFileDestinationsGet) {
   ASSERT_TRUE(startAtMenu(s, kEdition, "KORVA_PRINTER=" + shellQuoted(lp())));
   ASSERT_TRUE(generate(s, kEdition.roles[3].letter));
   ASSERT_TRUE(typeName(s, name));
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(answer(s, kAsk, "y"));
   std::string raw;
   ASSERT_TRUE(printer_.job(0, raw)) << server_.log();
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
   ASSERT_NO_FATAL_FAILURE(leave(s));
 
@@ -266,10 +266,10 @@ TEST_F(PrintQueue, AQueueCommandThatFailsIsADeviceFault) {
   selectPlainPrinter(s);
   ASSERT_TRUE(startAtMenu(s, kEdition, "KORVA_PRINTER=" + shellQuoted(lp("no-such-queue"))));
   ASSERT_TRUE(generate(s, kEdition.roles[0].letter));
-  s.keys({"F4"});
+  s.sendKeys("<F4>");
   ASSERT_TRUE(answer(s, kAsk, "y"));
   ASSERT_TRUE(s.waitForText("Device Fault or Device I/O Error"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(onPage(s, 1));
   EXPECT_FALSE(s.contains("Printing Korva NPC Character"));
   EXPECT_EQ(printer_.jobs(), 0u);

@@ -55,14 +55,14 @@ TEST_P(Sheet, GeneratedCharactersOfSeveralRolesAreComplete) {
     }
     EXPECT_NE(trim(s.at(kWeaponField.row, kWeaponField.col, 12)), "");
     EXPECT_NE(trim(s.at(kClothingField.row, kClothingField.col, 26)), "");
-    s.keys({"PageDown"});
+    s.sendKeys("<PgDn>");
     ASSERT_TRUE(onPage(s, 2));
     for (int row = 4; row <= 12; row += 2)
       EXPECT_NE(trim(s.at(row, 33, 35)), "") << "personality row " << row;
     for (int row = 15; row <= 24; ++row)
       EXPECT_EQ(s.at(row, 3, 75), std::string(75, ' ')) << "note row " << row;
     // Nothing changed: Esc goes straight back to the menu.
-    s.keys({"Escape"});
+    s.sendKeys("<Esc>");
     ASSERT_TRUE(atMenu(s, e));
     EXPECT_FALSE(s.contains("Save Korva NPC Character ?"));
   }
@@ -78,28 +78,28 @@ TEST_P(Sheet, EditTurnPagesAndDeclineTheSaveQuestion) {
   ASSERT_TRUE(typeName(s, "Vera Quill"));
 
   // INT, the next field (Enter puts the cursor at its start): a blank and another digit.
-  s.keys({"Enter"});
+  s.sendKeys("<Enter>");
   const Pos intField = e.stats[0];
   ASSERT_TRUE(cursorAt(s, intField));
   const std::string newInt = s.at(intField.row, intField.col, 2) == " 5" ? " 6" : " 5";
-  s.type(newInt);
+  s.sendKeys(newInt);
   ASSERT_TRUE(cursorAt(s, e.stats[1])) << "typing past the end goes on to REF";
   EXPECT_EQ(s.at(intField.row, intField.col, 2), newInt);
 
-  s.keys({"PageDown"});
+  s.sendKeys("<PgDn>");
   ASSERT_TRUE(onPage(s, 2));
-  s.keys({"Down", "Down", "Down", "Down", "Down"});
+  s.sendKeys("<Down><Down><Down><Down><Down>");
   ASSERT_TRUE(cursorAt(s, kFirstNote));
   // A full first note line; typing past its end goes on to the second line.
   const std::string full = std::string(74, 'a') + "Z";
-  s.type(full);
+  s.sendKeys(full);
   ASSERT_TRUE(cursorAt(s, {kFirstNote.row + 1, kFirstNote.col}));
   EXPECT_EQ(s.at(kFirstNote.row, kFirstNote.col, 75), full);
   // Back at the start of the first line, insert two characters: its end flows down.
-  s.keys({"Up"});
+  s.sendKeys("<Up>");
   ASSERT_TRUE(cursorAt(s, kFirstNote));
-  s.keys({"IC"});
-  s.type("XY");
+  s.sendKeys("<Ins>");
+  s.sendKeys("XY");
   ASSERT_TRUE(s.waitFor(
       [&](const TmuxSession& t) {
         return t.at(kFirstNote.row, kFirstNote.col, 75) == "XY" + std::string(73, 'a');
@@ -109,9 +109,9 @@ TEST_P(Sheet, EditTurnPagesAndDeclineTheSaveQuestion) {
   EXPECT_EQ(s.at(kFirstNote.row + 2, kFirstNote.col, 75), std::string(75, ' '));
   EXPECT_TRUE(cursorAt(s, {kFirstNote.row, kFirstNote.col + 2}));
   // Delete at the start pulls the next line's first character up.
-  s.keys({"Left", "Left"});
+  s.sendKeys("<Left><Left>");
   ASSERT_TRUE(cursorAt(s, kFirstNote));
-  s.keys({"DC"});
+  s.sendKeys("<Del>");
   const std::string first = "Y" + std::string(74, 'a');
   ASSERT_TRUE(s.waitFor(
       [&](const TmuxSession& t) { return t.at(kFirstNote.row, kFirstNote.col, 75) == first; },
@@ -119,24 +119,24 @@ TEST_P(Sheet, EditTurnPagesAndDeclineTheSaveQuestion) {
   EXPECT_EQ(s.at(kFirstNote.row + 1, kFirstNote.col, 75), padded("Z", 75));
 
   // Page 1 again keeps what was edited there.
-  s.keys({"PageUp"});
+  s.sendKeys("<PgUp>");
   ASSERT_TRUE(onPage(s, 1));
   EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Vera Quill", 25));
   EXPECT_EQ(s.at(intField.row, intField.col, 2), newInt);
-  s.keys({"PageDown"});
+  s.sendKeys("<PgDn>");
   ASSERT_TRUE(onPage(s, 2));
   EXPECT_EQ(s.at(kFirstNote.row, kFirstNote.col, 75), first);
   EXPECT_EQ(s.at(kFirstNote.row + 1, kFirstNote.col, 75), padded("Z", 75));
 
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(s.waitForText("Save Korva NPC Character ?"));
   EXPECT_TRUE(s.contains("Solo Vera Quill"));
   EXPECT_TRUE(s.contains("Yes or No (Y/N)"));
-  s.type("n");
+  s.sendKeys("n");
   ASSERT_TRUE(atMenu(s, e));
   EXPECT_EQ(std::filesystem::file_size(s.work() / e.dataFile), 0u) << "nothing was stored";
 
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));
   EXPECT_EQ(status, 0);
@@ -153,9 +153,9 @@ TEST_P(Sheet, PageKeysChooseTheNextPage) {
   int shown = 1;
   for (const auto& [key, page] : e.pageKeys) {
     SCOPED_TRACE(key);
-    s.keys({"Down"});
+    s.sendKeys("<Down>");
     ASSERT_TRUE(cursorAt(s, shown == 1 ? kSexField : Pos{6, 33}));
-    s.keys({key});
+    s.sendKeys(key);
     ASSERT_TRUE(onPage(s, page));
     shown = page;
   }

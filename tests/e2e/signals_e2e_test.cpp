@@ -29,7 +29,7 @@ const Screen kScreens[] = {
     {"popup",
      [](TmuxSession& s) {
        if (auto r = generate(s, edition().roles[0].letter); !r) return r;
-       s.keys({"F2"});
+       s.sendKeys("<F2>");
        return s.waitForText("Save Korva NPC Character ?");
      }},
 };
@@ -89,14 +89,14 @@ TEST(FileSizeLimit, ASavePastTheLimitReportsAFullDisk) {
   s.start("prlimit --fsize=1024 " + programPath(edition().program));
   ASSERT_TRUE(atMenu(s, edition()));
   ASSERT_TRUE(generate(s, edition().roles[0].letter));
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
   ASSERT_TRUE(s.waitForText("Disk Full or Non-Sharable Drive"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(onPage(s, 1));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, edition()));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));
   EXPECT_EQ(status, 0);

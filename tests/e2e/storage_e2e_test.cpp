@@ -1,7 +1,7 @@
 // Both programs in tmux with their data file: two characters saved from the sheet, listed by
 // role and name, one retrieved, changed and saved in place, then both deleted (from the list
 // and from the sheet), with the record bytes and the backup file checked on the way; two copies
-// of a program saving into one folder at once.
+// of a program saving into one folder at once; the list of a prepared file as a whole screen.
 #include <gtest/gtest.h>
 
 #include "flow_support.h"
@@ -44,12 +44,12 @@ TEST_P(Storage, SaveListRetrieveChangeAndDeleteBothWays) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(generate(s, c.role.letter));
     ASSERT_TRUE(typeName(s, c.name));
-    s.keys({"F2"});
+    s.sendKeys("<F2>");
     ASSERT_TRUE(s.waitForText("Save Korva NPC Character ?"));
     EXPECT_TRUE(s.contains(std::string(c.role.name) + " " + c.name));
     ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
     // Saved: leaving asks nothing.
-    s.keys({"Escape"});
+    s.sendKeys("<Esc>");
     ASSERT_TRUE(atMenu(s, e));
   }
   const std::string data = s.work().read(e.dataFile);
@@ -60,23 +60,23 @@ TEST_P(Storage, SaveListRetrieveChangeAndDeleteBothWays) {
   EXPECT_EQ(data.substr(len + 26, 12), padded("Cop", 12));
 
   // The list, sorted by role and name; Enter on its first entry opens the Cop, record 2.
-  s.type(e.retrieveLetter);
+  s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(listShows(s, {listRow("Cop", "Max Deal"), listRow(solo.name, "Ann Blade")}));
-  s.keys({"Enter"});
+  s.sendKeys("<Enter>");
   ASSERT_TRUE(onPage(s, 1));
   EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Max Deal", 25));
   EXPECT_EQ(s.at(kRoleField.row, kRoleField.col, 12), padded("Cop", 12));
-  s.keys({"PageDown"});
+  s.sendKeys("<PgDn>");
   ASSERT_TRUE(onPage(s, 2));
-  s.keys({"Down", "Down", "Down", "Down", "Down"});
+  s.sendKeys("<Down><Down><Down><Down><Down>");
   ASSERT_TRUE(cursorAt(s, kFirstNote));
-  s.type("Met at the docks");
+  s.sendKeys("Met at the docks");
   ASSERT_TRUE(s.waitFor(
       [&](const TmuxSession& t) {
         return t.at(kFirstNote.row, kFirstNote.col, 16) == "Met at the docks";
       },
       "the note"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(s.waitForText("Save Korva NPC Character ?"));
   EXPECT_TRUE(s.contains("Cop Max Deal"));
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
@@ -91,10 +91,10 @@ TEST_P(Storage, SaveListRetrieveChangeAndDeleteBothWays) {
   EXPECT_EQ(saved.substr(len + e.noteOffset + 75, 75), std::string(75, ' '));
 
   // F3 on the Solo in the list, "Y": the list is rebuilt with the Cop alone.
-  s.type(e.retrieveLetter);
+  s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(listShows(s, {listRow("Cop", "Max Deal"), listRow(solo.name, "Ann Blade")}));
-  s.keys({"Down"});
-  s.keys({"F3"});
+  s.sendKeys("<Down>");
+  s.sendKeys("<F3>");
   ASSERT_TRUE(s.waitForText("Delete Korva NPC Character ?"));
   EXPECT_TRUE(s.contains("Ann Blade"));
   ASSERT_TRUE(answer(s, "Delete Korva NPC Character ?", "y"));
@@ -106,10 +106,10 @@ TEST_P(Storage, SaveListRetrieveChangeAndDeleteBothWays) {
   EXPECT_EQ(s.work().read(e.backupFile), saved) << "the backup holds the file before deleting";
 
   // Enter on the Cop, then F3 on its sheet, "Y": the sheet is left at once.
-  s.keys({"Enter"});
+  s.sendKeys("<Enter>");
   ASSERT_TRUE(onPage(s, 1));
   EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Max Deal", 25));
-  s.keys({"F3"});
+  s.sendKeys("<F3>");
   ASSERT_TRUE(s.waitForText("Delete Korva NPC Character ?"));
   EXPECT_TRUE(s.contains("Cop Max Deal"));
   ASSERT_TRUE(answer(s, "Delete Korva NPC Character ?", "y"));
@@ -118,11 +118,11 @@ TEST_P(Storage, SaveListRetrieveChangeAndDeleteBothWays) {
   EXPECT_EQ(s.work().read(e.dataFile), "");
   EXPECT_EQ(s.work().read(e.backupFile), one);
 
-  s.type(e.retrieveLetter);
+  s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(s.waitForText("There Are No Stored NPC's"));
   EXPECT_TRUE(s.contains("To Be Retrived"));
   EXPECT_TRUE(s.contains("Press Any Key To Continue"));
-  s.type("x");
+  s.sendKeys("x");
   ASSERT_TRUE(atMenu(s, e));
   EXPECT_FALSE(s.contains("There Are No Stored NPC's"));
 }
@@ -133,39 +133,39 @@ TEST_P(Storage, OneRecordPerCharacterAndDeclinedDeletesKeepIt) {
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   // Never saved: F3 asks nothing and the editor carries on.
-  s.keys({"F3"});
+  s.sendKeys("<F3>");
   s.settle();
   EXPECT_FALSE(s.contains("Delete Korva NPC Character ?"));
   ASSERT_TRUE(typeName(s, "Kit Low"));
   // Saved twice from the same sheet, with a change between: still one record, the last one.
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.type("e");
+  s.sendKeys("e");
   ASSERT_TRUE(s.waitFor(
       [](const TmuxSession& t) {
         return t.at(kNameField.row, kNameField.col, 25) == padded("Kit Lowe", 25);
       },
       "the longer name"));
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
   const std::string stored = s.work().read(e.dataFile);
   ASSERT_EQ(stored.size(), e.recordLength);
   EXPECT_EQ(stored.substr(0, 26), "Y" + padded("Kit Lowe", 25));
 
-  s.type(e.retrieveLetter);
+  s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(listShows(s, {listRow("Cop", "Kit Lowe")}));
-  s.keys({"F3"});
+  s.sendKeys("<F3>");
   ASSERT_TRUE(answer(s, "Delete Korva NPC Character ?", "n"));
   ASSERT_TRUE(listShows(s, {listRow("Cop", "Kit Lowe")}));
-  s.keys({"Enter"});
+  s.sendKeys("<Enter>");
   ASSERT_TRUE(onPage(s, 1));
-  s.keys({"F3"});
+  s.sendKeys("<F3>");
   ASSERT_TRUE(answer(s, "Delete Korva NPC Character ?", "n"));
   ASSERT_TRUE(cursorAt(s, kRoleField));
   EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Kit Lowe", 25));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
   EXPECT_EQ(s.work().read(e.dataFile), stored);
 }
@@ -176,20 +176,37 @@ TEST_P(Storage, LettersOfTheCodePageAreStoredAsOneByteEach) {
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   // "€" has no place in the code page and is dropped.
-  s.keys({"Down", "Down", "Down"});
+  s.sendKeys("<Down><Down><Down>");
   ASSERT_TRUE(cursorAt(s, kNameField));
-  s.type("José Ñu€o");
+  s.sendKeys("José Ñu€o");
   ASSERT_TRUE(s.waitFor(
       [](const TmuxSession& t) { return t.at(kNameField.row, kNameField.col, 9) == "José Ñuo "; },
       "the name"));
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
   EXPECT_EQ(s.work().read(e.dataFile).substr(0, 26),
             std::string("YJos\x82 \xA5uo") + std::string(17, ' '));
-  s.type(e.retrieveLetter);
+  s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(listShows(s, {listRow("Cop", "José Ñuo")}));
+}
+
+TEST_P(Storage, APreparedFileIsListedByRoleAndName) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  auto record = [&](const std::string& role, const std::string& name) {
+    std::string r = "Y" + padded(name, 25) + padded(role, 12);
+    r.resize(e.recordLength, ' ');
+    return r;
+  };
+  s.work().write(e.dataFile, record("Solo", "Ann Blade") + record("Cop", "Zed Moore") +
+                                 record("Fixer", "Lou Quick") + record("Cop", "Max Deal"));
+  ASSERT_TRUE(startAtMenu(s, e));
+  s.sendKeys(e.retrieveLetter);
+  ASSERT_TRUE(listShows(s, {listRow("Cop", "Max Deal"), listRow("Cop", "Zed Moore"),
+                            listRow("Fixer", "Lou Quick"), listRow("Solo", "Ann Blade")}));
+  EXPECT_TRUE(s.matchesGolden(std::string("e2e_stored_list_") + e.program));
 }
 
 TEST_P(Storage, TwoCopiesSavingInOneFolderKeepBothCharacters) {
@@ -205,12 +222,12 @@ TEST_P(Storage, TwoCopiesSavingInOneFolderKeepBothCharacters) {
   ASSERT_TRUE(typeName(first, "Ann First"));
   ASSERT_TRUE(typeName(second, "Bob Second"));
   for (TmuxSession* s : {&first, &second}) {
-    s->keys({"F2"});
+    s->sendKeys("<F2>");
     ASSERT_TRUE(answer(*s, "Save Korva NPC Character ?", "y"));
   }
   // Saving again from the same sheet keeps to the record the copy wrote.
-  second.type("s");
-  second.keys({"F2"});
+  second.sendKeys("s");
+  second.sendKeys("<F2>");
   ASSERT_TRUE(answer(second, "Save Korva NPC Character ?", "y"));
   const std::string data = first.work().read(e.dataFile);
   ASSERT_EQ(data.size(), 2 * e.recordLength);

@@ -16,9 +16,9 @@ TEST(TerminalE2e, EndingSignalsRestoreTheTerminal) {
   // Ctrl+C and Ctrl+\ come from the keyboard as the terminal sends them; the others are sent.
   const struct {
     int sig;
-    const char* typed;
-  } cases[] = {{SIGINT, "\x03"},
-               {SIGQUIT, "\x1c"},
+    const char* typed;  // key notation
+  } cases[] = {{SIGINT, "<3>"},
+               {SIGQUIT, "<28>"},
                {SIGTERM, nullptr},
                {SIGHUP, nullptr},
                {SIGSEGV, nullptr}};
@@ -28,7 +28,7 @@ TEST(TerminalE2e, EndingSignalsRestoreTheTerminal) {
     s.start(programPath("Kornpc02"));
     ASSERT_TRUE(s.waitForText(kTitle));
     if (c.typed)
-      s.type(c.typed);
+      s.sendKeys(c.typed);
     else
       s.signal(c.sig);
     int status = 0;
@@ -42,13 +42,13 @@ TEST(TerminalE2e, CtrlZSuspendsAndFgRedrawsTheScreenIntact) {
   TmuxSession s;
   s.start(programPath("Kornpc02"));
   ASSERT_TRUE(s.waitForText(kTitle));
-  s.keys({"Down"});
+  s.sendKeys("<Down>");
   ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return t.at(7, 23, 1) == "►"; }, "pointer"));
-  s.type("\x1a");
+  s.sendKeys("<26>");
   ASSERT_TRUE(s.waitForText("Stopped"));
   EXPECT_EQ(s.format("#{alternate_on}"), "0");
   EXPECT_EQ(s.format("#{cursor_flag}"), "1");
-  s.type("fg\r");
+  s.sendKeys("fg<Enter>");
   ASSERT_TRUE(s.waitFor(
       [](const TmuxSession& t) {
         return t.at(23, 26, 27) == kTitle && t.at(7, 23, 1) == "►" && t.at(6, 23, 1) == " ";
@@ -56,9 +56,9 @@ TEST(TerminalE2e, CtrlZSuspendsAndFgRedrawsTheScreenIntact) {
       "the menu as it was"));
   EXPECT_EQ(s.at(6, 25, 6), "A. Cop");
   // It still takes keys.
-  s.keys({"Up"});
+  s.sendKeys("<Up>");
   ASSERT_TRUE(s.waitFor([](const TmuxSession& t) { return t.at(6, 23, 1) == "►"; }, "pointer"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));
   EXPECT_EQ(status, 0);

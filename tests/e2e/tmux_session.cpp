@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "support/test_support.h"
 #include "text/utf8.h"
 
 namespace e2e {
@@ -70,6 +74,24 @@ std::string trimmed(std::string s) {
 }
 
 std::atomic<int> gSessions{0};
+
+// The tmux name of a key the notation names ("" for a character).
+std::string tmuxKeyName(const std::string& key) {
+  static const std::pair<const std::string*, const char*> kNames[] = {
+      {&keys::KeyHome, "Home"},   {&keys::KeyEnd, "End"},    {&keys::KeyPgUp, "PPage"},
+      {&keys::KeyPgDn, "NPage"},  {&keys::KeyLeft, "Left"},  {&keys::KeyRight, "Right"},
+      {&keys::KeyUp, "Up"},       {&keys::KeyDown, "Down"},  {&keys::KeyBackspace, "BSpace"},
+      {&keys::KeyEnter, "Enter"}, {&keys::KeyEsc, "Escape"}, {&keys::KeySpace, "Space"},
+      {&keys::KeyF1, "F1"},       {&keys::KeyF2, "F2"},      {&keys::KeyF3, "F3"},
+      {&keys::KeyF4, "F4"},       {&keys::KeyInsert, "IC"},  {&keys::KeyDelete, "DC"},
+      {&keys::KeyTab, "Tab"},     {&keys::KeyCtrlY, "C-y"}};
+  for (const auto& [k, name] : kNames)
+    if (*k == key) return name;
+  // Alt with a letter or a digit.
+  for (const char* c = "abcdefghijklmnopqrstuvwxyz0123456789"; *c; ++c)
+    if (keys::altKey(*c) == key) return std::string("M-") + *c;
+  return "";
+}
 
 // The process whose parent is `parent` and whose name is `name`, or 0.
 pid_t childNamed(pid_t parent, const std::string& name) {
@@ -161,16 +183,58 @@ void TmuxSession::start(const std::string& program) {
   const pid_t shell = std::stoi(format("#{pane_pid}"));
   const std::string name = std::filesystem::path(program).filename().string();
   type(program);
-  keys({"Enter"});
+  sendKeys("<Enter>");
   if (!waitFor([&](const TmuxSession&) { return (pid_ = childNamed(shell, name)) != 0; },
                "the program to start"))
     throw std::runtime_error("the program did not start:\n" + screen());
 }
 
-void TmuxSession::keys(const std::vector<std::string>& names) {
-  std::vector<std::string> args = {"send-keys", "-t", "e2e"};
-  args.insert(args.end(), names.begin(), names.end());
-  tmux(args);
+void TmuxSession::sendKeys(const std::string& notation) {
+  // One tmux call: send-keys commands separated by ";". Text goes as typed, in UTF-8, so a
+  // character the code page lacks arrives as the terminal sends it; named keys go by their
+  // tmux names and control characters as raw bytes.
+  std::vector<std::string> args;
+  std::string text;
+  auto command = [&](std::initializer_list<std::string> rest) {
+    if (!args.empty()) args.push_back(";");
+    args.insert(args.end(), {"send-keys", "-t", "e2e"});
+    args.insert(args.end(), rest);
+  };
+  auto sendText = [&] {
+    if (!text.empty()) command({"-l", text});
+    text.clear();
+  };
+  auto sendKey = [&](const std::string& key) {
+    sendText();
+    if (const std::string name = tmuxKeyName(key); !name.empty()) return command({name});
+    const auto c = key.size() == 1 ? static_cast<unsigned char>(key[0]) : 0;
+    if (key.size() != 1 || (c >= 32 && c != 127)) {
+      text = cp437::toUtf8(key);
+      return sendText();
+    }
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", c);
+    command({"-H", hex});
+  };
+  for (size_t i = 0; i < notation.size();) {
+    const auto c = static_cast<unsigned char>(notation[i]);
+    if (c == '<') {
+      const size_t close = notation.find('>', i);
+      const std::vector<std::string> named =
+          keys::parse(notation.substr(i, close == std::string::npos ? close : close + 1 - i));
+      if (named.size() != 1 ||
+          (named[0].size() == 2 && named[0][0] == '\0' && tmuxKeyName(named[0]).empty()))
+        throw std::invalid_argument("no terminal key for " + notation.substr(i, close + 1 - i));
+      sendKey(named[0]);
+      i = close + 1;
+    } else if (c < 32 || c == 127) {
+      sendKey(std::string(1, notation[i++]));
+    } else {
+      text += notation[i++];
+    }
+  }
+  sendText();
+  if (!args.empty()) tmux(args);
 }
 
 void TmuxSession::type(const std::string& text) {
@@ -190,14 +254,22 @@ std::vector<std::string> TmuxSession::rows() const {
   return splitLines(tmux({"capture-pane", "-p", "-t", "e2e"}));
 }
 
-std::vector<std::vector<int>> TmuxSession::backgrounds() const {
-  // The capture sends a colour change only where the colour changes, carried over from row to
-  // row; trailing blanks are kept so that every cell is there.
-  std::vector<std::vector<int>> colours;
-  int bg = -1;
-  for (const std::string& line :
-       splitLines(tmux({"capture-pane", "-p", "-e", "-N", "-t", "e2e"}))) {
-    std::vector<int> row;
+namespace {
+
+// The colour state of one cell of a captured pane.
+struct CellColour {
+  int fg = -1, bg = -1;  // terminal colour numbers, -1 the default
+  bool blink = false;
+};
+
+// The colours of every cell of a capture with escape sequences. The capture sends a colour
+// change only where the colour changes, carried over from row to row; trailing blanks are kept
+// so that every cell is there.
+std::vector<std::vector<CellColour>> cellColours(const std::string& capture) {
+  std::vector<std::vector<CellColour>> colours;
+  CellColour now;
+  for (const std::string& line : splitLines(capture)) {
+    std::vector<CellColour> row;
     for (size_t i = 0; i < line.size();) {
       if (line.compare(i, 2, "\x1b[") == 0) {
         const size_t end = line.find_first_of("ABCDEFGHJKSTfmsu", i + 2);
@@ -210,14 +282,26 @@ std::vector<std::vector<int>> TmuxSession::backgrounds() const {
           if (params.empty()) params.push_back(0);
           for (size_t k = 0; k < params.size(); ++k) {
             const int v = params[k];
-            if (v == 0 || v == 49)
-              bg = -1;
+            if (v == 0)
+              now = {};
+            else if (v == 5)
+              now.blink = true;
+            else if (v == 25)
+              now.blink = false;
+            else if (v == 39)
+              now.fg = -1;
+            else if (v == 49)
+              now.bg = -1;
+            else if (v >= 30 && v <= 37)
+              now.fg = v - 30;
+            else if (v >= 90 && v <= 97)
+              now.fg = v - 90 + 8;
             else if (v >= 40 && v <= 47)
-              bg = v - 40;
+              now.bg = v - 40;
             else if (v >= 100 && v <= 107)
-              bg = v - 100 + 8;
+              now.bg = v - 100 + 8;
             else if ((v == 38 || v == 48) && k + 2 < params.size() && params[k + 1] == 5) {
-              if (v == 48) bg = params[k + 2];
+              (v == 38 ? now.fg : now.bg) = params[k + 2];
               k += 2;
             }
           }
@@ -226,11 +310,62 @@ std::vector<std::vector<int>> TmuxSession::backgrounds() const {
         continue;
       }
       i += text::readUtf8(std::string_view(line).substr(i)).length;
-      row.push_back(bg);
+      row.push_back(now);
     }
     colours.push_back(row);
   }
   return colours;
+}
+
+}  // namespace
+
+std::vector<std::vector<int>> TmuxSession::backgrounds() const {
+  std::vector<std::vector<int>> bg;
+  for (const auto& row : cellColours(tmux({"capture-pane", "-p", "-e", "-N", "-t", "e2e"}))) {
+    bg.emplace_back();
+    for (const CellColour& c : row) bg.back().push_back(c.bg);
+  }
+  return bg;
+}
+
+std::vector<std::string> TmuxSession::colours() const {
+  static const char *const kFg = "0123456789ABCDEF", *const kBlinking = "ghijklmnopqrstuv";
+  auto digit = [](int colour, const char* digits) {
+    return colour >= 0 && colour < 16 ? digits[colour] : colour < 0 ? '-' : '?';
+  };
+  std::vector<std::string> rows;
+  for (const auto& row : cellColours(tmux({"capture-pane", "-p", "-e", "-N", "-t", "e2e"}))) {
+    std::string text;
+    for (const CellColour& c : row) {
+      text += digit(c.fg, c.blink ? kBlinking : kFg);
+      text += digit(c.bg, kFg);
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+::testing::AssertionResult TmuxSession::matchesGolden(const std::string& name, bool withColours,
+                                                      const std::vector<Cells>& masked) const {
+  settle();
+  std::string snapshot;
+  std::vector<std::string> text = rows();
+  for (const Cells& m : masked) {
+    if (m.row < 1 || m.row > static_cast<int>(text.size())) continue;
+    std::vector<std::string> cells = cellsOf(text[m.row - 1]);
+    for (int c = m.col; c < m.col + m.len && c <= static_cast<int>(cells.size()); ++c)
+      cells[c - 1] = "#";
+    text[m.row - 1].clear();
+    for (const auto& cell : cells) text[m.row - 1] += cell;
+  }
+  for (const auto& row : text) snapshot += row + "\n";
+  if (withColours) {
+    snapshot += "--\n";
+    for (const auto& row : colours()) snapshot += row + "\n";
+  }
+  const std::string report = testing_support::compareWithGoldenText(snapshot, name);
+  if (report.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the pane " << report;
 }
 
 std::string TmuxSession::at(int row, int col, int len) const {

@@ -45,9 +45,11 @@ class TmuxSession {
 
   // Starts the program from the shell, in the working folder, as a job of its own.
   void start(const std::string& program);
-  // Keys by tmux name ("Down", "Escape", "F1", "C-c", "Enter") or, with literal, as text.
-  void keys(const std::vector<std::string>& names);
-  void type(const std::string& text);
+  // Sends keys written in the program's key notation ("<F2>Y<PgDn>", "<Esc>", "<A-a>", "Zed",
+  // "<3>" for Ctrl+C) as the terminal sends them for those keys. Keys of one call arrive
+  // together, as if typed at once: a screen that empties the keyboard buffer first would drop
+  // the later ones, and Esc with a letter at once is that letter's Alt key.
+  void sendKeys(const std::string& notation);
   void resize(int cols, int rows);
   // Sends a signal to the program.
   void signal(int sig);
@@ -56,6 +58,19 @@ class TmuxSession {
   std::vector<std::string> rows() const;
   // The background colour of every cell, row by row (terminal colour numbers, -1 the default).
   std::vector<std::vector<int>> backgrounds() const;
+  // The colours of every cell, row by row, two characters a cell: the foreground and the
+  // background colour number in hex, "-" for the terminal's default; a blinking foreground is
+  // written g..v instead of 0..F.
+  std::vector<std::string> colours() const;
+  // Compares the whole pane (its text rows, then a "--" line and, with colours, the colour
+  // rows) with tests/golden/<name>.txt once it has settled. The cells of `masked` (row, column,
+  // length), which show the time or the like, are written as "#". A failure shows the actual
+  // pane ready to paste; KORVA_UPDATE_GOLDEN=1 writes the file instead.
+  struct Cells {
+    int row, col, len;
+  };
+  ::testing::AssertionResult matchesGolden(const std::string& name, bool withColours = true,
+                                           const std::vector<Cells>& masked = {}) const;
   // `len` cells of a row from `col`.
   std::string at(int row, int col, int len) const;
   std::string screen() const;
@@ -88,6 +103,8 @@ class TmuxSession {
 
  private:
   std::string tmux(const std::vector<std::string>& args) const;
+  // Text typed into the shell as it stands.
+  void type(const std::string& text);
   // One line per prompt the shell has shown: the last exit status and the terminal modes.
   std::vector<std::string> prompts() const;
 
