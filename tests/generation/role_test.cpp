@@ -4,10 +4,11 @@
 
 #include "generation/forced_dice.h"
 #include "support/fixed_clock.h"
+#include "text/numbers.h"
 
 using namespace generation;
-using generation_test::forEveryRole;
 using generation_test::Forced;
+using generation_test::forEveryRole;
 
 namespace {
 
@@ -27,7 +28,7 @@ std::array<int, 9> chancesOf(const RoleEntry& role) {
   std::string_view rest = role.implantChances;
   for (int c = 1; c <= 8; ++c) {
     const size_t comma = rest.find(',');
-    chances[c] = decimalValue(rest.substr(2));  // reading stops at the comma
+    chances[c] = static_cast<int>(text::decimalValue(rest.substr(2), 1000));  // up to the comma
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
   }
   return chances;

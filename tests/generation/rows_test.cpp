@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "generation/forced_dice.h"
 #include "generation/generation_edition.h"
 #include "generation/npc_record.h"
+#include "text/numbers.h"
 
 using namespace generation;
 using generation_test::editionName;
@@ -159,10 +161,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-bool isNumber(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 template <class T>
 std::vector<std::string_view> textsOf(std::span<const Band<T>> bands,
                                       std::string_view (*text)(const T&)) {
@@ -206,8 +204,9 @@ TEST(Tables, ImplantChancesAreEightAtMostComparisonsWithinTheDie) {
       EXPECT_EQ(entries.size(), 8u) << role.implantChances;
       for (std::string_view entry : entries) {
         EXPECT_EQ(entry.substr(0, 2), "<=") << entry;
-        EXPECT_TRUE(isNumber(entry.substr(2))) << entry;
-        EXPECT_LE(decimalValue(entry.substr(2)), 100) << entry;
+        const std::optional<int> chance = text::digitsValue(entry.substr(2), 3);
+        EXPECT_TRUE(chance.has_value()) << entry;
+        EXPECT_LE(chance.value_or(0), 100) << entry;
       }
     }
   }
