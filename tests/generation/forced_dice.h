@@ -123,6 +123,19 @@ inline std::vector<std::pair<int, int>> outcomesOf(std::string_view row, int cou
   return outcomes;
 }
 
+// Runs `run` with the lowest and the highest roll of every outcome the row can give.
+template <class Run>
+void forEveryOutcomeRoll(std::string_view row, int outcomes, Run run) {
+  const auto bounds = outcomesOf(row, outcomes);
+  for (int n = 1; n <= outcomes; ++n)
+    if (bounds[n - 1].first != 0)
+      for (int roll : {bounds[n - 1].first, bounds[n - 1].second}) run(n, roll);
+}
+
+inline void queue(ForcedSource& dice, const std::vector<int>& rolls) {
+  for (int r : rolls) dice.d100({r});
+}
+
 // The band of a fixed table that holds `text`.
 template <class T>
 const generation::Band<T>& bandOf(std::span<const generation::Band<T>> bands,

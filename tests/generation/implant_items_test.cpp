@@ -10,9 +10,11 @@ using generation_test::bandOf;
 using generation_test::editionName;
 using generation_test::entryOf;
 using generation_test::Forced;
+using generation_test::forEveryOutcomeRoll;
 using generation_test::forEveryRole;
 using generation_test::outcomesOf;
 using generation_test::pickOf;
+using generation_test::queue;
 
 namespace {
 
@@ -39,20 +41,6 @@ std::vector<int> firstItems(std::span<const Band<T>> bands, size_t n, std::strin
     rolls.push_back(b.low);
   }
   return rolls;
-}
-
-// Runs `run` with the lowest and the highest roll of every outcome the row can give.
-template <class Run>
-void forEveryOutcomeRoll(std::string_view row, int outcomes, Run run) {
-  const auto bounds = outcomesOf(row, outcomes);
-  for (int n = 1; n <= outcomes; ++n)
-    if (bounds[n - 1].first != 0)
-      for (int roll : {bounds[n - 1].first, bounds[n - 1].second}) run(n, roll);
-}
-
-template <class Dice>
-void queue(Dice& dice, const std::vector<int>& rolls) {
-  for (int r : rolls) dice.d100({r});
 }
 
 }  // namespace
