@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -72,23 +71,6 @@ inline char letterOf(const generation::GenerationEdition& e, std::string_view na
   for (const auto& r : e.roles)
     if (r.name == name) return r.letter;
   throw std::invalid_argument("no role " + std::string(name));
-}
-
-// A fixed d100 table as the source lists it: each band runs from the previous band's high + 1.
-struct BandText {
-  int high;
-  std::string text;
-};
-
-// Runs `run` on the lowest and the highest roll of every band and expects the band's text.
-inline void expectBands(const std::string& what, const std::vector<BandText>& bands,
-                        const std::function<std::string(int)>& run) {
-  int low = 1;
-  for (const BandText& b : bands) {
-    for (int roll : {low, b.high}) EXPECT_EQ(run(roll), b.text) << what << ", roll " << roll;
-    low = b.high + 1;
-  }
-  EXPECT_EQ(low, 101) << what << ": the expected bands do not end at 100";
 }
 
 inline const char* editionName(const generation::GenerationEdition& e) {

@@ -1,5 +1,6 @@
-// Each edition's role table and implant tables, dumped from the tables the program uses and
-// compared with a golden file: a change to a table shows as a change to the dump.
+// Each edition's generation tables (roles, implants, skills, personality and gear), dumped
+// from the tables the program uses and compared with a golden file: a change to a table shows
+// as a change to the dump.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -79,6 +80,19 @@ class Dump {
            << (static_cast<size_t>(b.value) < e_.eyeOptions.size() ? text(e_.eyeOptions[b.value])
                                                                    : std::string("(no option)"))
            << "\n";
+    if (!e_.skillBands.empty()) {
+      out_ << "Skill values\n";
+      for (const auto& b : e_.skillBands) out_ << band(b.low, b.high) << b.value << "\n";
+    }
+    list("Affectations", e_.affectations);
+    list("Hairstyles", e_.hairstyles);
+    list("Aggressions", e_.shared.aggressions);
+    list("Chief motivations", e_.shared.motivations);
+    list("Dominant traits", e_.shared.traits);
+    texts("Addictions", e_.shared.drugs);
+    list("Clothing (empty: armour)", e_.clothing);
+    texts("Armour", e_.shared.armour);
+    texts("Weapon calibres", e_.shared.calibres);
     return out_.str();
   }
 
@@ -113,6 +127,12 @@ class Dump {
   }
   void limits(const char* title, Limits table) {
     perRole(title, table, [](int limit) { return std::to_string(limit); });
+  }
+  template <size_t N>
+  void list(const char* title, const std::array<std::string_view, N>& entries) {
+    out_ << title << "\n";
+    for (size_t i = 1; i < N; ++i)
+      out_ << "  " << i << " " << (entries[i].empty() ? "(empty)" : text(entries[i])) << "\n";
   }
   void texts(const char* title, TextBands bands) {
     out_ << title << "\n";
