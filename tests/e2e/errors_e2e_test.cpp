@@ -59,9 +59,10 @@ void printIntoTheErrorAnalysis(TmuxSession& s, const EditionFlow& e) {
   EXPECT_EQ(s.at(7, 28, 6), "TIME: ");
   EXPECT_EQ(s.at(8, 28, 6), "DATE: ");
   // The whole screen but the time and the date, which change from run to run, and the
-  // failing call's source line, which changes with the code.
+  // failing call's source line, whose frame grows with its digits and which changes with the
+  // code.
   EXPECT_TRUE(s.matchesGolden(std::string("e2e_error_analysis_") + e.program, true,
-                              {{7, 34, 8}, {8, 34, 10}, {7, 14, 3}}));
+                              {{7, 13, 14}, {7, 34, 8}, {8, 34, 10}}));
 }
 
 // The recovery message with its four lines; a key other than Esc tries again, and as the fault

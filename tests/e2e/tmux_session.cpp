@@ -361,7 +361,13 @@ std::vector<std::string> TmuxSession::colours() const {
   for (const auto& row : text) snapshot += row + "\n";
   if (withColours) {
     snapshot += "--\n";
-    for (const auto& row : colours()) snapshot += row + "\n";
+    std::vector<std::string> colour = colours();
+    for (const Cells& m : masked)
+      if (m.row >= 1 && m.row <= static_cast<int>(colour.size()))
+        for (int c = m.col;
+             c < m.col + m.len && 2 * c <= static_cast<int>(colour[m.row - 1].size()); ++c)
+          colour[m.row - 1].replace(2 * (c - 1), 2, "##");
+    for (const auto& row : colour) snapshot += row + "\n";
   }
   const std::string report = testing_support::compareWithGoldenText(snapshot, name);
   if (report.empty()) return ::testing::AssertionSuccess();
