@@ -9,24 +9,18 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "storage/data_file.h"
-
-namespace {
-
-struct ExitingTrap : platform::ErrorTrap {
-  platform::Recovery HandleRuntimeError(int number, int) override {
-    std::fprintf(stderr, "error %d\n", number);
-    std::exit(3);
-  }
-};
-
-}  // namespace
+#include "support/scripted_trap.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
   const std::string op = argv[2];
   const int n = std::atoi(argv[3]);
   platform::Platform plat(platform::realFileSystem(), platform::systemClock(), {{'D', argv[1]}});
-  ExitingTrap trap;
+  testing_support::ScriptedTrap trap;
+  trap.onError = [](int number) {
+    std::fprintf(stderr, "error %d\n", number);
+    std::exit(3);
+  };
   plat.trap.install(&trap);
   storage::DataFile data(plat.files, editions::kLayout20, storage::kStorage20, "D:\\");
   storage::Position pos;
