@@ -361,7 +361,14 @@ std::vector<std::string> TmuxSession::colours() const {
   for (const auto& row : text) snapshot += row + "\n";
   if (withColours) {
     snapshot += "--\n";
+    // A blank shows only its background: its foreground is left out (as ".").
     std::vector<std::string> colour = colours();
+    for (size_t r = 0; r < colour.size(); ++r) {
+      const std::vector<std::string> cells =
+          r < text.size() ? cellsOf(text[r]) : std::vector<std::string>{};
+      for (size_t c = 0; 2 * c < colour[r].size(); ++c)
+        if (c >= cells.size() || cells[c] == " ") colour[r][2 * c] = '.';
+    }
     for (const Cells& m : masked)
       if (m.row >= 1 && m.row <= static_cast<int>(colour.size()))
         for (int c = m.col;

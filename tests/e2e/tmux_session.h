@@ -63,10 +63,10 @@ class TmuxSession {
   // written g..v instead of 0..F.
   std::vector<std::string> colours() const;
   // Compares the whole pane (its text rows, then a "--" line and, with colours, the colour
-  // rows) with tests/golden/<name>.txt once it has settled. The cells of `masked` (row, column,
-  // length), which show the time or the like, are written as "#" in the text and "##" in the
-  // colours. A failure shows the actual
-  // pane ready to paste; KORVA_UPDATE_GOLDEN=1 writes the file instead.
+  // rows, where a blank's foreground, which nothing shows, is ".") with tests/golden/<name>.txt
+  // once it has settled. The cells of `masked` (row, column, length), which show the time or
+  // the like, are written as "#" in the text and "##" in the colours. A failure shows the
+  // actual pane ready to paste; KORVA_UPDATE_GOLDEN=1 writes the file instead.
   struct Cells {
     int row, col, len;
   };
