@@ -152,7 +152,7 @@ TEST(Dialogues, OnlyYMeansYes) {
 TEST(Dialogues, KeysTypedBeforeTheQuestionAreDiscarded) {
   App a(kEdition20);
   newCharacter(a, "Solo", "Early");
-  a.terminal.typeAhead("yy");
+  a.terminal.keysAhead("yy");
   a.keys("n");
   a.dialogues.save(a.record);
   EXPECT_EQ(fileBytes(a.dataPath()), "");

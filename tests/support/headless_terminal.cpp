@@ -7,7 +7,7 @@ namespace testing_support {
 
 HeadlessTerminal::HeadlessTerminal(const Options& options) : options_(options) {
   keys(options.keys);
-  typeAhead(options.typeAhead);
+  keysAhead(options.typeAhead);
 }
 
 void HeadlessTerminal::present(const platform::Frame& frame) {
@@ -35,15 +35,15 @@ void HeadlessTerminal::keys(const std::string& notation) {
   push(keys::parse(notation));
 }
 
-void HeadlessTerminal::typeAhead(const std::string& notation) {
-  pushAhead(keys::parse(notation));
+void HeadlessTerminal::keysAhead(const std::string& notation) {
+  typeAhead(keys::parse(notation));
 }
 
 void HeadlessTerminal::push(const std::vector<std::string>& keys) {
   script.insert(script.end(), keys.begin(), keys.end());
 }
 
-void HeadlessTerminal::pushAhead(const std::vector<std::string>& keys) {
+void HeadlessTerminal::typeAhead(const std::vector<std::string>& keys) {
   ahead.insert(ahead.end(), keys.begin(), keys.end());
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,10 +38,13 @@ class HeadlessTerminal : public platform::Terminal {
 
   // Appends keys in key notation to the script, or to the keys already in the buffer.
   void keys(const std::string& notation);
-  void typeAhead(const std::string& notation);
+  void keysAhead(const std::string& notation);
+  // A braced list would make a string of its two ends: key strings go to push or typeAhead.
+  void keys(std::initializer_list<const char*>) = delete;
+  void keysAhead(std::initializer_list<const char*>) = delete;
   // The same with key strings.
   void push(const std::vector<std::string>& keys);
-  void pushAhead(const std::vector<std::string>& keys);
+  void typeAhead(const std::vector<std::string>& keys);
 
   std::deque<std::string> script;
   std::deque<std::string> ahead;

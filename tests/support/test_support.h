@@ -66,7 +66,7 @@ struct HeadlessConsole {
   // Keys typed one by one as the program waits for them.
   void keys(const std::string& notation) { terminal.keys(notation); }
   // Keys already waiting in the keyboard buffer (seen by polls, discarded by buffer flushes).
-  void typeAhead(const std::string& notation) { terminal.typeAhead(notation); }
+  void typeAhead(const std::string& notation) { terminal.keysAhead(notation); }
 };
 
 }  // namespace testing_support
