@@ -57,9 +57,9 @@ TEST_P(KorvanpcWithPrograms, WhatTheToolSavesTheProgramRetrievesAndTheOtherWayRo
   const size_t firstListed = rows[0].second == two[0]["name"] ? 0 : 1;
 
   ASSERT_TRUE(startAtMenu(s, e));
-  s.type(e.retrieveLetter);
+  s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(listShows(s, rows));
-  s.keys({"Enter"});
+  s.sendKeys("<Enter>");
   ASSERT_TRUE(onPage(s, 1));
   const Json& shown = two[firstListed];
   EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded(shown["name"], 25));
@@ -69,15 +69,15 @@ TEST_P(KorvanpcWithPrograms, WhatTheToolSavesTheProgramRetrievesAndTheOtherWayRo
     EXPECT_EQ(numberIn(s.at(e.stats[k].row, e.stats[k].col, 2)),
               shown["stats"][stats[k]].get<int>())
         << stats[k];
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
 
   // The program saves a Cop; the tool lists it first and exports it.
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   ASSERT_TRUE(typeName(s, "Ada Tool"));
-  s.keys({"F2"});
+  s.sendKeys("<F2>");
   ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
   const Json three = exported(s, e);
   ASSERT_EQ(three.size(), 3u);
@@ -103,12 +103,12 @@ TEST_P(KorvanpcWithPrograms, PrintsStoredCharactersByteForByteAsTheProgram) {
   const Json two = Json::parse(saved.out);
 
   ASSERT_TRUE(startAtMenu(s, e));
-  s.type(e.retrieveLetter);
+  s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(listShows(s, {{"Cop", two[0]["name"]}, {e.roles[3].name, two[1]["name"]}}));
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    if (i == 1) s.keys({"Down"});
-    s.keys({"F4"});
+    if (i == 1) s.sendKeys("<Down>");
+    s.sendKeys("<F4>");
     ASSERT_TRUE(s.waitForText("Print Korva NPC Character ?"));
     EXPECT_TRUE(s.contains(two[i]["name"].get<std::string>()));
     ASSERT_TRUE(answer(s, "Print Korva NPC Character ?", "y"));
@@ -116,7 +116,7 @@ TEST_P(KorvanpcWithPrograms, PrintsStoredCharactersByteForByteAsTheProgram) {
         s.waitFor([](const TmuxSession& t) { return !t.contains("Printing Korva NPC Character"); },
                   "the printout to end"));
   }
-  s.keys({"Escape"});
+  s.sendKeys("<Esc>");
   ASSERT_TRUE(atMenu(s, e));
   const std::string byProgram = s.work().read("LPT1.prn");
   ASSERT_FALSE(byProgram.empty());

@@ -7,6 +7,7 @@
 #include "generation/generator.h"
 #include "names.h"
 #include "platform/clock.h"
+#include "quiet_platform.h"
 
 namespace korvanpc {
 namespace {
@@ -44,8 +45,7 @@ formats::Character generateCharacter(const ToolEdition& edition, const generatio
     role = roles[static_cast<size_t>(roleSource.below(static_cast<int>(roles.size())))];
   }
   generation::MixingSource source(seed);
-  platform::FixedClock clock;
-  clock.seconds = kFixedTime;
+  StoppedClock clock(kFixedTime);
   generation::Generator generator(edition.generation(), source, clock);
   editions::WorkingRecord record;
   generation::generateCharacter(generator, std::string(1, role->letter), {}, record,

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "errors/error_table.h"
-#include "platform/headless_terminal.h"
+#include "quiet_platform.h"
 
 namespace korvanpc {
 namespace {
@@ -71,10 +71,10 @@ struct DataStore::Parts {
   }
 
   ToolTrap trap;
-  platform::HeadlessTerminal terminal;
+  NoScreen terminal;
   console::Console con;
   platform::FileSystem fileSystem;
-  platform::FixedClock clock;
+  StoppedClock clock;
   platform::Platform plat;
   const editions::RecordLayout& layout;
   std::string fileName;
