@@ -12,20 +12,6 @@ using e2e::TmuxSession;
 
 class Copies : public ::testing::TestWithParam<EditionFlow> {};
 
-std::string listRow(const std::string& role, const std::string& name) {
-  return padded(role, 12) + std::string(5, ' ') + padded(name, 25);
-}
-
-::testing::AssertionResult listShows(const TmuxSession& s, const std::vector<std::string>& rows) {
-  return s.waitFor(
-      [&](const TmuxSession& t) {
-        for (size_t i = 0; i < rows.size(); ++i)
-          if (t.at(6 + static_cast<int>(i), 6, 42) != rows[i]) return false;
-        return t.at(6 + static_cast<int>(rows.size()), 6, 42) == std::string(42, ' ');
-      },
-      "the stored list");
-}
-
 ::testing::AssertionResult save(TmuxSession& s, const EditionFlow& e, const Role& role,
                                 const std::string& name) {
   if (auto r = generate(s, role.letter); !r) return r;

@@ -182,4 +182,18 @@ void selectPlainPrinter(const TmuxSession& s) {
                    "the question \"" + question + "\" to go");
 }
 
+std::string listRow(const std::string& role, const std::string& name) {
+  return padded(role, 12) + std::string(5, ' ') + padded(name, 25);
+}
+
+::testing::AssertionResult listShows(const TmuxSession& s, const std::vector<std::string>& rows) {
+  return s.waitFor(
+      [&](const TmuxSession& t) {
+        for (size_t i = 0; i < rows.size(); ++i)
+          if (t.at(6 + static_cast<int>(i), 6, 42) != rows[i]) return false;
+        return t.at(6 + static_cast<int>(rows.size()), 6, 42) == std::string(42, ' ');
+      },
+      "the stored list");
+}
+
 }  // namespace e2e::flows

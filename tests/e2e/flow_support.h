@@ -90,6 +90,10 @@ void selectPlainPrinter(const TmuxSession& s);
 // From page 1 to page 2 and back, which puts page 1's values into the character (edition 1.0
 // prints and reports only what the page held when it was opened).
 ::testing::AssertionResult turnThePage(TmuxSession& s);
+// A row of the stored list: the role field, five blanks, the name field.
+std::string listRow(const std::string& role, const std::string& name);
+// The stored list shows exactly these rows from its first one.
+::testing::AssertionResult listShows(const TmuxSession& s, const std::vector<std::string>& rows);
 // Waits for the question, answers it with `key` and waits for the question to go.
 ::testing::AssertionResult answer(TmuxSession& s, const std::string& question,
                                   const std::string& key);
