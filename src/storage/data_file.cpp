@@ -111,6 +111,11 @@ void DataFile::read(Position& position, editions::WorkingRecord& working) {
   RandomFile data = open(RandomFile::Lock::Shared);
   const std::string record = data.readRecord(position.recordNumber);
   data.close();
+  take(record, position, working);
+}
+
+void DataFile::take(const std::string& record, Position& position,
+                    editions::WorkingRecord& working) const {
   for (int k = 1; k <= 100; ++k)
     working[k] = layout_.width(k) > 0 ? fieldOf(layout_, record, k) : std::string();
   position.recordImage = record;
@@ -183,23 +188,25 @@ void DataFile::follow(RandomFile& data, Position& position) {
 
 Outcome DataFile::remove(Position& position) {
   if (position.recordImage.empty()) return Outcome::Nothing;
-  RandomFile data = open(RandomFile::Lock::Exclusive);
-  const int count = data.recordCount();
-  if (position.recordNumber < 1 || position.recordNumber > count ||
-      data.readRecord(position.recordNumber) != position.recordImage) {
-    follow(data, position);
-    data.close();
-    return Outcome::Changed;
-  }
-  compact(data, position);
-  return Outcome::Done;
+  return removeIf(position, recordHash(position.recordImage), true);
 }
 
 Outcome DataFile::remove(Position& position, std::uint64_t expected) {
+  return removeIf(position, expected, false);
+}
+
+bool DataFile::holds(RandomFile& data, const Position& position, std::uint64_t expected,
+                     std::string& record) {
+  if (position.recordNumber < 1 || position.recordNumber > data.recordCount()) return false;
+  record = data.readRecord(position.recordNumber);
+  return recordHash(record) == expected;
+}
+
+Outcome DataFile::removeIf(Position& position, std::uint64_t expected, bool followChange) {
   RandomFile data = open(RandomFile::Lock::Exclusive);
-  const int count = data.recordCount();
-  if (position.recordNumber < 1 || position.recordNumber > count ||
-      recordHash(data.readRecord(position.recordNumber)) != expected) {
+  std::string record;
+  if (!holds(data, position, expected, record)) {
+    if (followChange) follow(data, position);
     data.close();
     return Outcome::Changed;
   }
@@ -210,10 +217,10 @@ Outcome DataFile::remove(Position& position, std::uint64_t expected) {
 bool DataFile::readIf(Position& position, editions::WorkingRecord& working,
                       std::uint64_t expected) {
   RandomFile data = open(RandomFile::Lock::Shared);
-  const bool same = position.recordNumber >= 1 && position.recordNumber <= data.recordCount() &&
-                    recordHash(data.readRecord(position.recordNumber)) == expected;
+  std::string record;
+  const bool same = holds(data, position, expected, record);
   data.close();
-  if (same) read(position, working);
+  if (same) take(record, position, working);
   return same;
 }
 

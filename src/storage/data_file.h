@@ -94,6 +94,14 @@ class DataFile {
 
  private:
   platform::RandomFile open(platform::RandomFile::Lock lock);
+  // Texts 1..100 of the working record from a record's bytes, which become the record image.
+  void take(const std::string& record, Position& position, editions::WorkingRecord& working) const;
+  // Whether record recordNumber of the open file has the fingerprint; `record` gets its bytes.
+  static bool holds(platform::RandomFile& data, const Position& position, std::uint64_t expected,
+                    std::string& record);
+  // Removes the record when it has the fingerprint; otherwise Changed, and with followChange
+  // recordNumber follows the character as after a write.
+  Outcome removeIf(Position& position, std::uint64_t expected, bool followChange);
   // The compaction itself, with the file open under its exclusive lock.
   void compact(platform::RandomFile& data, Position& position);
   // After a Changed: recordNumber becomes the record that holds the character's image, or the

@@ -53,6 +53,12 @@ void Dialogues::showLines(const std::string& line1, const std::string& line2,
   showBox();
 }
 
+// The notice of work under way, sent to the terminal at once: the work may take a while.
+void Dialogues::showBusy(const std::string& action, const std::string& subject) {
+  showLines("", action, subject, "Please Wait");
+  con_.flush();
+}
+
 // Shows the box, waits for one keystroke and removes the box again; returns the key.
 char Dialogues::readAnswer() {
   showBox();
@@ -127,8 +133,7 @@ void Dialogues::blankWorkingRecord(editions::WorkingRecord& record) {
 
 void Dialogues::save(editions::WorkingRecord& record) {
   if (!askYesNo("Save Korva NPC Character ?", nameLine(record))) return;
-  showLines("", "Saving Korva NPC Character", nameLine(record), "Please Wait");
-  con_.flush();
+  showBusy("Saving Korva NPC Character", nameLine(record));
   record[1] = "Y";
   const Outcome outcome = data_.write(position_, record);
   removeBox();
@@ -145,8 +150,7 @@ void Dialogues::save(editions::WorkingRecord& record) {
 
 bool Dialogues::deleteFromSheet(const editions::WorkingRecord& record) {
   if (!askYesNo("Delete Korva NPC Character ?", nameLine(record))) return false;
-  showLines("", "Deleteing Korva NPC Character", nameLine(record), "Please Wait");
-  con_.flush();
+  showBusy("Deleteing Korva NPC Character", nameLine(record));
   const Outcome outcome = data_.remove(position_);
   removeBox();
   if (outcome == Outcome::Changed) {
@@ -158,8 +162,7 @@ bool Dialogues::deleteFromSheet(const editions::WorkingRecord& record) {
 
 void Dialogues::printFromSheet(editions::WorkingRecord& record) {
   if (!askYesNo("Print Korva NPC Character ?", nameLine(record))) return;
-  showLines("", "Printing Korva NPC Character", nameLine(record), "Please Wait");
-  con_.flush();
+  showBusy("Printing Korva NPC Character", nameLine(record));
   if (printNpc_) printNpc_(record);
   removeBox();
 }
@@ -188,8 +191,7 @@ bool Dialogues::retrieve(editions::WorkingRecord& record) {
       const std::string subject = text::trimBlanks(pos.storedNames[k]);
       if (remove) {
         if (!askYesNo("Delete Korva NPC Character ?", subject)) continue;
-        showLines("", "Deleteing Korva NPC Character", subject, "Please Wait");
-        con_.flush();
+        showBusy("Deleteing Korva NPC Character", subject);
         pos.recordNumber = entry.recordNumber;
         const Outcome outcome = data_.remove(pos, entry.hash);
         removeBox();
@@ -197,8 +199,7 @@ bool Dialogues::retrieve(editions::WorkingRecord& record) {
         rebuild = true;
       } else {
         if (!askYesNo("Print Korva NPC Character ?", subject)) continue;
-        showLines("", "Printing Korva NPC Character", subject, "Please Wait");
-        con_.flush();
+        showBusy("Printing Korva NPC Character", subject);
         pos.recordNumber = entry.recordNumber;
         if (!data_.readIf(pos, record, entry.hash)) {
           removeBox();

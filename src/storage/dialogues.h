@@ -48,6 +48,7 @@ class Dialogues {
                 const std::string& line4);
   void showLines(const std::string& line1, const std::string& line2, const std::string& line3,
                  const std::string& line4);
+  void showBusy(const std::string& action, const std::string& subject);
   char readAnswer();
   bool askYesNo(const std::string& question, const std::string& subject);
   void notice(const std::string& line1, const std::string& line2);
