@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -19,11 +18,7 @@
 namespace {
 
 std::string bytesOf(const std::string& path) {
-  if (!std::filesystem::exists(path)) return "(none)";
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return std::filesystem::exists(path) ? testing_support::readFile(path) : "(none)";
 }
 
 // A program's subsystems over a folder with three stored characters and the shipped forms.

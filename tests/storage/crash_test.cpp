@@ -18,7 +18,7 @@
 #include "storage_fixture.h"
 
 using storage_test::character;
-using storage_test::fileBytes;
+using storage_test::readFile;
 using storage_test::writeBytes;
 
 namespace {
@@ -54,7 +54,7 @@ std::string outcomeOf(const std::string& dir, const std::vector<std::string>& ar
   const int status = runDriver(scratch.path().string(), args, {}, false);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << status << " " << args[0] << " " << args[1];
-  return fileBytes(scratch.file("Kornpc02.dat"));
+  return readFile(scratch.file("Kornpc02.dat"));
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ TEST(Crash, AKilledDeletionOrSaveLeavesTheOldOrTheNewFileAndACompleteBackup) {
   std::set<std::string> earlier{bytes};
   int killedMidway = 0;
   for (int k = 0; k < kills; ++k) {
-    const std::string old = fileBytes(data);
+    const std::string old = readFile(data);
     const int count = static_cast<int>(old.size() / kLength);
     std::vector<std::string> args;
     // A new character only where the file has room for one; otherwise one is renamed.
@@ -89,11 +89,11 @@ TEST(Crash, AKilledDeletionOrSaveLeavesTheOldOrTheNewFileAndACompleteBackup) {
     const auto delay = std::chrono::microseconds(random() % 40000);
     const int status = runDriver(dir.path().string(), args, delay, true);
     if (WIFSIGNALED(status)) ++killedMidway;
-    const std::string now = fileBytes(data);
+    const std::string now = readFile(data);
     SCOPED_TRACE("kill " + std::to_string(k) + ": " + args[0] + " " + args[1]);
     ASSERT_TRUE(now == old || now == next) << "a torn data file of " << now.size() << " bytes";
     if (std::filesystem::exists(backup)) {
-      const std::string b = fileBytes(backup);
+      const std::string b = readFile(backup);
       ASSERT_TRUE(earlier.count(b)) << "a backup of " << b.size() << " bytes that no data file was";
     }
     earlier.insert(now);

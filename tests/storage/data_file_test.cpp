@@ -12,8 +12,8 @@
 using namespace cp437::literals;
 using storage_test::App;
 using storage_test::character;
-using storage_test::fileBytes;
 using storage_test::makeRecord;
+using storage_test::readFile;
 using storage_test::writeBytes;
 
 namespace {
@@ -63,7 +63,7 @@ TEST(DataFile, RoundTripByteForByteInBothEditions) {
       if (width > 0) expected.replace(layout.fields[k].offset, width, text);
     }
     a.data.write(a.pos(), a.record);
-    EXPECT_EQ(fileBytes(a.dataPath()), expected);
+    EXPECT_EQ(readFile(a.dataPath()), expected);
 
     editions::WorkingRecord before = a.record;
     for (auto& t : a.record) t = "stale";
@@ -109,20 +109,20 @@ TEST(DataFile, RewriteKeepsGapBytesAndOtherRecords) {
   a.data.read(a.pos(), a.record);
   a.record[2] = "New Name";
   a.data.write(a.pos(), a.record);
-  EXPECT_EQ(fileBytes(a.dataPath()), first + makeRecord(layout, {{1, "Y"}, {2, "New Name"}}, 'h'));
+  EXPECT_EQ(readFile(a.dataPath()), first + makeRecord(layout, {{1, "Y"}, {2, "New Name"}}, 'h'));
 }
 
 TEST(DataFile, AppendingCreatesTheFileAndOneRecordEach) {
   App a(kEdition10);
   a.dialogues.blankWorkingRecord(a.record);
   EXPECT_EQ(a.pos().recordCount, 0);
-  EXPECT_EQ(fileBytes(a.dataPath()), "");  // created empty by the first open
+  EXPECT_EQ(readFile(a.dataPath()), "");  // created empty by the first open
   for (int n = 1; n <= 2; ++n) {
     a.dialogues.blankWorkingRecord(a.record);
     ASSERT_EQ(a.pos().recordNumber, n);
     a.record[2] = "NPC " + std::to_string(n);
     a.data.write(a.pos(), a.record);
-    EXPECT_EQ(fileBytes(a.dataPath()).size(), 1536u * n);
+    EXPECT_EQ(readFile(a.dataPath()).size(), 1536u * n);
   }
 }
 
@@ -148,13 +148,13 @@ TEST(DataFile, EmptyDataPathMeansTheCurrentDirectory) {
   a.dialogues.blankWorkingRecord(a.record);
   a.record[2] = "Here";
   a.data.write(a.pos(), a.record);
-  EXPECT_EQ(fileBytes(a.path("Kornpc02.dat")).size(), 2048u);
+  EXPECT_EQ(readFile(a.path("Kornpc02.dat")).size(), 2048u);
 }
 
 TEST(DataFile, ALockHeldElsewhereIsASharingConflict) {
   App a(kEdition20);
   writeBytes(a.dataPath(), character(editions::kLayout20, "Cop", "Held"));
-  const std::string before = fileBytes(a.dataPath());
+  const std::string before = readFile(a.dataPath());
   platform::RandomFile other(a.plat.files, "D:\\Kornpc02.dat", 2048,
                              platform::RandomFile::Lock::Exclusive);
   struct Op {
@@ -172,7 +172,7 @@ TEST(DataFile, ALockHeldElsewhereIsASharingConflict) {
     EXPECT_EQ(a.trap.seen, std::vector<int>{platform::err::PermissionDenied}) << op.name;
     EXPECT_EQ(a.plat.files.openCount(), 1u) << op.name;  // only the other holder
   }
-  EXPECT_EQ(fileBytes(a.dataPath()), before);
+  EXPECT_EQ(readFile(a.dataPath()), before);
 }
 
 TEST(DataFile, AFileReplacedBetweenOpenAndLockIsOpenedAgain) {
@@ -198,7 +198,7 @@ TEST(DataFile, AFileReplacedBetweenOpenAndLockIsOpenedAgain) {
   a.record[2] = "New";
   a.record[3] = "Solo";
   a.data.write(a.pos(), a.record);
-  EXPECT_EQ(fileBytes(a.dataPath()), compacted + character(layout, "Solo", "New"));
+  EXPECT_EQ(readFile(a.dataPath()), compacted + character(layout, "Solo", "New"));
 }
 
 // A second copy of the program on the same data directory.
@@ -234,7 +234,7 @@ TEST(TwoCopies, NewCharactersSavedByBothAreBothKept) {
   put(b, "Solo", "Bravo Again");  // its own record again, not a third one
   put(a, "Cop", "Alpha Again");
   const auto& layout = editions::kLayout20;
-  EXPECT_EQ(fileBytes(a.dataPath()),
+  EXPECT_EQ(readFile(a.dataPath()),
             character(layout, "Cop", "Alpha Again") + character(layout, "Solo", "Bravo Again"));
 }
 
@@ -248,14 +248,14 @@ TEST(TwoCopies, AResaveAfterADeletionElsewhereWritesNothingThenTheCharactersOwnR
   b.pos().recordNumber = 1;
   b.data.read(b.pos(), b.record);
   b.data.remove(b.pos());  // "Two" is now record 1, "Three" record 2
-  const std::string after = fileBytes(a.dataPath());
+  const std::string after = readFile(a.dataPath());
   a.record[2] = "Two Edited";
   // Neither a duplicate nor "Three" overwritten: nothing, and the record follows "Two".
   EXPECT_EQ(a.data.write(a.pos(), a.record), storage::Outcome::Changed);
-  EXPECT_EQ(fileBytes(a.dataPath()), after);
+  EXPECT_EQ(readFile(a.dataPath()), after);
   EXPECT_EQ(a.pos().recordNumber, 1);
   ASSERT_EQ(a.data.write(a.pos(), a.record), storage::Outcome::Done);
-  EXPECT_EQ(fileBytes(a.dataPath()),
+  EXPECT_EQ(readFile(a.dataPath()),
             character(layout, "Cop", "Two Edited") + character(layout, "Cop", "Three"));
 }
 
@@ -276,7 +276,7 @@ TEST(TwoCopies, StaleSavesLeaveNoGapAndNoDuplicate) {
   }
   put(a, "Solo", "New");  // the next free record is 2 now, not 4
   EXPECT_EQ(a.pos().recordNumber, 2);
-  EXPECT_EQ(fileBytes(a.dataPath()), two + character(layout, "Solo", "New"));
+  EXPECT_EQ(readFile(a.dataPath()), two + character(layout, "Solo", "New"));
   // A stored character deleted elsewhere becomes a new one: nothing written, then appended.
   const std::string last = character(layout, "Nomad", "Last");
   put(b, "Nomad", "Last");
@@ -285,9 +285,9 @@ TEST(TwoCopies, StaleSavesLeaveNoGapAndNoDuplicate) {
   b.data.remove(b.pos());  // "Last" now holds record 2
   a.record[2] = "New Again";
   EXPECT_EQ(a.data.write(a.pos(), a.record), storage::Outcome::Changed);
-  EXPECT_EQ(fileBytes(a.dataPath()), two + last);
+  EXPECT_EQ(readFile(a.dataPath()), two + last);
   ASSERT_EQ(a.data.write(a.pos(), a.record), storage::Outcome::Done);
-  EXPECT_EQ(fileBytes(a.dataPath()), two + last + character(layout, "Solo", "New Again"));
+  EXPECT_EQ(readFile(a.dataPath()), two + last + character(layout, "Solo", "New Again"));
 }
 
 TEST(TwoCopies, DeletesAndRetrievesActOnlyOnTheRecordThatStillHoldsTheCharacter) {
@@ -301,12 +301,12 @@ TEST(TwoCopies, DeletesAndRetrievesActOnlyOnTheRecordThatStillHoldsTheCharacter)
   b.pos().recordNumber = 1;
   b.data.read(b.pos(), b.record);
   b.data.remove(b.pos());
-  const std::string after = fileBytes(a.dataPath());
+  const std::string after = readFile(a.dataPath());
   a.pos().recordNumber = entries[1].recordNumber;
   EXPECT_EQ(a.data.remove(a.pos(), entries[1].hash), storage::Outcome::Changed);
   a.pos().recordNumber = entries[0].recordNumber;
   EXPECT_FALSE(a.data.readIf(a.pos(), a.record, entries[0].hash));
-  EXPECT_EQ(fileBytes(a.dataPath()), after);
+  EXPECT_EQ(readFile(a.dataPath()), after);
   // The same from the sheet: the open record was taken by another character.
   a.open(1);
   b.pos().recordNumber = 1;
@@ -314,7 +314,7 @@ TEST(TwoCopies, DeletesAndRetrievesActOnlyOnTheRecordThatStillHoldsTheCharacter)
   b.data.remove(b.pos());
   writeBytes(a.dataPath(), character(layout, "Cop", "Other"));
   EXPECT_EQ(a.data.remove(a.pos()), storage::Outcome::Changed);
-  EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Cop", "Other"));
+  EXPECT_EQ(readFile(a.dataPath()), character(layout, "Cop", "Other"));
 }
 
 TEST(DataFile, AnAbandonedSaveIsRepeatedInItsOwnRecord) {
@@ -347,10 +347,10 @@ TEST(DataFile, AnAbandonedSaveIsRepeatedInItsOwnRecord) {
     disk.half = c.retrieved;  // an overwrite in place fails before writing anything
     EXPECT_THROW(put(a, "Solo", "Saved"), platform::AbandonAction);
     // Nothing of the given-up write is left in the file.
-    EXPECT_EQ(fileBytes(a.dataPath()), first + character(layout, "Fixer", "Second"));
+    EXPECT_EQ(readFile(a.dataPath()), first + character(layout, "Fixer", "Second"));
     disk.full = false;
     put(a, "Solo", "Saved");
-    EXPECT_EQ(fileBytes(a.dataPath()),
+    EXPECT_EQ(readFile(a.dataPath()),
               first + (c.retrieved ? "" : character(layout, "Fixer", "Second")) +
                   character(layout, "Solo", "Saved"));
   }
@@ -368,7 +368,7 @@ TEST(Compaction, DeletingTheMiddleOfThreeRenumbers) {
     a.open(2);
     a.data.remove(a.pos());
     EXPECT_EQ(a.pos().recordCount, 2);
-    EXPECT_EQ(fileBytes(a.dataPath()), r1 + r3);
+    EXPECT_EQ(readFile(a.dataPath()), r1 + r3);
     a.pos().recordNumber = 2;
     a.data.read(a.pos(), a.record);
     EXPECT_EQ(a.record[2].substr(0, 5), "Three");
@@ -389,7 +389,7 @@ TEST(Compaction, BlankAndControlRecordsDisappear) {
   a.dialogues.blankWorkingRecord(a.record);
   a.open(5);
   a.data.remove(a.pos());
-  EXPECT_EQ(fileBytes(a.dataPath()), kept);
+  EXPECT_EQ(readFile(a.dataPath()), kept);
   EXPECT_EQ(a.pos().recordCount, 1);
 }
 
@@ -409,7 +409,7 @@ TEST(Compaction, BytesAbove127SurviveAndControlBytesBecomeBlanks) {
   a.dialogues.blankWorkingRecord(a.record);
   a.open(1);
   a.data.remove(a.pos());
-  ASSERT_EQ(fileBytes(a.dataPath()), compacted(keep));
+  ASSERT_EQ(readFile(a.dataPath()), compacted(keep));
   a.pos().recordNumber = 1;
   a.data.read(a.pos(), a.record);
   EXPECT_EQ(a.record[2],
@@ -439,7 +439,7 @@ TEST(Compaction, EditionsBlankTheDeletedRecordDifferently) {
     a.data.remove(a.pos());
     std::string blanked(layout.recordLength, ' ');
     blanked.back() = 'G';
-    EXPECT_EQ(fileBytes(a.dataPath()), c.gapRecordStays ? kept + blanked : kept);
+    EXPECT_EQ(readFile(a.dataPath()), c.gapRecordStays ? kept + blanked : kept);
     EXPECT_EQ(a.pos().recordCount, c.gapRecordStays ? 2 : 1);
   }
 }
@@ -455,7 +455,7 @@ TEST(Compaction, ALeftoverTemporaryFileBringsNothingBack) {
   a.dialogues.blankWorkingRecord(a.record);
   a.open(2);
   a.data.remove(a.pos());
-  EXPECT_EQ(fileBytes(a.dataPath()), r1);
+  EXPECT_EQ(readFile(a.dataPath()), r1);
 }
 
 TEST(Compaction, ThePreviousFileStaysAsBackupUntilTheNextDeletion) {
@@ -468,12 +468,12 @@ TEST(Compaction, ThePreviousFileStaysAsBackupUntilTheNextDeletion) {
   a.dialogues.blankWorkingRecord(a.record);
   a.open(1);
   a.data.remove(a.pos());
-  EXPECT_EQ(fileBytes(a.path("Kornpc01.bak")), original);
-  const std::string second = fileBytes(a.dataPath());
+  EXPECT_EQ(readFile(a.path("Kornpc01.bak")), original);
+  const std::string second = readFile(a.dataPath());
   a.open(1);
   a.data.remove(a.pos());
-  EXPECT_EQ(fileBytes(a.path("Kornpc01.bak")), second);
-  EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Solo", "Three"));
+  EXPECT_EQ(readFile(a.path("Kornpc01.bak")), second);
+  EXPECT_EQ(readFile(a.dataPath()), character(layout, "Solo", "Three"));
 }
 
 TEST(Compaction, AFailureBeforeTheRenameLeavesTheDataFileAsItWas) {
@@ -501,13 +501,13 @@ TEST(Compaction, AFailureBeforeTheRenameLeavesTheDataFileAsItWas) {
     a.fs.fail(c.call, {c.errnoValue, c.skip, 1, std::string(c.call) == "open" ? ".tmp" : ""});
     EXPECT_THROW(a.data.remove(a.pos()), platform::AbandonAction);
     EXPECT_EQ(a.trap.seen, std::vector<int>{c.error});
-    EXPECT_EQ(fileBytes(a.dataPath()), original);
+    EXPECT_EQ(readFile(a.dataPath()), original);
     EXPECT_EQ(a.pos().recordCount, 2);
     EXPECT_EQ(a.plat.files.openCount(), 0u);
     // The next deletion starts afresh and succeeds.
     a.fs.heal();
     a.data.remove(a.pos());
-    EXPECT_EQ(fileBytes(a.dataPath()), character(layout, "Punk", "Two"));
+    EXPECT_EQ(readFile(a.dataPath()), character(layout, "Punk", "Two"));
   }
 }
 
@@ -518,8 +518,8 @@ TEST(Compaction, DeletingACharacterThatIsNotStoredTouchesNoFile) {
   writeBytes(a.path("Kornpc02.bak"), "the backup of the last real deletion");
   a.dialogues.blankWorkingRecord(a.record);  // recordNumber 2: a character never saved
   EXPECT_EQ(a.data.remove(a.pos()), storage::Outcome::Nothing);
-  EXPECT_EQ(fileBytes(a.dataPath()), r1);
-  EXPECT_EQ(fileBytes(a.path("Kornpc02.bak")), "the backup of the last real deletion");
+  EXPECT_EQ(readFile(a.dataPath()), r1);
+  EXPECT_EQ(readFile(a.path("Kornpc02.bak")), "the backup of the last real deletion");
   EXPECT_EQ(a.fs.calls("open"), 1);  // the count of blankWorkingRecord only
   EXPECT_EQ(a.pos().recordCount, 1);
 }
@@ -536,13 +536,13 @@ TEST(Compaction, PlantedLinksAreReplacedNeverFollowed) {
   std::filesystem::create_symlink(elsewhere.file("dangling2"), a.path("Kornpc02.bak.new"));
   a.open(1);
   EXPECT_EQ(a.data.remove(a.pos()), storage::Outcome::Done);
-  EXPECT_EQ(fileBytes(elsewhere.file("authorized_keys")), "ssh-ed25519 AAAA key\n");
+  EXPECT_EQ(readFile(elsewhere.file("authorized_keys")), "ssh-ed25519 AAAA key\n");
   EXPECT_FALSE(std::filesystem::exists(elsewhere.file("dangling")));
   EXPECT_FALSE(std::filesystem::exists(elsewhere.file("dangling2")));
   EXPECT_FALSE(std::filesystem::is_symlink(a.dataPath()));
   EXPECT_FALSE(std::filesystem::is_symlink(a.path("Kornpc02.bak")));
-  EXPECT_EQ(fileBytes(a.dataPath()), two);
-  EXPECT_EQ(fileBytes(a.path("Kornpc02.bak")), one + two);
+  EXPECT_EQ(readFile(a.dataPath()), two);
+  EXPECT_EQ(readFile(a.path("Kornpc02.bak")), one + two);
 }
 
 TEST(Compaction, ADataFileLinkedElsewhereOnPurposeStaysALink) {
@@ -555,8 +555,8 @@ TEST(Compaction, ADataFileLinkedElsewhereOnPurposeStaysALink) {
   a.open(2);
   EXPECT_EQ(a.data.remove(a.pos()), storage::Outcome::Done);
   EXPECT_TRUE(std::filesystem::is_symlink(a.dataPath()));
-  EXPECT_EQ(fileBytes(store.file("npcs.dat")), one);
-  EXPECT_EQ(fileBytes(a.path("Kornpc02.bak")), one + two);
+  EXPECT_EQ(readFile(store.file("npcs.dat")), one);
+  EXPECT_EQ(readFile(a.path("Kornpc02.bak")), one + two);
   EXPECT_FALSE(std::filesystem::exists(store.file("Kornpc02.tmp")));
 }
 
@@ -575,8 +575,8 @@ TEST(Compaction, TheBackupIsTheOldFileItselfAndTheDataIsWrittenOnce) {
   a.open(300);
   a.data.remove(a.pos());
   EXPECT_EQ(inode(a.path("Kornpc02.bak")), oldInode);
-  EXPECT_EQ(fileBytes(a.path("Kornpc02.bak")), old);
-  EXPECT_EQ(fileBytes(a.dataPath()).size(), old.size() - 2048);
+  EXPECT_EQ(readFile(a.path("Kornpc02.bak")), old);
+  EXPECT_EQ(readFile(a.dataPath()).size(), old.size() - 2048);
   EXPECT_EQ(a.fs.calls("fsync"), 2);  // the new file and its folder
 }
 
@@ -597,7 +597,7 @@ TEST(Compaction, ARetryAfterAFailedFlushWritesTheWholeCopyAgain) {
     writes[fault] = a.fs.calls("pwrite") - before;
     EXPECT_EQ(a.trap.seen,
               fault ? std::vector<int>{platform::err::DeviceIoError} : std::vector<int>{});
-    EXPECT_EQ(fileBytes(a.dataPath()), old.substr(2048));
+    EXPECT_EQ(readFile(a.dataPath()), old.substr(2048));
   }
   EXPECT_GT(writes[0], 1);
   EXPECT_EQ(writes[1], 2 * writes[0]);

@@ -12,10 +12,10 @@
 using storage_test::App;
 using storage_test::boxLines;
 using storage_test::character;
-using storage_test::fileBytes;
 using storage_test::frameRow;
 using storage_test::frameText;
 using storage_test::makeRecord;
+using storage_test::readFile;
 using storage_test::writeBytes;
 using Lines = std::vector<std::string>;
 
@@ -144,7 +144,7 @@ TEST(Dialogues, OnlyYMeansYes) {
     a.record[1] = "Y";
     a.keys(c.keys);
     a.dialogues.save(a.record);
-    EXPECT_EQ(fileBytes(a.dataPath()).size(), c.saved ? 2048u : 0u);
+    EXPECT_EQ(readFile(a.dataPath()).size(), c.saved ? 2048u : 0u);
     EXPECT_EQ(a.record[1], c.saved ? "" : "Y");
   }
 }
@@ -155,7 +155,7 @@ TEST(Dialogues, KeysTypedBeforeTheQuestionAreDiscarded) {
   a.terminal.keysAhead("yy");
   a.keys("n");
   a.dialogues.save(a.record);
-  EXPECT_EQ(fileBytes(a.dataPath()), "");
+  EXPECT_EQ(readFile(a.dataPath()), "");
 }
 
 TEST(Dialogues, SavingTwiceFromOneSheetWritesOneRecord) {
@@ -169,7 +169,7 @@ TEST(Dialogues, SavingTwiceFromOneSheetWritesOneRecord) {
     a.dialogues.save(a.record);
   }
   const auto& layout = editions::kLayout10;
-  EXPECT_EQ(fileBytes(a.dataPath()),
+  EXPECT_EQ(readFile(a.dataPath()),
             character(layout, "Cop", "First") +
                 makeRecord(layout, {{1, "Y"}, {2, "Twice"}, {3, "Punk"}, {58, "second note"}}));
 }
@@ -192,7 +192,7 @@ TEST(Dialogues, ARetrievedCharacterResavedRewritesOnlyItsOwnRecord) {
   a.dialogues.save(a.record);
   std::string expected = second;
   expected.replace(799 + 75 * 2, 12, "changed note");
-  EXPECT_EQ(fileBytes(a.dataPath()), first + expected + third);
+  EXPECT_EQ(readFile(a.dataPath()), first + expected + third);
 }
 
 TEST(Dialogues, AFullDataFileIsReportedAndNothingWritten) {
@@ -202,7 +202,7 @@ TEST(Dialogues, AFullDataFileIsReportedAndNothingWritten) {
     store(a, {{"Cop", "One"}});
     std::filesystem::resize_file(a.dataPath(),
                                  1ULL * storage::kHighestRecord * ed->layout.recordLength);
-    const std::string before = fileBytes(a.dataPath());
+    const std::string before = readFile(a.dataPath());
     newCharacter(a, "Rocker", "Too Many");
     a.record[1] = "Y";
     a.keys("y<Space>");
@@ -212,7 +212,7 @@ TEST(Dialogues, AFullDataFileIsReportedAndNothingWritten) {
     EXPECT_EQ(boxLines(a.terminal.waits[1]),
               (Lines{"The NPC Data File Is Full", "Korva NPC Character Not Saved",
                      "Press Any Key To Continue"}));
-    EXPECT_EQ(fileBytes(a.dataPath()), before);
+    EXPECT_EQ(readFile(a.dataPath()), before);
     EXPECT_EQ(a.record[1], "Y");
     EXPECT_EQ(a.con.frame().cells, under.cells);
   }
@@ -228,7 +228,7 @@ TEST(Dialogues, DeleteFromSheet) {
   EXPECT_EQ(a.pos().recordCount, 2);
   a.keys("y");
   EXPECT_TRUE(a.dialogues.deleteFromSheet(a.record));
-  EXPECT_EQ(fileBytes(a.dataPath()), character(editions::kLayout20, "Cop", "Two"));
+  EXPECT_EQ(readFile(a.dataPath()), character(editions::kLayout20, "Cop", "Two"));
   EXPECT_EQ(a.pos().recordCount, 1);
 }
 
@@ -382,7 +382,7 @@ TEST(Retrieve, DeletingFromTheListRebuildsItUntilNothingIsLeft) {
     EXPECT_EQ(boxLines(w[3])[2], entry("Solo", "Second"));
     EXPECT_EQ(shownEntries(w[4]), (Lines{entry("Cop", "First")}));
     EXPECT_EQ(boxLines(w[6])[0], "There Are No Stored NPC's");
-    EXPECT_EQ(fileBytes(a.dataPath()), "");
+    EXPECT_EQ(readFile(a.dataPath()), "");
     EXPECT_EQ(a.pos().recordCount, 0);
     EXPECT_EQ(a.retrievedFlag, "N");
   }
@@ -479,7 +479,7 @@ TEST(Retrieve, AListChangedByAnotherCopyActsOnNothingAndIsBuiltAgain) {
     a.retrieve();
     EXPECT_EQ(a.retrievedFlag, "N");
     EXPECT_EQ(prints, 0);
-    EXPECT_EQ(fileBytes(a.dataPath()),
+    EXPECT_EQ(readFile(a.dataPath()),
               character(layout, "Nomad", "Other") + character(layout, "Solo", "Someone Else"));
     bool noticed = false;
     for (const platform::Frame& f : a.terminal.waits)
@@ -516,7 +516,7 @@ TEST(Dialogues, AStaleSaveOrDeleteFromTheSheetIsReportedAndWritesNothing) {
       EXPECT_EQ(boxLines(a.terminal.waits.back()),
                 (Lines{"The Stored NPC List Has Changed", c.second, "Press Any Key To Continue"}));
       EXPECT_EQ(a.record[1], "Y");  // still to be saved
-      EXPECT_EQ(fileBytes(a.dataPath()), other);
+      EXPECT_EQ(readFile(a.dataPath()), other);
     }
 }
 
