@@ -16,10 +16,7 @@ class Copies : public ::testing::TestWithParam<EditionFlow> {};
                                 const std::string& name) {
   if (auto r = generate(s, role.letter); !r) return r;
   if (auto r = typeName(s, name); !r) return r;
-  s.sendKeys("<F2>");
-  if (auto r = answer(s, "Save Korva NPC Character ?", "y"); !r) return r;
-  s.sendKeys("<Esc>");
-  return atMenu(s, e);
+  return saveAndLeave(s, e);
 }
 
 TEST_P(Copies, AListChangedByTheOtherCopyDeletesNothingAndIsBuiltAgain) {

@@ -117,10 +117,7 @@ TEST_P(Errors, MissingPrinterFormFromTheStoredListResumesAtTheMenu) {
   ASSERT_TRUE(startAtMenu(s, e));
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   ASSERT_TRUE(typeName(s, "Lis Listed"));
-  s.sendKeys("<F2>");
-  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.sendKeys("<Esc>");
-  ASSERT_TRUE(atMenu(s, e));
+  ASSERT_TRUE(saveAndLeave(s, e));
   const std::string stored = s.work().read(e.dataFile);
   ASSERT_EQ(stored.size(), e.recordLength);
 
@@ -155,10 +152,7 @@ TEST_P(Errors, PrinterOutOfPaperOffersRetryAndEscAbandonsToTheSheet) {
   EXPECT_FALSE(s.contains("Printing Korva NPC Character"));
   EXPECT_EQ(s.at(kNameField.row, kNameField.col, 25), padded("Pat Paper", 25));
   // The character is still there to be saved.
-  s.sendKeys("<F2>");
-  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.sendKeys("<Esc>");
-  ASSERT_TRUE(atMenu(s, e));
+  ASSERT_TRUE(saveAndLeave(s, e));
   const std::string data = s.work().read(e.dataFile);
   ASSERT_EQ(data.size(), e.recordLength);
   EXPECT_EQ(data.substr(0, 26), "Y" + padded("Pat Paper", 25));

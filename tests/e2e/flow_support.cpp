@@ -196,4 +196,11 @@ std::string listRow(const std::string& role, const std::string& name) {
       "the stored list");
 }
 
+::testing::AssertionResult saveAndLeave(TmuxSession& s, const EditionFlow& e) {
+  s.sendKeys("<F2>");
+  if (auto r = answer(s, "Save Korva NPC Character ?", "y"); !r) return r;
+  s.sendKeys("<Esc>");
+  return atMenu(s, e);
+}
+
 }  // namespace e2e::flows

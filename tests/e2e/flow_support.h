@@ -90,6 +90,8 @@ void selectPlainPrinter(const TmuxSession& s);
 // From page 1 to page 2 and back, which puts page 1's values into the character (edition 1.0
 // prints and reports only what the page held when it was opened).
 ::testing::AssertionResult turnThePage(TmuxSession& s);
+// From the sheet: F2, "y" to the save question, Esc, and the main menu again.
+::testing::AssertionResult saveAndLeave(TmuxSession& s, const EditionFlow& e);
 // A row of the stored list: the role field, five blanks, the name field.
 std::string listRow(const std::string& role, const std::string& name);
 // The stored list shows exactly these rows from its first one.

@@ -75,10 +75,7 @@ TEST_P(KorvanpcWithPrograms, WhatTheToolSavesTheProgramRetrievesAndTheOtherWayRo
   // The program saves a Cop; the tool lists it first and exports it.
   ASSERT_TRUE(generate(s, e.roles[0].letter));
   ASSERT_TRUE(typeName(s, "Ada Tool"));
-  s.sendKeys("<F2>");
-  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.sendKeys("<Esc>");
-  ASSERT_TRUE(atMenu(s, e));
+  ASSERT_TRUE(saveAndLeave(s, e));
   const Json three = exported(s, e);
   ASSERT_EQ(three.size(), 3u);
   Json stored = two[0];

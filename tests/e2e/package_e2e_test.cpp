@@ -124,10 +124,7 @@ TEST_F(Package, InstalledProgramStartedInAnEmptyFolderUsesTheInstalledHelpAndFor
   EXPECT_NE(printout.find("|- STATISTICS"), std::string::npos) << printout;
   ASSERT_GE(printout.size(), 2u);
   EXPECT_EQ(printout.substr(printout.size() - 2), "\r\f");
-  s.sendKeys("<F2>");
-  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.sendKeys("<Esc>");
-  ASSERT_TRUE(atMenu(s, e));
+  ASSERT_TRUE(saveAndLeave(s, e));
   s.sendKeys("<Esc>");
   int status = -1;
   ASSERT_TRUE(s.waitForExit(status));

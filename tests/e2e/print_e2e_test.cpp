@@ -82,10 +82,7 @@ TEST_P(Print, FromTheSheetAndFromTheStoredList) {
   EXPECT_NE(first.find("|- STATISTICS"), std::string::npos);
   EXPECT_EQ(first.substr(first.size() - 2), "\r\f") << "the form ends with a page break";
 
-  s.sendKeys("<F2>");
-  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.sendKeys("<Esc>");
-  ASSERT_TRUE(atMenu(s, e));
+  ASSERT_TRUE(saveAndLeave(s, e));
   s.sendKeys(e.retrieveLetter);
   ASSERT_TRUE(s.waitFor(
       [&](const TmuxSession& t) { return t.at(6, 23, 20) == "Ivo Print" + std::string(11, ' '); },

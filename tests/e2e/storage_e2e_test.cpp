@@ -131,10 +131,7 @@ TEST_P(Storage, OneRecordPerCharacterAndDeclinedDeletesKeepIt) {
         return t.at(kNameField.row, kNameField.col, 25) == padded("Kit Lowe", 25);
       },
       "the longer name"));
-  s.sendKeys("<F2>");
-  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.sendKeys("<Esc>");
-  ASSERT_TRUE(atMenu(s, e));
+  ASSERT_TRUE(saveAndLeave(s, e));
   const std::string stored = s.work().read(e.dataFile);
   ASSERT_EQ(stored.size(), e.recordLength);
   EXPECT_EQ(stored.substr(0, 26), "Y" + padded("Kit Lowe", 25));
@@ -167,10 +164,7 @@ TEST_P(Storage, LettersOfTheCodePageAreStoredAsOneByteEach) {
   ASSERT_TRUE(s.waitFor(
       [](const TmuxSession& t) { return t.at(kNameField.row, kNameField.col, 9) == "José Ñuo "; },
       "the name"));
-  s.sendKeys("<F2>");
-  ASSERT_TRUE(answer(s, "Save Korva NPC Character ?", "y"));
-  s.sendKeys("<Esc>");
-  ASSERT_TRUE(atMenu(s, e));
+  ASSERT_TRUE(saveAndLeave(s, e));
   EXPECT_EQ(s.work().read(e.dataFile).substr(0, 26),
             std::string("YJos\x82 \xA5uo") + std::string(17, ' '));
   s.sendKeys(e.retrieveLetter);
