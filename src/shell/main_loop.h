@@ -2,6 +2,7 @@
 // and the exit steps. The steps of one pass are handed in, so the loop can be tested alone.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/app_state.h"
@@ -19,7 +20,8 @@ struct MainLoopSteps {
   Step generateWeapon;
   Step fillSheetFromNpc;
   Step runSheet;
-  Step help;  // F1 on the main menu
+  Step help;                    // F1 on the main menu
+  std::shared_ptr<void> owner;  // what the steps refer to, kept as long as they are
 };
 
 // Runs passes until the menu sets quitFlag. An abandoned action resumes at the top of the loop

@@ -85,8 +85,7 @@ ProgramParts programParts() {
   parts.makeSteps = [](AppState& app) {
     auto subsystems = std::make_shared<Subsystems>(app);
     MainLoopSteps steps = subsystems->steps();
-    // The steps keep the subsystems alive for the run.
-    steps.runSheet = [subsystems, run = steps.runSheet](AppState& a) { run(a); };
+    steps.owner = subsystems;
     return steps;
   };
   return parts;

@@ -29,7 +29,8 @@ struct Recorder {
             step("weapon"),
             step("fill"),
             step("sheet"),
-            step("help")};
+            step("help"),
+            nullptr};
   }
 };
 
