@@ -307,19 +307,30 @@ class EntryReader {
   const FormatEdition* expected;
 };
 
+// Characters are gathered into large blocks before they reach the stream: a file stream hands
+// every piece of a kilobyte or more straight to the system, which would be one call per
+// character.
 class JsonWriter : public Writer {
  public:
   using Writer::Writer;
-  void begin() override { out << '['; }
+  void begin() override { buffer = '['; }
   void write(const Character& c) override {
-    buffer.assign(first ? "\n" : ",\n");
+    buffer += first ? "\n" : ",\n";
     first = false;
     putCharacter(buffer, c);
-    out << buffer;
+    if (buffer.size() >= kBlock) flush();
   }
-  void end() override { out << (first ? "]\n" : "\n]\n"); }
+  void end() override {
+    buffer += first ? "]\n" : "\n]\n";
+    flush();
+  }
 
  private:
+  static constexpr size_t kBlock = 1 << 20;
+  void flush() {
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    buffer.clear();
+  }
   bool first = true;
   std::string buffer;
 };
