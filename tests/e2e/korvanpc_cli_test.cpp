@@ -17,6 +17,7 @@ namespace {
 using e2e::Folder;
 using e2e::korvanpc::tool;
 using e2e::korvanpc::ToolRun;
+using e2e::korvanpc::ToolShell;
 using Json = nlohmann::json;
 
 std::string shown(const ToolRun& r) {
@@ -368,6 +369,60 @@ TEST(KorvanpcOutput, ADeviceIsWrittenAndNeverReplaced) {
   const ToolRun file = tool(dir.path(), "generate --count 3 --seed 2 --output sheets.txt");
   ASSERT_EQ(file.status, 0) << shown(file);
   EXPECT_EQ(dir.read("sheets.txt"), tool(dir.path(), "generate --count 3 --seed 2").out);
+}
+
+// A full disk or a file size limit while writing: the command fails with one line, leaves no
+// output file behind and stores nothing it did not also show.
+TEST(KorvanpcOutput, AFailedWriteIsReportedAndStoresNothing) {
+  // The limit (in the shell's 512-byte blocks) lets the data file grow by 50 records (100 KB)
+  // but not the 147 KB text of those 50 characters.
+  const ToolShell limited{"trap '' XFSZ; ulimit -f 235; ", ""};
+  const struct Case {
+    const char* what;
+    std::string args;
+    ToolShell shell;
+    std::string message;
+    bool stored;  // the 50 characters are in the data file afterwards
+  } cases[] = {
+      {"an output file past the size limit", "generate --count 50 --seed 5 --output out.txt",
+       limited, "korvanpc: cannot write out.txt\n", false},
+      {"a save with its output file past the limit",
+       "generate --count 50 --seed 5 --save --output out.txt", limited,
+       "korvanpc: cannot write out.txt\n", false},
+      {"JSON to a full device",
+       "generate --count 2000 --seed 5 --format json --output /dev/full",
+       {},
+       "korvanpc: cannot write /dev/full\n",
+       false},
+      {"standard output on a full device",
+       "export --format json",
+       {"", "/dev/full"},
+       "korvanpc: cannot write standard output\n",
+       false},
+      {"a save shown on a full standard output",
+       "generate --count 50 --seed 5 --save",
+       {"", "/dev/full"},
+       "korvanpc: cannot write standard output; the 50 characters were saved in Kornpc02.dat\n",
+       true},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    Folder dir;
+    ASSERT_EQ(tool(dir.path(), "generate --seed 4 --count 2 --save").status, 0);
+    const std::string before = dir.read("Kornpc02.dat");
+    const ToolRun r = tool(dir.path(), t.args, t.shell);
+    EXPECT_EQ(r.status, 1) << shown(r);
+    EXPECT_EQ(r.err, t.message);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt.partial"));
+    const std::string after = dir.read("Kornpc02.dat");
+    if (t.stored) {
+      EXPECT_EQ(after.size(), before.size() + 50 * 2048);
+      EXPECT_EQ(after.substr(0, before.size()), before);
+    } else {
+      EXPECT_TRUE(after == before) << "the data file is unchanged";
+    }
+  }
 }
 
 }  // namespace

@@ -8,15 +8,18 @@
 
 namespace e2e::korvanpc {
 
-ToolRun tool(const std::filesystem::path& folder, const std::string& args) {
+ToolRun tool(const std::filesystem::path& folder, const std::string& args,
+             const ToolShell& shell) {
   Folder capture;
-  const std::string command = "cd '" + folder.string() + "' && '" KORVA_RUN_DIR "/korvanpc' " +
-                              args + " </dev/null >'" + (capture / "out").string() + "' 2>'" +
-                              (capture / "err").string() + "'";
+  const std::string out =
+      shell.stdoutTo.empty() ? "'" + (capture / "out").string() + "'" : shell.stdoutTo;
+  const std::string command = "cd '" + folder.string() + "' && " + shell.before +
+                              "'" KORVA_RUN_DIR "/korvanpc' " + args + " </dev/null >" + out +
+                              " 2>'" + (capture / "err").string() + "'";
   const int raw = std::system(command.c_str());
   ToolRun r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = capture.read("out");
+  if (shell.stdoutTo.empty()) r.out = capture.read("out");
   r.err = capture.read("err");
   return r;
 }

@@ -12,8 +12,16 @@ struct ToolRun {
   std::string err;
 };
 
+// How the shell runs the tool: commands before it ("ulimit -f 100; ") and where its standard
+// output goes instead of the capture (then ToolRun::out stays empty).
+struct ToolShell {
+  std::string before;
+  std::string stdoutTo;
+};
+
 // Runs `korvanpc ARGS` (a shell word list) in the folder, with standard input from /dev/null.
-ToolRun tool(const std::filesystem::path& folder, const std::string& args);
+ToolRun tool(const std::filesystem::path& folder, const std::string& args,
+             const ToolShell& shell = {});
 
 // The stored list as the tool prints it: record numbers in list order.
 std::vector<int> listedRecords(const std::filesystem::path& folder, const std::string& args = "");

@@ -59,13 +59,20 @@ class Output {
     }
   }
   std::ostream& stream() { return path_.empty() ? standard_ : file_; }
-  void commit() {
+  // Everything written has reached its file or standard output; throws if any of it did not.
+  void finish() {
     if (path_.empty()) {
       standard_.flush();
+      if (!standard_) throw ToolError("cannot write standard output");
       return;
     }
+    if (!file_.is_open()) return;
     file_.close();
     if (!file_) throw ToolError("cannot write " + path_);
+  }
+  // Puts a finished file in place of the old one.
+  void commit() {
+    finish();
     if (temp_.empty()) return;
     std::error_code ec;
     std::filesystem::rename(temp_, path_, ec);
@@ -248,18 +255,39 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
 
   Output output(o.out.output, out);
   auto writer = formats::makeWriter(format, output.stream());
-  writer->begin();
-  if (saveTo) {
-    // Saved characters are stored before anything is written, so a refused save writes nothing.
-    std::vector<formats::Character> all;
-    for (long long i = 0; i < o.count; ++i) all.push_back(make(i));
-    store->append(recordsOf(all));
-    for (const formats::Character& c : all) writer->write(c);
-  } else {
+  if (!saveTo) {
+    writer->begin();
     for (long long i = 0; i < o.count; ++i) writer->write(make(i));
+    writer->end();
+    output.commit();
+    return 0;
   }
-  writer->end();
-  output.commit();
+  std::vector<formats::Character> all;
+  for (long long i = 0; i < o.count; ++i) all.push_back(make(i));
+  auto writeAll = [&] {
+    writer->begin();
+    for (const formats::Character& c : all) writer->write(c);
+    writer->end();
+  };
+  if (o.out.output.empty()) {
+    // What reaches standard output cannot be taken back: the characters are stored first, so
+    // that a refused save shows nothing.
+    store->append(recordsOf(all));
+    writeAll();
+    try {
+      output.commit();
+    } catch (const ToolError& e) {
+      throw ToolError(std::string(e.what()) + "; the " + std::to_string(all.size()) +
+                      " characters were saved in " + saveTo->path);
+    }
+  } else {
+    // The file is complete before anything is stored and put in place after, so a failure of
+    // either leaves both as they were.
+    writeAll();
+    output.finish();
+    store->append(recordsOf(all));
+    output.commit();
+  }
   return 0;
 }
 
