@@ -169,6 +169,34 @@ Outcome DataFile::write(Position& position, const editions::WorkingRecord& worki
   return Outcome::Done;
 }
 
+Outcome DataFile::append(const std::vector<editions::WorkingRecord>& records) {
+  const editions::RecordLayout& layout = layout_;
+  RandomFile data = open(RandomFile::Lock::Exclusive);
+  const long long length = data.length();
+  const int count = data.recordCount();
+  if (count + static_cast<long long>(records.size()) > kHighestRecord) return Outcome::Full;
+  std::string bytes;
+  bytes.reserve(records.size() * static_cast<size_t>(layout.recordLength));
+  std::string record;
+  for (const editions::WorkingRecord& working : records) {
+    record.assign(static_cast<size_t>(layout.recordLength), ' ');
+    for (int k = 1; k <= 100; ++k)
+      if (layout.width(k) > 0) putField(layout, record, k, working[k]);
+    bytes += record;
+  }
+  try {
+    data.writeAt(1LL * count * layout.recordLength, bytes);
+    data.sync();
+  } catch (...) {
+    // Whatever part reached the file (a full disk, a file size limit, a failed flush) is taken
+    // back, so that the file holds the characters it held before.
+    data.truncateResult(length);
+    throw;
+  }
+  data.close();
+  return Outcome::Done;
+}
+
 void DataFile::follow(RandomFile& data, Position& position) {
   const int length = layout_.recordLength;
   const int count = data.recordCount();

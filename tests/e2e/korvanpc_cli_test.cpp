@@ -372,10 +372,10 @@ TEST(KorvanpcOutput, ADeviceIsWrittenAndNeverReplaced) {
 }
 
 // A full disk or a file size limit while writing: the command fails with one line, leaves no
-// output file behind and stores nothing it did not also show.
+// output file behind and stores nothing it did not also show; an import stores all or nothing.
 TEST(KorvanpcOutput, AFailedWriteIsReportedAndStoresNothing) {
   // The limit (in the shell's 512-byte blocks) lets the data file grow by 50 records (100 KB)
-  // but not the 147 KB text of those 50 characters.
+  // but not by 100, nor take the 147 KB text of 50 characters.
   const ToolShell limited{"trap '' XFSZ; ulimit -f 235; ", ""};
   const struct Case {
     const char* what;
@@ -389,6 +389,8 @@ TEST(KorvanpcOutput, AFailedWriteIsReportedAndStoresNothing) {
       {"a save with its output file past the limit",
        "generate --count 50 --seed 5 --save --output out.txt", limited,
        "korvanpc: cannot write out.txt\n", false},
+      {"an import past the size limit", "import Kornpc02.dat all.json", limited,
+       "korvanpc: Kornpc02.dat: Disk Full (error 61)\n", false},
       {"JSON to a full device",
        "generate --count 2000 --seed 5 --format json --output /dev/full",
        {},
@@ -409,6 +411,9 @@ TEST(KorvanpcOutput, AFailedWriteIsReportedAndStoresNothing) {
     SCOPED_TRACE(t.what);
     Folder dir;
     ASSERT_EQ(tool(dir.path(), "generate --seed 4 --count 2 --save").status, 0);
+    ASSERT_EQ(
+        tool(dir.path(), "generate --seed 6 --count 100 --format json --output all.json").status,
+        0);
     const std::string before = dir.read("Kornpc02.dat");
     const ToolRun r = tool(dir.path(), t.args, t.shell);
     EXPECT_EQ(r.status, 1) << shown(r);

@@ -356,6 +356,61 @@ TEST(DataFile, AnAbandonedSaveIsRepeatedInItsOwnRecord) {
   }
 }
 
+TEST(DataFile, AnAppendOfManyIsAllOrNothing) {
+  // A disk that takes part of the first write and then no more, or whose flush fails.
+  struct Failing : platform::FileSystem {
+    bool writes = false, flushes = false, half = false;
+    long pwrite(int fd, const void* buf, size_t n, off_t offset) override {
+      if (!writes) return FileSystem::pwrite(fd, buf, n, offset);
+      if (half) return -ENOSPC;
+      half = true;
+      return FileSystem::pwrite(fd, buf, n / 2 + 100, offset);
+    }
+    int fsync(int fd) override { return flushes ? -EIO : FileSystem::fsync(fd); }
+  };
+  const auto& layout = editions::kLayout20;
+  const std::string stored = character(layout, "Cop", "First") + character(layout, "Fixer", "Two");
+  std::vector<editions::WorkingRecord> three(3);
+  for (int i = 0; i < 3; ++i) {
+    three[i][1] = "Y";
+    three[i][2] = "New " + std::to_string(i + 1);
+    three[i][3] = "Solo";
+  }
+  std::string appended;
+  for (const auto& r : three) appended += character(layout, "Solo", r[2]);
+
+  struct Case {
+    const char* what;
+    bool writes, flushes;
+    std::string before;
+    storage::Outcome outcome;  // when nothing is thrown
+  } cases[] = {
+      {"a healthy disk", false, false, stored, storage::Outcome::Done},
+      {"a disk full partway", true, false, stored, {}},
+      {"a failed flush", false, true, stored, {}},
+      {"past the highest record", false, false,
+       std::string(static_cast<size_t>(storage::kHighestRecord - 2) * layout.recordLength, ' '),
+       storage::Outcome::Full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Failing disk;
+    App a(kEdition20, &disk);
+    writeBytes(a.dataPath(), c.before);
+    disk.writes = c.writes;
+    disk.flushes = c.flushes;
+    if (c.writes || c.flushes) {
+      EXPECT_THROW(a.data.append(three), platform::AbandonAction);
+      EXPECT_FALSE(a.trap.seen.empty());
+    } else {
+      EXPECT_EQ(a.data.append(three), c.outcome);
+    }
+    const bool done = !c.writes && !c.flushes && c.outcome == storage::Outcome::Done;
+    EXPECT_TRUE(readFile(a.dataPath()) == c.before + (done ? appended : ""));
+    EXPECT_EQ(a.plat.files.openCount(), 0u);
+  }
+}
+
 TEST(Compaction, DeletingTheMiddleOfThreeRenumbers) {
   for (const Edition* ed : kEditions) {
     SCOPED_TRACE(ed->version);

@@ -161,20 +161,11 @@ void DataStore::append(const std::vector<editions::WorkingRecord>& records) {
     throw ToolError(path_ + ": the disk has room for " +
                     std::to_string(space.available / static_cast<std::uintmax_t>(length)) +
                     " more characters, not " + std::to_string(records.size()));
-  for (const editions::WorkingRecord& record : records) {
-    // A new character goes to the next free record, counted under the file's lock, so one that
-    // a program saves meanwhile is kept too.
-    storage::Position position;
-    if (parts_->dataFile->write(position, record) == storage::Outcome::Full)
-      throw ToolError(path_ + " reached its limit of " + std::to_string(storage::kHighestRecord) +
-                      " characters while it was written");
-    parts_->trap.succeeded();
-  }
-  // The characters are on the disk before the command reports success.
-  platform::RandomFile file(parts_->plat.files, parts_->dataFile->dataName(), length,
-                            platform::RandomFile::Lock::Shared);
-  file.sync();
-  file.close();
+  // The count is taken again under the file's lock, so a character that a program saves
+  // meanwhile is kept too; the records are on the disk before the command reports success.
+  if (parts_->dataFile->append(records) == storage::Outcome::Full)
+    throw ToolError(path_ + " reached its limit of " + std::to_string(storage::kHighestRecord) +
+                    " characters while it was written");
   parts_->trap.succeeded();
 }
 

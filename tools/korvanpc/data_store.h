@@ -38,9 +38,9 @@ class DataStore {
   // under one lock, so that a program saving or deleting meanwhile is seen wholly or not at all.
   // Returns the number of records.
   int forEachRecord(const std::function<void(int, const editions::WorkingRecord&)>& each);
-  // Appends the records after the last one and flushes the file to disk. Throws ToolError, and
-  // writes nothing, when they would pass the highest record number or the disk lacks the room.
-  // A fault while writing (the disk failing) leaves the records written before it.
+  // Appends the records after the last one and flushes the file to disk. All or nothing: throws
+  // ToolError, and the file holds what it held before, when they would pass the highest record
+  // number, the disk lacks the room or writing or flushing fails.
   void append(const std::vector<editions::WorkingRecord>& records);
 
   // The platform and console the store works with; the print command prints through them.
