@@ -1,6 +1,7 @@
 // Reading UTF-8 text one character at a time.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace text {
@@ -14,5 +15,9 @@ struct Utf8Char {
 // gives its code point; any other byte (a stray continuation byte, a cut-short sequence, a byte
 // no sequence starts with) is taken alone as U+FFFD. An empty text gives length 0.
 Utf8Char readUtf8(std::string_view text);
+
+// The text with the capitals of ASCII and of Latin-1 (À to Þ, the accented capitals names
+// use) made small, for matching names whatever their case. Everything else stays as it is.
+std::string lowerCase(std::string_view text);
 
 }  // namespace text

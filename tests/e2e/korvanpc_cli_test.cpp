@@ -140,6 +140,13 @@ TEST(KorvanpcStored, ListAndExportChooseBySortRoleNameAndRecord) {
   ASSERT_EQ(picked.size(), 2u);
   EXPECT_EQ(picked[0], all[4]);
   EXPECT_EQ(picked[1], all[1]);
+
+  // Accented capitals match their small letters too.
+  Json accented = Json::array({all[0]});
+  accented[0]["name"] = "Renée Çelik";
+  dir.write("accented.json", accented.dump());
+  ASSERT_EQ(tool(dir.path(), "import Kornpc02.dat accented.json").status, 0);
+  EXPECT_EQ(e2e::korvanpc::listedRecords(dir.path(), "--name 'RENÉE ÇEL'"), std::vector<int>{10});
 }
 
 TEST(KorvanpcStored, CsvReadsBackThroughPythonsCsvModule) {

@@ -1,4 +1,4 @@
-// The UTF-8 reader.
+// The UTF-8 reader and case folding.
 #include "text/utf8.h"
 
 #include <gtest/gtest.h>
@@ -30,4 +30,19 @@ TEST(Utf8, ReadsOneCharacterOrOneBadByte) {
     EXPECT_EQ(ch.length, c.length) << c.text;
   }
   EXPECT_EQ(text::readUtf8("").length, 0u);
+}
+
+TEST(Utf8, LowerCaseFoldsAsciiAndLatinCapitalsOnly) {
+  struct Case {
+    const char* text;
+    const char* lower;
+  } cases[] = {
+      {"Renée ÇELIK", "renée çelik"},
+      {"ÀÉÎÕÜÞ", "àéîõüþ"},
+      {"×ß÷ÿ", "×ß÷ÿ"},  // no capital: the multiplication sign, sharp s, small letters
+      {"ΣΩ Ž", "ΣΩ Ž"},  // outside Latin-1 left as it is
+      {"\xC3", "\xC3"},  // a lead byte cut short at the end
+      {"[Z@]", "[z@]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::lowerCase(c.text), c.lower) << c.text;
 }

@@ -18,6 +18,7 @@
 #include "print/print_edition.h"
 #include "print/print_engine.h"
 #include "shell/configuration.h"
+#include "text/utf8.h"
 
 namespace korvanpc {
 namespace {
@@ -180,10 +181,11 @@ std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s,
   } else {
     const std::string role =
         s.role.empty() ? "" : lowerAscii(roleOrFail(file.edition, s.role).name);
-    const std::string part = lowerAscii(s.name);
+    const std::string part = text::lowerCase(s.name);
     for (Stored& c : all) {
       if (!role.empty() && lowerAscii(c.character.role) != role) continue;
-      if (!part.empty() && lowerAscii(c.character.name).find(part) == std::string::npos) continue;
+      if (!part.empty() && text::lowerCase(c.character.name).find(part) == std::string::npos)
+        continue;
       chosen.push_back(std::move(c));
     }
   }
