@@ -8,8 +8,7 @@
 
 namespace e2e::korvanpc {
 
-ToolRun tool(const std::filesystem::path& folder, const std::string& args,
-             const ToolShell& shell) {
+ToolRun tool(const std::filesystem::path& folder, const std::string& args, const ToolShell& shell) {
   Folder capture;
   const std::string out =
       shell.stdoutTo.empty() ? "'" + (capture / "out").string() + "'" : shell.stdoutTo;
