@@ -169,11 +169,12 @@ Outcome DataFile::write(Position& position, const editions::WorkingRecord& worki
   return Outcome::Done;
 }
 
-Outcome DataFile::append(const std::vector<editions::WorkingRecord>& records) {
+Outcome DataFile::append(const std::vector<editions::WorkingRecord>& records, int& firstRecord) {
   const editions::RecordLayout& layout = layout_;
   RandomFile data = open(RandomFile::Lock::Exclusive);
   const long long length = data.length();
   const int count = data.recordCount();
+  firstRecord = count + 1;
   if (count + static_cast<long long>(records.size()) > kHighestRecord) return Outcome::Full;
   std::string bytes;
   bytes.reserve(records.size() * static_cast<size_t>(layout.recordLength));

@@ -81,10 +81,11 @@ class DataFile {
   // none does. Full, and nothing written, when the record number is above kHighestRecord.
   Outcome write(Position& position, const editions::WorkingRecord& record);
   // New characters after the last record, in one write under the file's lock, then flushed to
-  // disk. All or nothing: Full, and nothing written, when they would pass kHighestRecord; a
-  // fault while writing or flushing cuts the file back to what it held before it goes to the
-  // trap.
-  Outcome append(const std::vector<editions::WorkingRecord>& records);
+  // disk; firstRecord becomes the number the first of them gets (one past the records the file
+  // holds, counted under the lock). All or nothing: Full, and nothing written, when they would
+  // pass kHighestRecord; a fault while writing or flushing cuts the file back to what it held
+  // before it goes to the trap.
+  Outcome append(const std::vector<editions::WorkingRecord>& records, int& firstRecord);
   // Removes the character of recordNumber and compacts the file, when that record still holds
   // what this program last read or wrote there (otherwise as write does: Changed, nothing
   // removed). A character never stored removes nothing and touches no file (Nothing).

@@ -399,11 +399,13 @@ TEST(DataFile, AnAppendOfManyIsAllOrNothing) {
     writeBytes(a.dataPath(), c.before);
     disk.writes = c.writes;
     disk.flushes = c.flushes;
+    int first = 0;
     if (c.writes || c.flushes) {
-      EXPECT_THROW(a.data.append(three), platform::AbandonAction);
+      EXPECT_THROW(a.data.append(three, first), platform::AbandonAction);
       EXPECT_FALSE(a.trap.seen.empty());
     } else {
-      EXPECT_EQ(a.data.append(three), c.outcome);
+      EXPECT_EQ(a.data.append(three, first), c.outcome);
+      EXPECT_EQ(first, static_cast<int>(c.before.size()) / layout.recordLength + 1);
     }
     const bool done = !c.writes && !c.flushes && c.outcome == storage::Outcome::Done;
     EXPECT_TRUE(readFile(a.dataPath()) == c.before + (done ? appended : ""));

@@ -2,7 +2,6 @@
 #include "commands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -24,12 +23,6 @@ namespace korvanpc {
 namespace {
 
 constexpr long long kMostCharacters = 1000000;
-
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // The output file. A regular file (or a new one) is written under a temporary name beside it
 // and renamed into place once complete, so that a failed command leaves no partial file; a
@@ -104,10 +97,10 @@ const ToolEdition& editionOrFail(const std::string& version) {
 
 // The edition's data file in the current folder, in whatever letter case it exists.
 std::string dataFileHere(const ToolEdition& e) {
-  const std::string wanted = lowerAscii(e.dataFile());
+  const std::string wanted = text::lowerCase(e.dataFile());
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(".", ec))
-    if (lowerAscii(entry.path().filename().string()) == wanted)
+    if (text::lowerCase(entry.path().filename().string()) == wanted)
       return entry.path().filename().string();
   return std::string(e.dataFile());
 }
@@ -180,10 +173,10 @@ std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s,
     for (int n : s.records) chosen.push_back(all[static_cast<size_t>(n - 1)]);
   } else {
     const std::string role =
-        s.role.empty() ? "" : lowerAscii(roleOrFail(file.edition, s.role).name);
+        s.role.empty() ? "" : text::lowerCase(roleOrFail(file.edition, s.role).name);
     const std::string part = text::lowerCase(s.name);
     for (Stored& c : all) {
-      if (!role.empty() && lowerAscii(c.character.role) != role) continue;
+      if (!role.empty() && text::lowerCase(c.character.role) != role) continue;
       if (!part.empty() && text::lowerCase(c.character.name).find(part) == std::string::npos)
         continue;
       chosen.push_back(std::move(c));
@@ -234,11 +227,7 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
       throw ToolError(*o.save + " is not a data file of edition " + o.edition);
     // The file is checked (its size, its lock, its room) before anything is rolled.
     store.emplace(saveTo->path, edition.program);
-    const int stored = store->count();
-    if (stored + o.count > storage::kHighestRecord)
-      throw ToolError(saveTo->path + " holds " + std::to_string(stored) + " characters; " +
-                      std::to_string(o.count) + " more would pass its limit of " +
-                      std::to_string(storage::kHighestRecord));
+    store->checkRoom(o.count);
   }
 
   std::uint64_t seed = 0;
@@ -256,8 +245,8 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
   };
 
   Output output(o.out.output, out);
-  auto writer = formats::makeWriter(format, output.stream());
   if (!saveTo) {
+    auto writer = formats::makeWriter(format, output.stream());
     writer->begin();
     for (long long i = 0; i < o.count; ++i) writer->write(make(i));
     writer->end();
@@ -266,16 +255,11 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
   }
   std::vector<formats::Character> all;
   for (long long i = 0; i < o.count; ++i) all.push_back(make(i));
-  auto writeAll = [&] {
-    writer->begin();
-    for (const formats::Character& c : all) writer->write(c);
-    writer->end();
-  };
   if (o.out.output.empty()) {
     // What reaches standard output cannot be taken back: the characters are stored first, so
     // that a refused save shows nothing.
     store->append(recordsOf(all));
-    writeAll();
+    formats::writeAll(format, output.stream(), all);
     try {
       output.commit();
     } catch (const ToolError& e) {
@@ -285,7 +269,7 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
   } else {
     // The file is complete before anything is stored and put in place after, so a failure of
     // either leaves both as they were.
-    writeAll();
+    formats::writeAll(format, output.stream(), all);
     output.finish();
     store->append(recordsOf(all));
     output.commit();
@@ -326,10 +310,10 @@ int importCommand(const FileOptions& f, const std::string& jsonFile, std::ostrea
     throw ToolError(jsonFile + ": " + e.what());
   }
   DataStore store(file.path, file.edition.program);
-  const int before = store.count();
-  store.append(records);
-  err << "imported " << all.size() << " characters into " << file.path << " as records "
-      << before + 1 << " to " << before + static_cast<int>(all.size()) << "\n";
+  store.count();  // refuses a file that is not whole records of the edition
+  const int first = store.append(records);
+  err << "imported " << all.size() << " characters into " << file.path << " as records " << first
+      << " to " << first + static_cast<int>(all.size()) - 1 << "\n";
   return 0;
 }
 

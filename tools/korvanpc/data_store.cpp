@@ -121,6 +121,17 @@ int DataStore::count() {
   return recordsIn(bytes);
 }
 
+void DataStore::tooMany(int held, long long more) const {
+  throw ToolError(path_ + " holds " + std::to_string(held) + " characters; " +
+                  std::to_string(more) + " more would pass its limit of " +
+                  std::to_string(storage::kHighestRecord));
+}
+
+void DataStore::checkRoom(long long more) {
+  const int held = count();
+  if (held + more > storage::kHighestRecord) tooMany(held, more);
+}
+
 int DataStore::forEachRecord(const std::function<void(int, const editions::WorkingRecord&)>& each) {
   if (!exists()) return 0;
   const editions::RecordLayout& layout = parts_->layout;
@@ -144,13 +155,8 @@ int DataStore::forEachRecord(const std::function<void(int, const editions::Worki
   return count;
 }
 
-void DataStore::append(const std::vector<editions::WorkingRecord>& records) {
+int DataStore::append(const std::vector<editions::WorkingRecord>& records) {
   const int length = parts_->layout.recordLength;
-  const int stored = count();
-  if (stored + static_cast<long long>(records.size()) > storage::kHighestRecord)
-    throw ToolError(path_ + " holds " + std::to_string(stored) + " characters; " +
-                    std::to_string(records.size()) + " more would pass its limit of " +
-                    std::to_string(storage::kHighestRecord));
   // A disk that cannot take them all is found before the first is written.
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::absolute(path_, ec).parent_path();
@@ -161,12 +167,13 @@ void DataStore::append(const std::vector<editions::WorkingRecord>& records) {
     throw ToolError(path_ + ": the disk has room for " +
                     std::to_string(space.available / static_cast<std::uintmax_t>(length)) +
                     " more characters, not " + std::to_string(records.size()));
-  // The count is taken again under the file's lock, so a character that a program saves
-  // meanwhile is kept too; the records are on the disk before the command reports success.
-  if (parts_->dataFile->append(records) == storage::Outcome::Full)
-    throw ToolError(path_ + " reached its limit of " + std::to_string(storage::kHighestRecord) +
-                    " characters while it was written");
+  // Counted under the file's lock, so a character that a program saves meanwhile is kept too;
+  // the records are on the disk before the command reports success.
+  int first = 0;
+  if (parts_->dataFile->append(records, first) == storage::Outcome::Full)
+    tooMany(first - 1, static_cast<long long>(records.size()));
   parts_->trap.succeeded();
+  return first;
 }
 
 }  // namespace korvanpc

@@ -33,15 +33,18 @@ class DataStore {
   bool exists() const;
   // Records in the file. Throws ToolError when its length is not a whole number of records.
   int count();
+  // Counts the records and throws ToolError when `more` would pass the highest record number.
+  void checkRoom(long long more);
   // Calls each(number, record) for every record in file order, the record as field texts
   // 1..100 (each exactly its field's width, as the program reads a record). The file is read
   // under one lock, so that a program saving or deleting meanwhile is seen wholly or not at all.
   // Returns the number of records.
   int forEachRecord(const std::function<void(int, const editions::WorkingRecord&)>& each);
-  // Appends the records after the last one and flushes the file to disk. All or nothing: throws
-  // ToolError, and the file holds what it held before, when they would pass the highest record
-  // number, the disk lacks the room or writing or flushing fails.
-  void append(const std::vector<editions::WorkingRecord>& records);
+  // Appends the records after the last one, flushes the file to disk and returns the record
+  // number of the first. All or nothing: throws ToolError, and the file holds what it held
+  // before, when they would pass the highest record number, the disk lacks the room or writing
+  // or flushing fails. Callers count() first, which refuses a file of partial records.
+  int append(const std::vector<editions::WorkingRecord>& records);
 
   // The platform and console the store works with; the print command prints through them.
   platform::Platform& platform();
@@ -49,6 +52,7 @@ class DataStore {
 
  private:
   int recordsIn(long long bytes) const;
+  [[noreturn]] void tooMany(int held, long long more) const;
 
   struct Parts;
   std::string path_;
