@@ -1,10 +1,15 @@
-// One data-file operation of edition 2.0 in a folder, run to its end unless killed:
-//   crash_driver FOLDER delete N    deletes the character of record N
-//   crash_driver FOLDER save N NAME  renames the character of record N (0: saves a new one)
-// A fault ends it with status 3.
+// One data-file operation in a folder, run to its end unless killed:
+//   crash_driver FOLDER [--edition 1.0|2.0] delete N    deletes the character of record N
+//   crash_driver FOLDER [--edition 1.0|2.0] save N NAME  renames the character of record N
+//                                                        (0: saves a new one)
+//   crash_driver FOLDER [--edition 1.0|2.0] open        prints the number of records, as a
+//                                                        program opening the file counts them
+// The edition (2.0 by default) chooses the record layout and the file names. A fault ends it
+// with status 3.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -12,9 +17,20 @@
 #include "support/scripted_trap.h"
 
 int main(int argc, char** argv) {
-  if (argc < 4) return 2;
-  const std::string op = argv[2];
-  const int n = std::atoi(argv[3]);
+  if (argc < 3) return 2;
+  std::vector<std::string> args;
+  std::string edition = "2.0";
+  for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "--edition" && i + 1 < argc)
+      edition = argv[++i];
+    else
+      args.push_back(argv[i]);
+  }
+  if (edition != "2.0" && edition != "1.0") return 2;
+  const bool first = edition == "1.0";
+  const editions::RecordLayout& layout = first ? editions::kLayout10 : editions::kLayout20;
+  const storage::StorageEdition& files = first ? storage::kStorage10 : storage::kStorage20;
+
   platform::Platform plat(platform::realFileSystem(), platform::systemClock(), {{'D', argv[1]}});
   testing_support::ScriptedTrap trap;
   trap.onError = [](int number) {
@@ -22,7 +38,14 @@ int main(int argc, char** argv) {
     std::exit(3);
   };
   plat.trap.install(&trap);
-  storage::DataFile data(plat.files, editions::kLayout20, storage::kStorage20, "D:\\");
+  storage::DataFile data(plat.files, layout, files, "D:\\");
+  if (args.size() == 1 && args[0] == "open") {
+    std::printf("%d\n", data.count());
+    return 0;
+  }
+  if (args.size() < 2) return 2;
+  const std::string& op = args[0];
+  const int n = std::atoi(args[1].c_str());
   storage::Position pos;
   editions::WorkingRecord record;
   if (op == "delete") {
@@ -30,7 +53,7 @@ int main(int argc, char** argv) {
     data.read(pos, record);
     return data.remove(pos) == storage::Outcome::Done ? 0 : 4;
   }
-  if (op == "save" && argc >= 5) {
+  if (op == "save" && args.size() >= 3) {
     if (n > 0) {
       pos.recordNumber = n;
       data.read(pos, record);
@@ -39,7 +62,7 @@ int main(int argc, char** argv) {
       record[1] = "Y";
       record[3] = "Solo";
     }
-    record[2] = argv[4];
+    record[2] = args[2];
     return data.write(pos, record) == storage::Outcome::Done ? 0 : 4;
   }
   return 2;
