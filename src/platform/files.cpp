@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -30,6 +31,8 @@ std::string parentOf(const std::string& path) {
 
 // How often a locked open is repeated while its name keeps designating a newer file.
 constexpr int kOpenAttempts = 10;
+// How often a busy lock is tried again while it is waited for.
+constexpr auto kLockPoll = std::chrono::milliseconds(10);
 
 }  // namespace
 
@@ -204,28 +207,6 @@ std::string Files::target(const std::string& name) {
   return path;
 }
 
-void Files::keepAsBackup(const std::string& name, const std::string& backup) {
-  trap_.run([&] {
-    std::string from, to;
-    if (int e = resolve(name, from)) return e;
-    if (int e = resolve(backup, to)) return e;
-    std::string real;
-    if (fs_.realPath(from, real) == 0) from = real;
-    const std::string fresh = to + ".new";
-    // Whatever an earlier run or anyone else left at the fresh name goes first.
-    if (int r = fs_.unlink(fresh); r < 0 && r != -ENOENT) return errorNumberFor(-r);
-    int r = fs_.link(from, fresh);
-    if (r == -EXDEV || r == -EPERM || r == -ENOTSUP) r = copyFile(from, fresh);
-    if (r < 0) return errorNumberFor(-r, fs_.kind(parentOf(to)) < 0);
-    r = fs_.rename(fresh, to);
-    if (r < 0) {
-      fs_.unlink(fresh);
-      return errorNumberFor(-r);
-    }
-    return 0;
-  });
-}
-
 int Files::copyFile(const std::string& from, const std::string& to) {
   const int in = fs_.open(from, O_RDONLY | O_CLOEXEC, 0);
   if (in < 0) return in;
@@ -286,6 +267,12 @@ RandomFile::RandomFile(Files& files, const std::string& name, int recordLength, 
       if (fd < 0) return errorNumberFor(-fd, files_.fs().kind(parentOf(path_)) < 0);
       if (lock != Lock::None) {
         int r = files_.fs().lock(fd, lock == Lock::Exclusive);
+        // Another program holds it for an operation of its own: wait until it is done.
+        const auto giveUp = std::chrono::steady_clock::now() + files_.lockWait();
+        while (r == -EWOULDBLOCK && std::chrono::steady_clock::now() < giveUp) {
+          std::this_thread::sleep_for(kLockPoll);
+          r = files_.fs().lock(fd, lock == Lock::Exclusive);
+        }
         if (r < 0) {
           files_.fs().close(fd);
           return errorNumberFor(-r);
@@ -382,6 +369,24 @@ void RandomFile::writeAt(long long offset, std::string_view block) {
 
 void RandomFile::sync() {
   files_.trap().run([&] { return syncResult(); });
+}
+
+void RandomFile::dataSync() {
+  files_.trap().run([&] {
+    if (fd_ < 0) return err::BadFileNameOrNumber;
+    const int r = files_.fs().dataSync(fd_);
+    return r < 0 ? errorNumberFor(-r) : 0;
+  });
+}
+
+FileStatus RandomFile::status() {
+  FileStatus st;
+  files_.trap().run([&] {
+    if (fd_ < 0) return err::BadFileNameOrNumber;
+    const int r = files_.fs().status(fd_, st);
+    return r < 0 ? errorNumberFor(-r) : 0;
+  });
+  return st;
 }
 
 int RandomFile::truncateResult(long long length) {

@@ -2,6 +2,7 @@
 // turned into host paths, random-access files of fixed-length records, and a registry of
 // everything open so that "close all files" is one call. Every failure is handed to the trap.
 #pragma once
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -63,11 +64,15 @@ class Files {
   // The host path of the file a name designates, symbolic links followed (the resolved name
   // when there is no such file).
   std::string target(const std::string& name);
-  // Makes `backup` designate the file `name` designates, as it is now: a second name for it
-  // made under a fresh name and renamed over `backup`, so that whatever was at `backup` (a
-  // symbolic link included) is replaced, never followed, and `backup` is never incomplete.
-  // Across file systems a flushed copy takes the place of the second name.
-  void keepAsBackup(const std::string& name, const std::string& backup);
+  // Copies a file (host paths) to a new name that nothing may hold yet, flushed to disk;
+  // 0 or -errno, and nothing left at `to` on a failure.
+  int copyFile(const std::string& from, const std::string& to);
+
+  // How long a lock another program holds is waited for before the sharing conflict goes to
+  // the trap. Another copy of the program or the companion tool holds it for an operation,
+  // which takes a moment.
+  void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+  std::chrono::milliseconds lockWait() const { return lockWait_; }
 
   void add(OpenResource* r) { open_.insert(r); }
   void drop(OpenResource* r) { open_.erase(r); }
@@ -75,8 +80,6 @@ class Files {
   void closeAll();
 
  private:
-  // Copies a file to a new name, flushed; 0 or -errno.
-  int copyFile(const std::string& from, const std::string& to);
   // The name's spelling in the folder regardless of letter case, or "".
   std::string nameIgnoringCase(const std::string& folder, const std::string& name) const;
   // The host path of a readable shipped copy of the file, or "".
@@ -88,6 +91,7 @@ class Files {
   std::string shippedFolder_;
   std::vector<std::string> shippedNames_;
   std::set<OpenResource*> open_;
+  std::chrono::milliseconds lockWait_{3000};
 };
 
 // A random-access file of fixed-length records, numbered from 1. Opened for reading and
@@ -120,6 +124,11 @@ class RandomFile : public OpenResource {
   // Writes bytes at a byte offset (several records in one call).
   void writeAt(long long offset, std::string_view bytes);
   void sync();
+  // Flushes the data and the length, not the times: what a crash must not lose.
+  void dataSync();
+  // What the open file is (its device and inode tell it from other names).
+  FileStatus status();
+  int descriptor() const { return fd_; }
   // Cuts the file to `length` bytes; returns 0 or the error number instead of handing it to
   // the trap, for undoing a write that was given up.
   int truncateResult(long long length);

@@ -42,6 +42,9 @@ int FileSystem::truncate(int fd, off_t length) {
 int FileSystem::fsync(int fd) {
   return result(::fsync(fd));
 }
+int FileSystem::dataSync(int fd) {
+  return result(::fdatasync(fd));
+}
 int FileSystem::rename(const std::string& from, const std::string& to) {
   return result(::rename(from.c_str(), to.c_str()));
 }
@@ -84,6 +87,32 @@ int FileSystem::sameFile(int fd, const std::string& path) {
 }
 int FileSystem::mkstemp(std::string& pathTemplate) {
   return result(::mkostemp(pathTemplate.data(), O_CLOEXEC));
+}
+
+namespace {
+FileStatus statusOf(const struct stat& st) {
+  FileStatus s;
+  s.type = S_ISREG(st.st_mode)   ? FileStatus::Type::Regular
+           : S_ISDIR(st.st_mode) ? FileStatus::Type::Directory
+           : S_ISLNK(st.st_mode) ? FileStatus::Type::Link
+                                 : FileStatus::Type::Other;
+  s.device = st.st_dev;
+  s.inode = st.st_ino;
+  s.size = st.st_size;
+  return s;
+}
+}  // namespace
+int FileSystem::status(const std::string& path, FileStatus& s, bool followLinks) {
+  struct stat st;
+  if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return -errno;
+  s = statusOf(st);
+  return 0;
+}
+int FileSystem::status(int fd, FileStatus& s) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return -errno;
+  s = statusOf(st);
+  return 0;
 }
 
 FileSystem& realFileSystem() {

@@ -9,6 +9,15 @@
 
 namespace platform {
 
+// What a path or an open file is, for telling our own files from anything else.
+struct FileStatus {
+  enum class Type { Regular, Directory, Link, Other };
+  Type type = Type::Other;
+  unsigned long long device = 0, inode = 0;
+  long long size = 0;
+  bool sameFileAs(const FileStatus& o) const { return device == o.device && inode == o.inode; }
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -19,6 +28,8 @@ class FileSystem {
   virtual long long size(int fd);
   virtual int truncate(int fd, off_t length);
   virtual int fsync(int fd);
+  // Flushes the file's data and what reading it back needs (its length), not its times.
+  virtual int dataSync(int fd);
   virtual int rename(const std::string& from, const std::string& to);
   virtual int unlink(const std::string& path);
   // A second name for the file `from` names (a link at `from` is not followed).
@@ -34,6 +45,9 @@ class FileSystem {
   // 1 when the path names the open file, 0 when it names another one or none, -errno on failure.
   virtual int sameFile(int fd, const std::string& path);
   virtual int mkstemp(std::string& pathTemplate);
+  // The status of a path; followLinks = false tells a symbolic link itself (-errno when absent).
+  virtual int status(const std::string& path, FileStatus& st, bool followLinks);
+  virtual int status(int fd, FileStatus& st);
 };
 
 // The real file system.

@@ -2,6 +2,9 @@
 #include "storage/data_file.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include "storage/side_files.h"
 
 namespace storage {
 namespace {
@@ -88,7 +91,17 @@ DataFile::DataFile(platform::Files& files, const editions::RecordLayout& layout,
                    const StorageEdition& edition, std::string dataPath)
     : files_(files), layout_(layout), edition_(edition), dataPath_(std::move(dataPath)) {}
 
+SidePaths DataFile::sides() {
+  return sidePaths(files_, edition_, dataName(), backupName());
+}
+
 RandomFile DataFile::open(RandomFile::Lock lock) {
+  if (needsRecovery(files_, sides())) {
+    // Under the exclusive lock, which the program that left them no longer holds; the names
+    // are looked at again there, as another copy may have put them right meanwhile.
+    RandomFile data(files_, dataName(), layout_.recordLength, RandomFile::Lock::Exclusive);
+    recover(files_, data, sides(), layout_.recordLength);
+  }
   return RandomFile(files_, dataName(), layout_.recordLength, lock);
 }
 
@@ -157,11 +170,14 @@ Outcome DataFile::write(Position& position, const editions::WorkingRecord& worki
     if (layout.width(k) > 0) putField(layout, record, k, working[k]);
   if (stored == 0) position.recordImage = record;
   try {
+    const long long offset = 1LL * (position.recordNumber - 1) * layout.recordLength;
+    Journal journal(files_, data, sides(), layout.recordLength, offset, layout.recordLength);
     data.writeRecord(position.recordNumber, record);
+    journal.commit();
   } catch (...) {
-    // An append given up (a full disk, a file size limit) takes back what it wrote, so that no
+    // The journal has undone the write given up (a full disk, a file size limit), so that no
     // part of a record is left at the end of the file.
-    if (stored == 0 && data.truncateResult(length) == 0) position.recordImage.clear();
+    if (stored == 0 && files_.fs().size(data.descriptor()) <= length) position.recordImage.clear();
     throw;
   }
   data.close();
@@ -172,7 +188,6 @@ Outcome DataFile::write(Position& position, const editions::WorkingRecord& worki
 Outcome DataFile::append(const std::vector<editions::WorkingRecord>& records, int& firstRecord) {
   const editions::RecordLayout& layout = layout_;
   RandomFile data = open(RandomFile::Lock::Exclusive);
-  const long long length = data.length();
   const int count = data.recordCount();
   firstRecord = count + 1;
   if (count + static_cast<long long>(records.size()) > kHighestRecord) return Outcome::Full;
@@ -185,15 +200,13 @@ Outcome DataFile::append(const std::vector<editions::WorkingRecord>& records, in
       if (layout.width(k) > 0) putField(layout, record, k, working[k]);
     bytes += record;
   }
-  try {
-    data.writeAt(1LL * count * layout.recordLength, bytes);
-    data.sync();
-  } catch (...) {
-    // Whatever part reached the file (a full disk, a file size limit, a failed flush) is taken
-    // back, so that the file holds the characters it held before.
-    data.truncateResult(length);
-    throw;
-  }
+  // Whatever part reached the file (a full disk, a file size limit, a failed flush) is taken
+  // back by the journal, so that the file holds the characters it held before.
+  const long long offset = 1LL * count * layout.recordLength;
+  Journal journal(files_, data, sides(), layout.recordLength, offset,
+                  static_cast<long long>(bytes.size()));
+  data.writeAt(offset, bytes);
+  journal.commit();
   data.close();
   return Outcome::Done;
 }
@@ -266,7 +279,15 @@ void DataFile::compact(RandomFile& data, Position& position) {
 
   int kept = 0;
   // After a failed flush the written data may never reach the disk: a retry builds the whole
-  // copy again.
+  // copy again. A copy given up goes at once.
+  struct TempGoes {
+    platform::FileSystem& fs;
+    const std::string& name;
+    bool done = false;
+    ~TempGoes() {
+      if (!done) fs.unlink(name);
+    }
+  } tempGoes{files.fs(), tempName};
   files.trap().run([&] {
     RandomFile temp(files, tempName, length, RandomFile::Lock::None, RandomFile::Access::Fresh);
     kept = 0;
@@ -295,16 +316,56 @@ void DataFile::compact(RandomFile& data, Position& position) {
     temp.close();
     return e;
   });
-  // The data file as it is becomes the backup before the new one takes its name, so that the
-  // backup is at every moment a complete earlier data file.
-  files.keepAsBackup(target, backupName());
-  files.rename(tempName, target);
-  files.syncDirectoryOf(target);
-  const std::string backup = files.target(backupName());
-  if (backup.substr(0, backup.rfind('/') + 1) != folder) files.syncDirectoryOf(backupName());
+  tempGoes.done = true;
+  replaceKeepingBackup(target, tempName);
   data.close();
   position.recordCount = kept;
   position.recordImage.clear();  // the character is no longer stored
+}
+
+void DataFile::replaceKeepingBackup(const std::string& target, const std::string& tempName) {
+  platform::Files& files = files_;
+  platform::FileSystem& fs = files.fs();
+  const SidePaths p = sides();
+  auto step = [&](const std::function<int()>& call) {
+    files.trap().run([&] {
+      const int r = call();
+      return r < 0 ? platform::errorNumberFor(-r) : 0;
+    });
+  };
+  // Whatever anyone left at the second name goes first (a link is removed, never followed).
+  step([&] {
+    const int r = fs.unlink(p.backupNew);
+    return r == -ENOENT ? 0 : r;
+  });
+  // The data file as it is gets a second name, which becomes the backup only once the new file
+  // has the data name: at every moment the backup is a complete earlier data file of its own.
+  bool linked = true;
+  step([&] {
+    int r = fs.link(target, p.backupNew);
+    if (r == -EXDEV || r == -EPERM || r == -ENOTSUP) {
+      // No second name here: a flushed copy becomes the backup before the data file changes.
+      linked = false;
+      fs.unlink(p.backupPart);
+      r = files.copyFile(target, p.backupPart);
+      if (r == 0) r = fs.rename(p.backupPart, p.backup);
+    }
+    return r;
+  });
+  if (!linked) syncFolderOf(files, p.backup);
+  try {
+    step([&] { return fs.rename(tempName, target); });
+    syncFolderOf(files, target);
+  } catch (...) {
+    // Given up: the data file stays as it was and its second name goes again.
+    if (linked) fs.unlink(p.backupNew);
+    fs.unlink(tempName);
+    throw;
+  }
+  if (linked) {
+    step([&] { return fs.rename(p.backupNew, p.backup); });
+    syncFolderOf(files, p.backup);
+  }
 }
 
 std::vector<StoredEntry> DataFile::storedEntries(int count,

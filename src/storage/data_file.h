@@ -16,6 +16,8 @@
 
 namespace storage {
 
+struct SidePaths;
+
 // Records above this number are never written.
 constexpr int kHighestRecord = 9998;
 
@@ -99,7 +101,10 @@ class DataFile {
   std::vector<StoredEntry> storedEntries(int count, const std::function<void(int)>& loaded);
 
  private:
+  // The data file opened under a lock, after recovery has put right what an operation that
+  // did not finish left behind.
   platform::RandomFile open(platform::RandomFile::Lock lock);
+  SidePaths sides();
   // Texts 1..100 of the working record from a record's bytes, which become the record image.
   void take(const std::string& record, Position& position, editions::WorkingRecord& working) const;
   // Whether record recordNumber of the open file has the fingerprint; `record` gets its bytes.
@@ -110,6 +115,9 @@ class DataFile {
   Outcome removeIf(Position& position, std::uint64_t expected, bool followChange);
   // The compaction itself, with the file open under its exclusive lock.
   void compact(platform::RandomFile& data, Position& position);
+  // Puts the flushed compacted copy in place of the data file's target, keeping the file it
+  // replaces as the backup.
+  void replaceKeepingBackup(const std::string& target, const std::string& tempName);
   // After a Changed: recordNumber becomes the record that holds the character's image, or the
   // character a new one.
   void follow(platform::RandomFile& data, Position& position);

@@ -1,10 +1,15 @@
 // The data file: layout round trips, counting, and deletion with compaction.
 #include "storage/data_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/cp437.h"
 #include "storage_fixture.h"
@@ -151,12 +156,10 @@ TEST(DataFile, EmptyDataPathMeansTheCurrentDirectory) {
   EXPECT_EQ(readFile(a.path("Kornpc02.dat")).size(), 2048u);
 }
 
-TEST(DataFile, ALockHeldElsewhereIsASharingConflict) {
+TEST(DataFile, ALockHeldElsewhereIsWaitedForThenASharingConflict) {
   App a(kEdition20);
   writeBytes(a.dataPath(), character(editions::kLayout20, "Cop", "Held"));
   const std::string before = readFile(a.dataPath());
-  platform::RandomFile other(a.plat.files, "D:\\Kornpc02.dat", 2048,
-                             platform::RandomFile::Lock::Exclusive);
   struct Op {
     const char* name;
     void (*run)(App&);
@@ -164,10 +167,33 @@ TEST(DataFile, ALockHeldElsewhereIsASharingConflict) {
              {"read", [](App& s) { s.data.read(s.pos(), s.record); }},
              {"write", [](App& s) { s.data.write(s.pos(), s.record); }},
              {"delete", [](App& s) { s.data.remove(s.pos()); }}};
-  for (const Op& op : ops) {
+  auto prepare = [&] {
     a.trap.seen.clear();
     a.pos().recordNumber = 1;
-    a.pos().recordImage = character(editions::kLayout20, "Cop", "Held");
+    a.pos().recordImage = readFile(a.dataPath());
+  };
+  // Held for a moment, as by another copy saving: the operation waits and then goes ahead.
+  for (const Op& op : ops) {
+    writeBytes(a.dataPath(), before);
+    prepare();
+    const int fd = ::open(a.dataPath().c_str(), O_RDWR);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    std::thread release([fd] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ::close(fd);
+    });
+    op.run(a);
+    release.join();
+    EXPECT_EQ(a.trap.seen, std::vector<int>{}) << op.name;
+    EXPECT_EQ(a.plat.files.openCount(), 0u) << op.name;
+  }
+  // Held for longer than the wait: a sharing conflict, and nothing changed.
+  writeBytes(a.dataPath(), before);
+  a.plat.files.setLockWait(std::chrono::milliseconds(50));
+  platform::RandomFile other(a.plat.files, "D:\\Kornpc02.dat", 2048,
+                             platform::RandomFile::Lock::Exclusive);
+  for (const Op& op : ops) {
+    prepare();
     EXPECT_THROW(op.run(a), platform::AbandonAction) << op.name;
     EXPECT_EQ(a.trap.seen, std::vector<int>{platform::err::PermissionDenied}) << op.name;
     EXPECT_EQ(a.plat.files.openCount(), 1u) << op.name;  // only the other holder
@@ -634,7 +660,8 @@ TEST(Compaction, TheBackupIsTheOldFileItselfAndTheDataIsWrittenOnce) {
   EXPECT_EQ(inode(a.path("Kornpc02.bak")), oldInode);
   EXPECT_EQ(readFile(a.path("Kornpc02.bak")), old);
   EXPECT_EQ(readFile(a.dataPath()).size(), old.size() - 2048);
-  EXPECT_EQ(a.fs.calls("fsync"), 2);  // the new file and its folder
+  // The new file, its folder after the rename, and the folder after the backup's rename.
+  EXPECT_EQ(a.fs.calls("fsync"), 3);
 }
 
 TEST(Compaction, ARetryAfterAFailedFlushWritesTheWholeCopyAgain) {

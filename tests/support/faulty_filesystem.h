@@ -1,7 +1,7 @@
 // A file system that fails chosen calls with chosen errno values, once or persistently, and
 // otherwise passes every call to the real one. Calls are named "open", "pread", "pwrite",
-// "size", "truncate", "fsync", "rename", "unlink", "link", "realPath", "lock", "close",
-// "mkstemp".
+// "size", "truncate", "fsync", "dataSync", "status", "rename", "unlink", "link", "realPath",
+// "lock", "close", "mkstemp".
 #pragma once
 #include <cerrno>
 #include <map>
@@ -56,6 +56,14 @@ class FaultyFileSystem : public platform::FileSystem {
   int fsync(int fd) override {
     if (int e = inject("fsync")) return -e;
     return FileSystem::fsync(fd);
+  }
+  int dataSync(int fd) override {
+    if (int e = inject("dataSync")) return -e;
+    return FileSystem::dataSync(fd);
+  }
+  int status(const std::string& p, platform::FileStatus& st, bool follow) override {
+    if (int e = inject("status", p)) return -e;
+    return FileSystem::status(p, st, follow);
   }
   int rename(const std::string& a, const std::string& b) override {
     if (int e = inject("rename", a)) return -e;

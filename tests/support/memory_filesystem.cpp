@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -151,6 +152,48 @@ int MemoryFileSystem::mkstemp(std::string& pathTemplate) {
   std::snprintf(suffix, sizeof suffix, "%06u", static_cast<unsigned>(nextTemp_++) % 1000000u);
   pathTemplate.replace(x, 6, suffix);
   return open(pathTemplate, O_RDWR | O_CREAT, 0600);
+}
+
+int MemoryFileSystem::dataSync(int fd) {
+  return fsync(fd);
+}
+
+int MemoryFileSystem::link(const std::string& from, const std::string& to) {
+  auto it = files_.find(nameOf(from));
+  const std::string name = nameOf(to);
+  if (it == files_.end() || name.empty()) return -ENOENT;
+  if (files_.count(name)) return -EEXIST;
+  files_[name] = it->second;
+  return 0;
+}
+
+namespace {
+// The bytes' address stands for the file's inode: two names of one file share it.
+platform::FileStatus statusOf(const std::shared_ptr<std::string>& bytes) {
+  platform::FileStatus st;
+  st.type = bytes ? platform::FileStatus::Type::Regular : platform::FileStatus::Type::Directory;
+  st.inode = reinterpret_cast<std::uintptr_t>(bytes.get());
+  st.size = bytes ? static_cast<long long>(bytes->size()) : 0;
+  return st;
+}
+}  // namespace
+
+int MemoryFileSystem::status(const std::string& path, platform::FileStatus& st, bool) {
+  if (isDirectory(path)) {
+    st = statusOf(nullptr);
+    return 0;
+  }
+  auto it = files_.find(nameOf(path));
+  if (it == files_.end()) return -ENOENT;
+  st = statusOf(it->second);
+  return 0;
+}
+
+int MemoryFileSystem::status(int fd, platform::FileStatus& st) {
+  Open* f = find(fd);
+  if (!f) return -EBADF;
+  st = statusOf(f->bytes);
+  return 0;
 }
 
 }  // namespace testing_support

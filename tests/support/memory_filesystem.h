@@ -35,6 +35,10 @@ class MemoryFileSystem : public platform::FileSystem {
   int kind(const std::string& path) override;
   int sameFile(int fd, const std::string& path) override;
   int mkstemp(std::string& pathTemplate) override;
+  int dataSync(int fd) override;
+  int link(const std::string& from, const std::string& to) override;
+  int status(const std::string& path, platform::FileStatus& st, bool followLinks) override;
+  int status(int fd, platform::FileStatus& st) override;
 
   int openCount() const { return static_cast<int>(open_.size()); }
 

@@ -1,0 +1,241 @@
+// The rollback journal, the recovery of an interrupted write or deletion, and the paths of the
+// side files.
+#include "storage/side_files.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+
+#include "storage/data_file.h"
+
+namespace storage {
+namespace {
+
+using platform::FileStatus;
+using platform::RandomFile;
+
+constexpr const char* kJournalMagic = "KORVA JOURNAL 1";
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Runs a raw file call under the trap: >= 0 is success, -errno a failure.
+void trapped(platform::Files& files, const std::function<int()>& call) {
+  files.trap().run([&] {
+    const int r = call();
+    return r < 0 ? platform::errorNumberFor(-r) : 0;
+  });
+}
+
+bool isRegular(platform::Files& files, const std::string& path, FileStatus& st) {
+  return files.fs().status(path, st, false) == 0 && st.type == FileStatus::Type::Regular;
+}
+
+bool isRegular(platform::Files& files, const std::string& path) {
+  FileStatus st;
+  return isRegular(files, path, st);
+}
+
+// What a journal says: the data file it belongs to, the length it had, the fingerprint of the
+// record before the bytes the write covers, and those bytes as they were.
+struct JournalText {
+  unsigned long long device = 0, inode = 0;
+  long long oldLength = 0, offset = 0;
+  std::uint64_t check = 0;
+  std::string oldBytes;
+};
+
+std::string journalText(const JournalText& j) {
+  std::ostringstream out;
+  out << kJournalMagic << ' ' << j.device << ' ' << j.inode << ' ' << j.oldLength << ' ' << j.offset
+      << ' ' << j.check << ' ' << j.oldBytes.size() << '\n';
+  return out.str() + j.oldBytes;
+}
+
+// False for a journal that was not written to its end (the write it was for never started).
+bool parseJournal(const std::string& text, JournalText& j) {
+  const auto eol = text.find('\n');
+  if (eol == std::string::npos) return false;
+  std::istringstream in(text.substr(0, eol));
+  std::string magic1, magic2, version;
+  size_t size = 0;
+  in >> magic1 >> magic2 >> version >> j.device >> j.inode >> j.oldLength >> j.offset >> j.check >>
+      size;
+  if (!in || magic1 + " " + magic2 + " " + version != kJournalMagic) return false;
+  if (text.size() - eol - 1 != size || j.oldLength < 0 || j.offset < 0) return false;
+  j.oldBytes = text.substr(eol + 1);
+  return true;
+}
+
+// The fingerprint of the whole record before `offset`, which a write from there leaves alone:
+// it tells that the file is still the one the journal was made for.
+std::uint64_t checkBefore(RandomFile& data, long long offset, int recordLength) {
+  if (offset < recordLength) return 0;
+  return recordHash(data.readAt(offset - recordLength, static_cast<size_t>(recordLength)));
+}
+
+// Reads a regular file without following a link; false when it cannot be read.
+bool readRegular(platform::Files& files, const std::string& path, std::string& text) {
+  platform::FileSystem& fs = files.fs();
+  const int fd = fs.open(path, O_RDONLY | O_NOFOLLOW, 0);
+  if (fd < 0) return false;
+  char buf[65536];
+  bool ok = true;
+  for (off_t off = 0;;) {
+    const long n = fs.pread(fd, buf, sizeof buf, off);
+    if (n == -EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    off += n;
+  }
+  fs.close(fd);
+  return ok;
+}
+
+void undoByJournal(platform::Files& files, RandomFile& data, const SidePaths& paths,
+                   int recordLength) {
+  std::string text;
+  if (!readRegular(files, paths.journal, text)) return;
+  JournalText j;
+  if (parseJournal(text, j)) {
+    const FileStatus st = data.status();
+    // A journal of another data file in the same folder is left to that file.
+    if (st.device != j.device || st.inode != j.inode) return;
+    if (checkBefore(data, j.offset, recordLength) == j.check) {
+      if (!j.oldBytes.empty()) data.writeAt(j.offset, j.oldBytes);
+      if (data.length() > j.oldLength)
+        trapped(files, [&] { return files.fs().truncate(data.descriptor(), j.oldLength); });
+      data.dataSync();
+    }
+  }
+  trapped(files, [&] { return files.fs().unlink(paths.journal); });
+  syncFolderOf(files, paths.journal);
+}
+
+}  // namespace
+
+SidePaths sidePaths(platform::Files& files, const StorageEdition& edition,
+                    const std::string& dataName, const std::string& backupName) {
+  SidePaths p;
+  p.target = files.target(dataName);
+  const std::string folder = folderOf(p.target) + "/";
+  p.journal = folder + std::string(edition.journalFile);
+  p.temp = folder + std::string(edition.tempFile);
+  files.trap().run([&] { return files.resolve(backupName, p.backup); });
+  p.backupNew = p.backup + ".new";
+  p.backupPart = p.backup + ".part";
+  return p;
+}
+
+bool needsRecovery(platform::Files& files, const SidePaths& p) {
+  if (isRegular(files, p.journal) || isRegular(files, p.temp) || isRegular(files, p.backupNew) ||
+      isRegular(files, p.backupPart))
+    return true;
+  FileStatus backup, data;
+  return isRegular(files, p.backup, backup) && files.fs().status(p.target, data, true) == 0 &&
+         backup.sameFileAs(data);
+}
+
+void recover(platform::Files& files, RandomFile& data, const SidePaths& p, int recordLength) {
+  platform::FileSystem& fs = files.fs();
+  if (isRegular(files, p.journal)) undoByJournal(files, data, p, recordLength);
+  if (isRegular(files, p.temp)) {
+    trapped(files, [&] { return fs.unlink(p.temp); });
+    syncFolderOf(files, p.temp);
+  }
+  if (isRegular(files, p.backupPart)) trapped(files, [&] { return fs.unlink(p.backupPart); });
+  const FileStatus current = data.status();
+  FileStatus st;
+  if (isRegular(files, p.backupNew, st)) {
+    // Still the data file itself: the deletion stopped before its new file took the name.
+    // Otherwise it is the file the deletion replaced, the newest complete backup.
+    if (st.sameFileAs(current))
+      trapped(files, [&] { return fs.unlink(p.backupNew); });
+    else
+      trapped(files, [&] { return fs.rename(p.backupNew, p.backup); });
+    syncFolderOf(files, p.backup);
+  }
+  if (isRegular(files, p.backup, st) && st.sameFileAs(current)) {
+    // A backup that is the data file under a second name changes with every save: it becomes a
+    // copy of its own.
+    trapped(files, [&] { return files.copyFile(p.target, p.backupPart); });
+    trapped(files, [&] { return fs.rename(p.backupPart, p.backup); });
+    syncFolderOf(files, p.backup);
+  }
+}
+
+void syncFolderOf(platform::Files& files, const std::string& path) {
+  files.trap().run([&] {
+    platform::FileSystem& fs = files.fs();
+    const int fd = fs.open(folderOf(path), O_RDONLY | O_DIRECTORY, 0);
+    if (fd < 0) return platform::errorNumberFor(-fd, true);
+    const int r = fs.fsync(fd);
+    fs.close(fd);
+    // Some file systems cannot flush a folder; their renames are then as safe as they get.
+    return (r < 0 && r != -EINVAL) ? platform::errorNumberFor(-r) : 0;
+  });
+}
+
+Journal::Journal(platform::Files& files, RandomFile& data, const SidePaths& paths, int recordLength,
+                 long long offset, long long size)
+    : files_(files), data_(data), path_(paths.journal) {
+  const FileStatus st = data.status();
+  if (st.type != FileStatus::Type::Regular) return;
+  JournalText j;
+  j.device = st.device;
+  j.inode = st.inode;
+  j.oldLength = data.length();
+  j.offset = offset;
+  j.check = checkBefore(data, offset, recordLength);
+  if (offset < j.oldLength)
+    j.oldBytes = data.readAt(offset, static_cast<size_t>(std::min(size, j.oldLength - offset)));
+  try {
+    RandomFile journal(files, path_, 1, RandomFile::Lock::None, RandomFile::Access::Fresh);
+    journal.writeAt(0, journalText(j));
+    journal.dataSync();
+    journal.close();
+    syncFolderOf(files, path_);
+  } catch (...) {
+    files.fs().unlink(path_);
+    throw;
+  }
+  oldLength_ = j.oldLength;
+  offset_ = j.offset;
+  oldBytes_ = std::move(j.oldBytes);
+  active_ = true;
+}
+
+void Journal::commit() {
+  if (!active_) return;
+  data_.dataSync();
+  trapped(files_, [&] { return files_.fs().unlink(path_); });
+  active_ = false;
+  syncFolderOf(files_, path_);
+}
+
+Journal::~Journal() {
+  if (!active_) return;
+  platform::FileSystem& fs = files_.fs();
+  const int fd = data_.descriptor();
+  bool undone = fd >= 0;
+  for (size_t put = 0; undone && put < oldBytes_.size();) {
+    const long w = fs.pwrite(fd, oldBytes_.data() + put, oldBytes_.size() - put,
+                             static_cast<off_t>(offset_ + static_cast<long long>(put)));
+    if (w == -EINTR) continue;
+    if (w <= 0)
+      undone = false;
+    else
+      put += static_cast<size_t>(w);
+  }
+  undone = undone && fs.truncate(fd, static_cast<off_t>(oldLength_)) == 0 && fs.dataSync(fd) == 0;
+  // Undone: the journal has nothing more to say. Otherwise the next open undoes it.
+  if (undone) fs.unlink(path_);
+}
+
+}  // namespace storage
