@@ -1,5 +1,5 @@
 // Benchmarks of the data file with 9998 stored characters: bringing up the retrieve list
-// (loading and sorting), a deletion with its compaction and flushes, and for comparison the
+// (loading and sorting), a deletion with its compaction and flushes, saves, and for comparison the
 // list built by reading every record separately and bubble-sorting the entries.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -94,6 +94,39 @@ void BM_DeleteWithCompaction(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DeleteWithCompaction)->Unit(benchmark::kMillisecond);
+
+// A save of one character, flushed to disk with its journal: over a stored one, and as a new
+// one after the last (the file cut back again between runs).
+void BM_SaveOverAStoredOne(benchmark::State& state) {
+  Setup s;
+  storage::Position& pos = s.dialogues.position();
+  pos.recordNumber = 5000;
+  s.data.read(pos, s.record);
+  int n = 0;
+  for (auto _ : state) {
+    s.record[2] = "Saved " + std::to_string(++n);
+    s.data.write(pos, s.record);
+  }
+}
+BENCHMARK(BM_SaveOverAStoredOne)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveANewOne(benchmark::State& state) {
+  Setup s;
+  storage::Position& pos = s.dialogues.position();
+  const auto path = s.dir / "Kornpc02.dat";
+  // Room for one more: half the records.
+  const auto half = std::filesystem::file_size(path) / 2 / 2048 * 2048;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::resize_file(path, half);
+    s.dialogues.blankWorkingRecord(s.record);
+    s.record[1] = "Y";
+    s.record[2] = "Newcomer";
+    state.ResumeTiming();
+    s.data.write(pos, s.record);
+  }
+}
+BENCHMARK(BM_SaveANewOne)->Unit(benchmark::kMicrosecond);
 
 // Every record read by its own open, read and close, then the bubble sort with its
 // recordCount + 2 passes over the recordCount + 3 entries.
