@@ -154,11 +154,14 @@ void sweepAndReport(const std::string& name, const Operation& op) {
   EXPECT_GT(r.stopPoints, 0);
   // The complete run changed something: otherwise there is nothing to check.
   EXPECT_NE(r.before, r.after);
-  for (const auto& [n, faults] : r.failures) {
-    std::string all;
-    for (const std::string& f : faults) all += "\n  " + f;
-    ADD_FAILURE() << name << ", stopped before call " << n << " of " << r.stopPoints << ":" << all;
-  }
+  for (const auto* failures : {&r.failures, &r.tornFailures})
+    for (const auto& [n, faults] : *failures) {
+      std::string all;
+      for (const std::string& f : faults) all += "\n  " + f;
+      ADD_FAILURE() << name << ", stopped "
+                    << (failures == &r.failures ? "before" : "in the middle of") << " call " << n
+                    << " of " << r.stopPoints << ":" << all;
+    }
 }
 
 // The data file of five characters, and the backup of an earlier file of four.
@@ -183,12 +186,17 @@ std::vector<DriverCase> driverCases() {
   std::vector<DriverCase> cases;
   for (const Edition* e : {&kEdition20, &kEdition10}) {
     cases.push_back({"SaveNew", e, {"save", "0", "New NPC"}});
-    cases.push_back({"SaveOver", e, {"save", "3", "Renamed NPC"}});
+    // A change at both ends of the record, so that half of its write is neither.
+    cases.push_back({"SaveOver", e, {"save", "3", "Renamed NPC", "A note at the end"}});
     cases.push_back({"DeleteFirst", e, {"delete", "1"}});
     cases.push_back({"DeleteMiddle", e, {"delete", "3"}});
     cases.push_back({"DeleteLast", e, {"delete", "5"}});
   }
   return cases;
+}
+
+void PrintTo(const DriverCase& c, std::ostream* os) {
+  *os << caseName(c.name, *c.edition);
 }
 
 class CrashDataFile : public ::testing::TestWithParam<DriverCase> {};
@@ -222,6 +230,10 @@ struct ToolCase {
   const char* name;
   const Edition* edition;
 };
+
+void PrintTo(const ToolCase& c, std::ostream* os) {
+  *os << caseName(c.name, *c.edition);
+}
 
 class CrashKorvanpc : public ::testing::TestWithParam<ToolCase> {};
 
@@ -316,6 +328,10 @@ std::vector<OutputCase> outputCases() {
       {"FormbuildOverOld", [](const path& f) { runToEnd(formbuild(f, "1.0", "Korva01"), f); },
        [](const path& f) { return formbuild(f, "2.0", "Korva02"); }},
   };
+}
+
+void PrintTo(const OutputCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
 class CrashOutputFile : public ::testing::TestWithParam<OutputCase> {};

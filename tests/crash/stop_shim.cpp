@@ -4,6 +4,9 @@
 //                                  path /proc/self/fd names, "(deleted)" files included)
 //   KORVA_STOP_AT=N                SIGKILL just before the N-th counted call
 //   KORVA_STOP_TALLY=/path         at exit, the number of counted calls is written there
+//   KORVA_STOP_TORN=1              a write, pwrite or pwrite64 that is the N-th call puts the
+//                                  first half of its bytes before the kill, as a kill during a
+//                                  long write leaves it
 // Counted: writes of every kind, renames, links, unlinks, truncations, flushes to disk, and the
 // opens that may create or truncate. The counting itself uses only stack buffers, an atomic
 // counter and system calls, so it stays safe in any context these programs call from.
@@ -32,6 +35,7 @@ struct Settings {
   char folder[PATH_MAX] = {};     // as given, without a trailing slash
   char canonical[PATH_MAX] = {};  // with symbolic links resolved
   long stopAt = 0;
+  bool torn = false;
   char tally[PATH_MAX] = {};
 };
 
@@ -63,6 +67,8 @@ void readSettings() {
     settings.stopAt = at ? strtol(at, nullptr, 10) : 0;
     const char* tally = getenv("KORVA_STOP_TALLY");
     if (tally) copyInto(settings.tally, tally);
+    const char* torn = getenv("KORVA_STOP_TORN");
+    settings.torn = torn && torn[0] == '1';
     settings.active = true;
   }
   ready.store(2);
@@ -81,6 +87,20 @@ bool under(const char* path, const char* folder) {
 bool inFolder(const char* path) {
   const Settings& s = current();
   return under(path, s.folder) || (s.canonical[0] && under(path, s.canonical));
+}
+
+// The same for a path reached through symbolic links to folders: its folder is resolved (the
+// name itself is not, so that a link in the folder counts as the folder's).
+bool pathInFolder(const char* path) {
+  if (inFolder(path)) return true;
+  const char* slash = strrchr(path, '/');
+  if (!slash || slash == path) return false;
+  char parent[PATH_MAX], real[PATH_MAX];
+  const size_t n = static_cast<size_t>(slash - path);
+  memcpy(parent, path, n);
+  parent[n] = '\0';
+  if (!realpath(parent, real)) return false;
+  return inFolder(real);
 }
 
 // The path an open descriptor names ("" when it names none).
@@ -112,26 +132,44 @@ void absolute(int dirfd, const char* path, char* out) {
   memcpy(out + b + 1, path, p + 1);
 }
 
-void count() {
-  const long n = counted.fetch_add(1) + 1;
-  if (current().stopAt == n) {
-    syscall(SYS_kill, syscall(SYS_getpid), SIGKILL);
-    for (;;) pause();
-  }
+[[noreturn]] void die() {
+  syscall(SYS_kill, syscall(SYS_getpid), SIGKILL);
+  for (;;) pause();
 }
 
-void countPath(int dirfd, const char* path) {
-  if (!current().active) return;
+// Counts a call; true when it is the one to stop before.
+bool count() {
+  return counted.fetch_add(1) + 1 == current().stopAt;
+}
+
+bool countPath(int dirfd, const char* path) {
+  if (!current().active) return false;
   char full[PATH_MAX];
   absolute(dirfd, path, full);
-  if (inFolder(full)) count();
+  return pathInFolder(full) && count();
 }
 
-void countFd(int fd) {
-  if (!current().active) return;
+bool countFd(int fd) {
+  if (!current().active) return false;
   char full[PATH_MAX];
   pathOfFd(fd, full);
-  if (inFolder(full)) count();
+  return inFolder(full) && count();
+}
+
+void stopAtPath(int dirfd, const char* path) {
+  if (countPath(dirfd, path)) die();
+}
+
+void stopAtFd(int fd) {
+  if (countFd(fd)) die();
+}
+
+void stopAtPaths(int fromDir, const char* from, int toDir, const char* to) {
+  if (!current().active) return;
+  char a[PATH_MAX], b[PATH_MAX];
+  absolute(fromDir, from, a);
+  absolute(toDir, to, b);
+  if ((pathInFolder(a) || pathInFolder(b)) && count()) die();
 }
 
 bool mutatingOpen(int flags) {
@@ -183,100 +221,94 @@ extern "C" {
 
 ssize_t write(int fd, const void* buf, size_t n) {
   KORVA_NEXT(write, ssize_t(*)(int, const void*, size_t));
-  countFd(fd);
+  if (countFd(fd)) {
+    if (current().torn) fn_write(fd, buf, n / 2);
+    die();
+  }
   return fn_write(fd, buf, n);
 }
 
 ssize_t writev(int fd, const struct iovec* iov, int n) {
   KORVA_NEXT(writev, ssize_t(*)(int, const struct iovec*, int));
-  countFd(fd);
+  stopAtFd(fd);
   return fn_writev(fd, iov, n);
 }
 
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset) {
   KORVA_NEXT(pwrite, ssize_t(*)(int, const void*, size_t, off_t));
-  countFd(fd);
+  if (countFd(fd)) {
+    if (current().torn) fn_pwrite(fd, buf, n / 2, offset);
+    die();
+  }
   return fn_pwrite(fd, buf, n, offset);
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t offset) {
   KORVA_NEXT(pwrite64, ssize_t(*)(int, const void*, size_t, off64_t));
-  countFd(fd);
+  if (countFd(fd)) {
+    if (current().torn) fn_pwrite64(fd, buf, n / 2, offset);
+    die();
+  }
   return fn_pwrite64(fd, buf, n, offset);
 }
 
 ssize_t pwritev(int fd, const struct iovec* iov, int n, off_t offset) {
   KORVA_NEXT(pwritev, ssize_t(*)(int, const struct iovec*, int, off_t));
-  countFd(fd);
+  stopAtFd(fd);
   return fn_pwritev(fd, iov, n, offset);
 }
 
 ssize_t pwritev64(int fd, const struct iovec* iov, int n, off64_t offset) {
   KORVA_NEXT(pwritev64, ssize_t(*)(int, const struct iovec*, int, off64_t));
-  countFd(fd);
+  stopAtFd(fd);
   return fn_pwritev64(fd, iov, n, offset);
 }
 
 ssize_t pwritev2(int fd, const struct iovec* iov, int n, off_t offset, int flags) {
   KORVA_NEXT(pwritev2, ssize_t(*)(int, const struct iovec*, int, off_t, int));
-  countFd(fd);
+  stopAtFd(fd);
   return fn_pwritev2(fd, iov, n, offset, flags);
 }
 
 int rename(const char* from, const char* to) {
   KORVA_NEXT(rename, int (*)(const char*, const char*));
-  if (current().active) {
-    char a[PATH_MAX], b[PATH_MAX];
-    absolute(AT_FDCWD, from, a);
-    absolute(AT_FDCWD, to, b);
-    if (inFolder(a) || inFolder(b)) count();
-  }
+  stopAtPaths(AT_FDCWD, from, AT_FDCWD, to);
   return fn_rename(from, to);
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
   KORVA_NEXT(renameat, int (*)(int, const char*, int, const char*));
-  if (current().active) {
-    char a[PATH_MAX], b[PATH_MAX];
-    absolute(fromDir, from, a);
-    absolute(toDir, to, b);
-    if (inFolder(a) || inFolder(b)) count();
-  }
+  stopAtPaths(fromDir, from, toDir, to);
   return fn_renameat(fromDir, from, toDir, to);
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
   KORVA_NEXT(renameat2, int (*)(int, const char*, int, const char*, unsigned));
-  if (current().active) {
-    char a[PATH_MAX], b[PATH_MAX];
-    absolute(fromDir, from, a);
-    absolute(toDir, to, b);
-    if (inFolder(a) || inFolder(b)) count();
-  }
+  stopAtPaths(fromDir, from, toDir, to);
   return fn_renameat2(fromDir, from, toDir, to, flags);
 }
 
 int link(const char* from, const char* to) {
   KORVA_NEXT(link, int (*)(const char*, const char*));
-  countPath(AT_FDCWD, to);
+  stopAtPath(AT_FDCWD, to);
   return fn_link(from, to);
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
   KORVA_NEXT(linkat, int (*)(int, const char*, int, const char*, int));
-  countPath(toDir, to);
+  stopAtPath(toDir, to);
   return fn_linkat(fromDir, from, toDir, to, flags);
 }
 
 int unlink(const char* path) {
   KORVA_NEXT(unlink, int (*)(const char*));
-  countPath(AT_FDCWD, path);
+  stopAtPath(AT_FDCWD, path);
   return fn_unlink(path);
 }
 
 int unlinkat(int dir, const char* path, int flags) {
   KORVA_NEXT(unlinkat, int (*)(int, const char*, int));
-  countPath(dir, path);
+  stopAtPath(dir, path);
   return fn_unlinkat(dir, path, flags);
 }
 
@@ -284,31 +316,31 @@ int unlinkat(int dir, const char* path, int flags) {
 // the wrapper above.
 int remove(const char* path) {
   KORVA_NEXT(remove, int (*)(const char*));
-  countPath(AT_FDCWD, path);
+  stopAtPath(AT_FDCWD, path);
   return fn_remove(path);
 }
 
 int truncate(const char* path, off_t length) {
   KORVA_NEXT(truncate, int (*)(const char*, off_t));
-  countPath(AT_FDCWD, path);
+  stopAtPath(AT_FDCWD, path);
   return fn_truncate(path, length);
 }
 
 int ftruncate(int fd, off_t length) {
   KORVA_NEXT(ftruncate, int (*)(int, off_t));
-  countFd(fd);
+  stopAtFd(fd);
   return fn_ftruncate(fd, length);
 }
 
 int fsync(int fd) {
   KORVA_NEXT(fsync, int (*)(int));
-  countFd(fd);
+  stopAtFd(fd);
   return fn_fsync(fd);
 }
 
 int fdatasync(int fd) {
   KORVA_NEXT(fdatasync, int (*)(int));
-  countFd(fd);
+  stopAtFd(fd);
   return fn_fdatasync(fd);
 }
 
@@ -321,7 +353,7 @@ int open(const char* path, int flags, ...) {
     mode = va_arg(ap, mode_t);
     va_end(ap);
   }
-  if (mutatingOpen(flags)) countPath(AT_FDCWD, path);
+  if (mutatingOpen(flags)) stopAtPath(AT_FDCWD, path);
   return fn_open(path, flags, mode);
 }
 
@@ -334,7 +366,7 @@ int open64(const char* path, int flags, ...) {
     mode = va_arg(ap, mode_t);
     va_end(ap);
   }
-  if (mutatingOpen(flags)) countPath(AT_FDCWD, path);
+  if (mutatingOpen(flags)) stopAtPath(AT_FDCWD, path);
   return fn_open64(path, flags, mode);
 }
 
@@ -347,7 +379,7 @@ int openat(int dir, const char* path, int flags, ...) {
     mode = va_arg(ap, mode_t);
     va_end(ap);
   }
-  if (mutatingOpen(flags)) countPath(dir, path);
+  if (mutatingOpen(flags)) stopAtPath(dir, path);
   return fn_openat(dir, path, flags, mode);
 }
 
@@ -360,57 +392,57 @@ int openat64(int dir, const char* path, int flags, ...) {
     mode = va_arg(ap, mode_t);
     va_end(ap);
   }
-  if (mutatingOpen(flags)) countPath(dir, path);
+  if (mutatingOpen(flags)) stopAtPath(dir, path);
   return fn_openat64(dir, path, flags, mode);
 }
 
 // The checked forms a fortified build calls; they never take O_CREAT, but may take O_TRUNC.
 int __open_2(const char* path, int flags) {
   KORVA_NEXT(__open_2, int (*)(const char*, int));
-  if (mutatingOpen(flags)) countPath(AT_FDCWD, path);
+  if (mutatingOpen(flags)) stopAtPath(AT_FDCWD, path);
   return fn___open_2(path, flags);
 }
 
 int __open64_2(const char* path, int flags) {
   KORVA_NEXT(__open64_2, int (*)(const char*, int));
-  if (mutatingOpen(flags)) countPath(AT_FDCWD, path);
+  if (mutatingOpen(flags)) stopAtPath(AT_FDCWD, path);
   return fn___open64_2(path, flags);
 }
 
 int __openat_2(int dir, const char* path, int flags) {
   KORVA_NEXT(__openat_2, int (*)(int, const char*, int));
-  if (mutatingOpen(flags)) countPath(dir, path);
+  if (mutatingOpen(flags)) stopAtPath(dir, path);
   return fn___openat_2(dir, path, flags);
 }
 
 int __openat64_2(int dir, const char* path, int flags) {
   KORVA_NEXT(__openat64_2, int (*)(int, const char*, int));
-  if (mutatingOpen(flags)) countPath(dir, path);
+  if (mutatingOpen(flags)) stopAtPath(dir, path);
   return fn___openat64_2(dir, path, flags);
 }
 
 int creat(const char* path, mode_t mode) {
   KORVA_NEXT(creat, int (*)(const char*, mode_t));
-  countPath(AT_FDCWD, path);
+  stopAtPath(AT_FDCWD, path);
   return fn_creat(path, mode);
 }
 
 int creat64(const char* path, mode_t mode) {
   KORVA_NEXT(creat64, int (*)(const char*, mode_t));
-  countPath(AT_FDCWD, path);
+  stopAtPath(AT_FDCWD, path);
   return fn_creat64(path, mode);
 }
 
 // std::ofstream opens through fopen, whose open happens inside the C library.
 FILE* fopen(const char* path, const char* mode) {
   KORVA_NEXT(fopen, FILE * (*)(const char*, const char*));
-  if (mutatingMode(mode)) countPath(AT_FDCWD, path);
+  if (mutatingMode(mode)) stopAtPath(AT_FDCWD, path);
   return fn_fopen(path, mode);
 }
 
 FILE* fopen64(const char* path, const char* mode) {
   KORVA_NEXT(fopen64, FILE * (*)(const char*, const char*));
-  if (mutatingMode(mode)) countPath(AT_FDCWD, path);
+  if (mutatingMode(mode)) stopAtPath(AT_FDCWD, path);
   return fn_fopen64(path, mode);
 }
 

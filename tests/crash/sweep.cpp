@@ -111,7 +111,7 @@ Outcome run(const std::vector<std::string>& argv, const fs::path& cwd,
 }
 
 std::vector<std::string> stopEnvironment(const fs::path& folder, long stopAt,
-                                         const std::string& tally) {
+                                         const std::string& tally, bool torn) {
   std::string preload = KORVA_STOP_SHIM;
   if (const char* more = std::getenv("LD_PRELOAD"); more && *more)
     preload += ":" + std::string(more);
@@ -123,6 +123,7 @@ std::vector<std::string> stopEnvironment(const fs::path& folder, long stopAt,
                                "KORVA_STOP_FOLDER=" + folder.string(),
                                "KORVA_STOP_AT=" + std::to_string(stopAt)};
   if (!tally.empty()) env.push_back("KORVA_STOP_TALLY=" + tally);
+  if (torn) env.push_back("KORVA_STOP_TORN=1");
   return env;
 }
 
@@ -153,20 +154,21 @@ SweepResult sweep(const Operation& op) {
   }
   result.after = snapshot(reference.path());
 
-  for (long n = 1; n <= result.stopPoints + 1; ++n) {
-    empty(work.path());
-    op.setUp(work.path());
-    const Outcome stopped =
-        run(op.command(work.path()), work.path(), stopEnvironment(work.path(), n, ""));
-    std::vector<std::string> faults;
-    if (n <= result.stopPoints && !stopped.killed())
-      faults.push_back("the run was not stopped: " + stopped.describe());
-    if (n > result.stopPoints && !stopped.exited())
-      faults.push_back("the run past the last stop failed: " + stopped.describe());
-    for (std::string& f : op.check(work.path(), result.before, result.after))
-      faults.push_back(std::move(f));
-    if (!faults.empty()) result.failures[n] = std::move(faults);
-  }
+  for (const bool torn : {false, true})
+    for (long n = 1; n <= result.stopPoints + 1; ++n) {
+      empty(work.path());
+      op.setUp(work.path());
+      const Outcome stopped =
+          run(op.command(work.path()), work.path(), stopEnvironment(work.path(), n, "", torn));
+      std::vector<std::string> faults;
+      if (n <= result.stopPoints && !stopped.killed())
+        faults.push_back("the run was not stopped: " + stopped.describe());
+      if (n > result.stopPoints && !stopped.exited())
+        faults.push_back("the run past the last stop failed: " + stopped.describe());
+      for (std::string& f : op.check(work.path(), result.before, result.after))
+        faults.push_back(std::move(f));
+      if (!faults.empty()) (torn ? result.tornFailures : result.failures)[n] = std::move(faults);
+    }
   return result;
 }
 
@@ -174,9 +176,12 @@ std::string report(const std::string& name, const SweepResult& r) {
   std::ostringstream out;
   out << "crash sweep " << name << ": " << r.stopPoints << " stop points";
   if (!r.setupFault.empty()) out << ", not swept: " << r.setupFault;
-  out << ", " << r.failures.size() << " failing\n";
-  for (const auto& [n, faults] : r.failures)
-    for (const std::string& f : faults) out << "  stop " << n << ": " << f << "\n";
+  out << ", " << r.failures.size() << " failing, " << r.tornFailures.size()
+      << " failing with a torn write\n";
+  for (const auto* failures : {&r.failures, &r.tornFailures})
+    for (const auto& [n, faults] : *failures)
+      for (const std::string& f : faults)
+        out << "  stop " << n << (failures == &r.failures ? "" : " torn") << ": " << f << "\n";
   return out.str();
 }
 

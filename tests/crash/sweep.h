@@ -35,9 +35,9 @@ Outcome run(const std::vector<std::string>& argv, const fs::path& cwd,
             const std::vector<std::string>& env = {});
 
 // The environment that preloads the stop shim on `folder`: stopAt 0 never stops; tally is the
-// file that receives the count ("" none).
+// file that receives the count ("" none); torn: a write stopped at puts half its bytes first.
 std::vector<std::string> stopEnvironment(const fs::path& folder, long stopAt,
-                                         const std::string& tally);
+                                         const std::string& tally, bool torn = false);
 
 struct Operation {
   std::string name;
@@ -55,11 +55,13 @@ struct Operation {
 struct SweepResult {
   long stopPoints = 0;  // calls counted in a complete run
   Snapshot before, after;
-  // The faults of each stop that had any (C + 1: the complete run under the shim).
-  std::map<long, std::vector<std::string>> failures;
+  // The faults of each stop that had any (C + 1: the complete run under the shim), for a stop
+  // before the call and for one in the middle of a write.
+  std::map<long, std::vector<std::string>> failures, tornFailures;
   std::string setupFault;  // the complete run itself failed
 };
 
+// Each stop 1..C+1 in turn, each once more with a write stopped in its middle.
 SweepResult sweep(const Operation& op);
 
 // Writes a line per stop point and fault, as the team reports them.

@@ -1,9 +1,12 @@
 // One data-file operation in a folder, run to its end unless killed:
-//   crash_driver FOLDER [--edition 1.0|2.0] delete N    deletes the character of record N
-//   crash_driver FOLDER [--edition 1.0|2.0] save N NAME  renames the character of record N
-//                                                        (0: saves a new one)
-//   crash_driver FOLDER [--edition 1.0|2.0] open        prints the number of records, as a
-//                                                        program opening the file counts them
+//   crash_driver FOLDER [--edition 1.0|2.0] delete N
+//                                      deletes the character of record N
+//   crash_driver FOLDER [--edition 1.0|2.0] save N NAME [NOTE]
+//                                      renames the character of record N (0: saves a new one),
+//                                      with NOTE in the record's last field
+//   crash_driver FOLDER [--edition 1.0|2.0] open
+//                                      prints the number of records, as a program opening the
+//                                      file counts them
 // The edition (2.0 by default) chooses the record layout and the file names. A fault ends it
 // with status 3.
 #include <cstdio>
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
       record[3] = "Solo";
     }
     record[2] = args[2];
+    if (args.size() >= 4) record[layout.lastField] = args[3];
     return data.write(pos, record) == storage::Outcome::Done ? 0 : 4;
   }
   return 2;
