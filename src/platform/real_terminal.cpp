@@ -31,6 +31,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/key_decoding.h"
+#include "platform/pending_undo.h"
 
 namespace platform {
 
@@ -172,6 +173,8 @@ void onFailingWrite(int) {}
 
 void onFatal(int sig, siginfo_t* info, void*) {
   restoreFromSignal();
+  // A request to end undoes the write under way at once; after a crash the next open does.
+  if (!isCrash(sig)) runPendingUndo();
   // A crash goes on to whoever handled it before (a sanitizer's report, or the default core
   // dump); a request to end takes the default action, so the parent sees what ended us.
   if (isCrash(sig)) {

@@ -32,8 +32,17 @@ void trapped(platform::Files& files, const std::function<int()>& call) {
   });
 }
 
-bool isRegular(platform::Files& files, const std::string& path, FileStatus& st) {
-  return files.fs().status(path, st, false) == 0 && st.type == FileStatus::Type::Regular;
+// Whether a regular file has the name (a link there is not ours). A name that cannot be looked
+// up for another reason than its absence is a fault: recovery must not be skipped silently.
+bool isRegular(platform::Files& files, const std::string& path, FileStatus& st,
+               bool followLinks = false) {
+  bool regular = false;
+  files.trap().run([&] {
+    const int r = files.fs().status(path, st, followLinks);
+    regular = r == 0 && st.type == FileStatus::Type::Regular;
+    return r == 0 || r == -ENOENT || r == -ENOTDIR ? 0 : platform::errorNumberFor(-r);
+  });
+  return regular;
 }
 
 bool isRegular(platform::Files& files, const std::string& path) {
@@ -138,7 +147,7 @@ bool needsRecovery(platform::Files& files, const SidePaths& p) {
       isRegular(files, p.backupPart))
     return true;
   FileStatus backup, data;
-  return isRegular(files, p.backup, backup) && files.fs().status(p.target, data, true) == 0 &&
+  return isRegular(files, p.backup, backup) && isRegular(files, p.target, data, true) &&
          backup.sameFileAs(data);
 }
 
@@ -209,6 +218,7 @@ Journal::Journal(platform::Files& files, RandomFile& data, const SidePaths& path
   offset_ = j.offset;
   oldBytes_ = std::move(j.oldBytes);
   active_ = true;
+  onSignal_ = platform::PendingUndo::cutBack(data.descriptor(), oldLength_, path_);
 }
 
 void Journal::commit() {
@@ -216,6 +226,7 @@ void Journal::commit() {
   data_.dataSync();
   trapped(files_, [&] { return files_.fs().unlink(path_); });
   active_ = false;
+  onSignal_.release();
   syncFolderOf(files_, path_);
 }
 

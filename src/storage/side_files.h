@@ -16,6 +16,7 @@
 
 #include "editions/record_layout.h"
 #include "platform/files.h"
+#include "platform/pending_undo.h"
 #include "storage/storage_edition.h"
 
 namespace storage {
@@ -67,6 +68,8 @@ class Journal {
   long long offset_ = 0;
   std::string oldBytes_;
   bool active_ = false;
+  // Ctrl+C or a termination meanwhile cuts the file back at once.
+  platform::PendingUndo onSignal_;
 };
 
 }  // namespace storage
