@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -13,6 +14,7 @@
 #include "data_store.h"
 #include "formats/groups.h"
 #include "formats/writer.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "print/print_edition.h"
 #include "print/print_engine.h"
@@ -24,61 +26,56 @@ namespace {
 
 constexpr long long kMostCharacters = 1000000;
 
-// The output file. A regular file (or a new one) is written under a temporary name beside it
-// and renamed into place once complete, so that a failed command leaves no partial file; a
-// device or pipe (/dev/null, /dev/stdout) is written directly and never replaced.
+// What a failed write of an output file says: a file size limit in plain words, anything else
+// as "cannot write".
+ToolError writeFailure(const platform::FileWriteError& e) {
+  if (e.error() == EFBIG) return ToolError(e.path() + ": file size limit reached");
+  return ToolError("cannot write " + e.path());
+}
+
+// The output file, or standard output. A file is replaced only by a complete new version (see
+// platform::FileReplacement): a failed or interrupted command leaves the old file or none, and
+// no temporary. A device or pipe (/dev/null, /dev/stdout) is written directly.
 class Output {
  public:
   Output(const std::string& path, std::ostream& standard) : path_(path), standard_(standard) {
     if (path_.empty()) return;
-    std::error_code ec;
-    const auto status = std::filesystem::status(path_, ec);
-    const bool replace = status.type() == std::filesystem::file_type::not_found ||
-                         std::filesystem::is_regular_file(status);
-    if (replace) temp_ = path_ + ".partial";
-    // Large writes: a batch of characters is many megabytes.
-    buffer_.resize(1 << 20);
-    file_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    file_.open(replace ? temp_ : path_, std::ios::binary | std::ios::trunc);
-    if (!file_) {
-      temp_.clear();
-      throw ToolError("cannot write " + path_);
+    try {
+      file_.emplace(path_);
+    } catch (const platform::FileWriteError& e) {
+      throw writeFailure(e);
     }
   }
-  ~Output() {
-    if (!temp_.empty()) {
-      file_.close();
-      std::error_code ec;
-      std::filesystem::remove(temp_, ec);
-    }
-  }
-  std::ostream& stream() { return path_.empty() ? standard_ : file_; }
-  // Everything written has reached its file or standard output; throws if any of it did not.
+  std::ostream& stream() { return file_ ? file_->stream() : standard_; }
+  // Everything written has reached its file (on the disk) or standard output; throws if any of
+  // it did not.
   void finish() {
-    if (path_.empty()) {
+    if (!file_) {
       standard_.flush();
       if (!standard_) throw ToolError("cannot write standard output");
       return;
     }
-    if (!file_.is_open()) return;
-    file_.close();
-    if (!file_) throw ToolError("cannot write " + path_);
+    try {
+      file_->finish();
+    } catch (const platform::FileWriteError& e) {
+      throw writeFailure(e);
+    }
   }
   // Puts a finished file in place of the old one.
   void commit() {
     finish();
-    if (temp_.empty()) return;
-    std::error_code ec;
-    std::filesystem::rename(temp_, path_, ec);
-    if (ec) throw ToolError("cannot write " + path_ + ": " + ec.message());
-    temp_.clear();
+    if (!file_) return;
+    try {
+      file_->commit();
+    } catch (const platform::FileWriteError& e) {
+      throw writeFailure(e);
+    }
   }
 
  private:
-  std::string path_, temp_;
+  std::string path_;
   std::ostream& standard_;
-  std::vector<char> buffer_;
-  std::ofstream file_;
+  std::optional<platform::FileReplacement> file_;
 };
 
 formats::Format formatOf(const std::string& name) {

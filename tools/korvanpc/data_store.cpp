@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -23,6 +24,9 @@ class ToolTrap : public platform::ErrorTrap {
   explicit ToolTrap(std::string path) : path_(std::move(path)) {}
 
   platform::Recovery HandleRuntimeError(int errorNumber, int) override {
+    // errno still holds the failed call's value, as the trap is called right after it: a file
+    // size limit is told apart from a full disk, which share their error number.
+    const int failure = errno;
     using Clock = std::chrono::steady_clock;
     // A lock held by another program shows as permission denied; a file that can be written
     // is then busy, and is tried again for a while.
@@ -34,6 +38,9 @@ class ToolTrap : public platform::ErrorTrap {
       }
       throw ToolError(path_ + " is held by a running program; try again when it is done");
     }
+    if (errorNumber == platform::err::DiskFull && failure == EFBIG)
+      throw ToolError(path_ + ": file size limit reached (error " + std::to_string(errorNumber) +
+                      ")");
     throw ToolError(path_ + ": " + std::string(errors::lookupError(errorNumber).title) +
                     " (error " + std::to_string(errorNumber) + ")");
   }

@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "data_store.h"
 #include "formats/character.h"
+#include "platform/pending_undo.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void recordFirst(FileOptions& f, SelectOptions& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl+C and the like remove what a command has under way; a file size limit is reported.
+  platform::installToolSignals();
   CLI::App app{
       "korvanpc: generate characters in batches, and list, export, import and print "
       "the characters stored by Kornpc02 and Kornpc01"};
