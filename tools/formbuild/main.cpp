@@ -4,9 +4,6 @@
 //   formbuild --source BASE                         prints the source of BASE.FRM/BASE.VAR
 // A source with problems is refused: exit status 1, one "SOURCE:LINE: message" per problem on
 // stderr, and no file is written. The two files are replaced together or not at all.
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "editions/record_layout.h"
+#include "platform/file_replacement.h"
 #include "print/form_source.h"
 
 namespace {
@@ -27,24 +25,22 @@ bool readFile(const std::string& path, std::string& out) {
   return true;
 }
 
-bool writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  return static_cast<bool>(out);
-}
-
-// Writes both files beside their targets and renames them into place only when both are
-// complete, so that a failed write leaves the old pair as it was.
-bool writeForm(const std::string& base, const print::BuiltForm& form) {
-  const std::string frm = base + ".FRM", var = base + ".VAR";
-  if (writeFile(frm + ".part", form.text) && writeFile(var + ".part", form.fieldList) &&
-      std::rename((frm + ".part").c_str(), frm.c_str()) == 0 &&
-      std::rename((var + ".part").c_str(), var.c_str()) == 0)
-    return true;
-  ::unlink((frm + ".part").c_str());
-  ::unlink((var + ".part").c_str());
-  return false;
+// Writes both files to temporaries beside their targets, flushed to disk, and renames them into
+// place only when both are complete, so that a failed write leaves the old pair as it was.
+// Returns "" or the problem in plain words.
+std::string writeForm(const std::string& base, const print::BuiltForm& form) {
+  try {
+    platform::FileReplacement frm(base + ".FRM"), var(base + ".VAR");
+    frm.stream() << form.text;
+    var.stream() << form.fieldList;
+    frm.finish();
+    var.finish();
+    frm.commit();
+    var.commit();
+    return "";
+  } catch (const platform::FileWriteError& e) {
+    return e.what();
+  }
 }
 
 int usage() {
@@ -68,6 +64,7 @@ int report(const std::string& file, const std::vector<std::string>& problems) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::installToolSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "--source") {
     print::BuiltForm form;
@@ -100,8 +97,8 @@ int main(int argc, char** argv) {
   print::BuiltForm form;
   std::vector<std::string> problems;
   if (!print::buildForm(source, layout, form, problems)) return report(args[0], problems);
-  if (!writeForm(args[1], form)) {
-    std::cerr << "formbuild: cannot write " << args[1] << ".FRM and .VAR\n";
+  if (std::string problem = writeForm(args[1], form); !problem.empty()) {
+    std::cerr << "formbuild: cannot write " << problem << "\n";
     return 1;
   }
   return 0;

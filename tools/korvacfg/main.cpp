@@ -12,6 +12,7 @@
 #include "config/changes.h"
 #include "korvacfg/presets.h"
 #include "korvacfg/settings_text.h"
+#include "platform/file_replacement.h"
 #include "text/numbers.h"
 
 namespace {
@@ -31,24 +32,23 @@ bool yesNo(const std::string& text, std::optional<bool>& out) {
   return true;
 }
 
-// Writes next to the file and renames over it, so a failure leaves the old file whole.
-bool replaceFile(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.flush();
-    if (!out) return false;
+// Puts a complete new version in place of the file (see platform::FileReplacement), so a failure
+// or a signal leaves the old file whole. Returns "" or the problem in plain words.
+std::string replaceFile(const std::string& path, const std::string& bytes) {
+  try {
+    platform::FileReplacement file(path);
+    file.stream() << bytes;
+    file.commit();
+    return "";
+  } catch (const platform::FileWriteError& e) {
+    return e.what();
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) std::filesystem::remove(temp, ec);
-  return !ec;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::installToolSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string path = "Korva.cfg";
   config::Changes changes;
@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
     std::string rest = bytes.size() > record.size() ? bytes.substr(record.size()) : "";
     if (std::string problem = config::applyChanges(record, changes); !problem.empty())
       return fail(problem);
-    if (!replaceFile(path, record + rest)) return fail("cannot write " + path);
+    if (std::string problem = replaceFile(path, record + rest); !problem.empty())
+      return fail("cannot write " + problem);
     if (!exists) std::cout << "created " << path << " with the default colours\n";
     const std::vector<std::string> lines = korvacfg::changedSettings(bytes, record + rest);
     for (const std::string& line : lines) std::cout << line << "\n";
