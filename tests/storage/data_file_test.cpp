@@ -349,7 +349,8 @@ TEST(DataFile, AnAbandonedSaveIsRepeatedInItsOwnRecord) {
   struct HalfWrite : platform::FileSystem {
     bool full = false, half = false;
     long pwrite(int fd, const void* buf, size_t n, off_t offset) override {
-      if (!full) return FileSystem::pwrite(fd, buf, n, offset);
+      // The journal of an append is smaller than a record and gets through.
+      if (!full || (!half && n < 2048)) return FileSystem::pwrite(fd, buf, n, offset);
       if (half) return -ENOSPC;
       half = true;
       return FileSystem::pwrite(fd, buf, n / 2 + 100, offset);
@@ -387,12 +388,14 @@ TEST(DataFile, AnAppendOfManyIsAllOrNothing) {
   struct Failing : platform::FileSystem {
     bool writes = false, flushes = false, half = false;
     long pwrite(int fd, const void* buf, size_t n, off_t offset) override {
-      if (!writes) return FileSystem::pwrite(fd, buf, n, offset);
+      // The journal is smaller than a record and gets through.
+      if (!writes || (!half && n < 2048)) return FileSystem::pwrite(fd, buf, n, offset);
       if (half) return -ENOSPC;
       half = true;
       return FileSystem::pwrite(fd, buf, n / 2 + 100, offset);
     }
     int fsync(int fd) override { return flushes ? -EIO : FileSystem::fsync(fd); }
+    int dataSync(int fd) override { return flushes ? -EIO : FileSystem::dataSync(fd); }
   };
   const auto& layout = editions::kLayout20;
   const std::string stored = character(layout, "Cop", "First") + character(layout, "Fixer", "Two");
