@@ -392,12 +392,12 @@ TEST(KorvanpcOutput, AFailedWriteIsReportedAndStoresNothing) {
     bool stored;  // the 50 characters are in the data file afterwards
   } cases[] = {
       {"an output file past the size limit", "generate --count 50 --seed 5 --output out.txt",
-       limited, "korvanpc: cannot write out.txt\n", false},
+       limited, "korvanpc: out.txt: file size limit reached\n", false},
       {"a save with its output file past the limit",
        "generate --count 50 --seed 5 --save --output out.txt", limited,
-       "korvanpc: cannot write out.txt\n", false},
+       "korvanpc: out.txt: file size limit reached\n", false},
       {"an import past the size limit", "import Kornpc02.dat all.json", limited,
-       "korvanpc: Kornpc02.dat: Disk Full (error 61)\n", false},
+       "korvanpc: Kornpc02.dat: file size limit reached (error 61)\n", false},
       {"JSON to a full device",
        "generate --count 2000 --seed 5 --format json --output /dev/full",
        {},

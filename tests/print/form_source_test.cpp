@@ -163,17 +163,21 @@ TEST(FormBuilder, AFailedWriteKeepsTheOldPair) {
   testing_support::TempDir dir;
   const std::string tool = std::string(KORVA_BUILD_DIR) + "/tools/formbuild/formbuild";
   const std::string source = dir.file("my.form"), out = dir.file("Out");
-  const auto build = [&](const std::string& text) {
+  const auto build = [&](const std::string& text, const std::string& limit) {
     std::ofstream(source, std::ios::binary) << text;
-    return std::system((tool + " " + source + " " + out + " 2>/dev/null").c_str());
+    return std::system(("/bin/sh -c '" + limit + tool + " " + source + " " + out + "' 2>/dev/null")
+                           .c_str());
   };
-  ASSERT_EQ(build("old {2}\n"), 0);
+  ASSERT_EQ(build("old {2}\n", ""), 0);
   const std::string frm = testing_support::readFile(out + ".FRM");
-  std::filesystem::create_directory(out + ".VAR.part");  // the field list cannot be written
-  EXPECT_NE(build("new {3}\n"), 0);
+  // No file may grow: neither of the new pair can be written.
+  EXPECT_NE(build("new {3}\n", "ulimit -f 0; "), 0);
   EXPECT_EQ(testing_support::readFile(out + ".FRM"), frm);
   EXPECT_EQ(testing_support::readFile(out + ".VAR"), "  2 0 0  ");
-  EXPECT_FALSE(std::filesystem::exists(out + ".FRM.part"));
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"my.form", "Out.FRM", "Out.VAR"}));
 }
 
 TEST(ShippedForms, RoundTripAndMatchTheBuiltFiles) {
