@@ -335,11 +335,11 @@ TEST(KorvanpcBadInput, ClearMessageStatusAndNothingWritten) {
        "korvanpc: Kornpc02.dat holds 9997 characters; 2 more would pass its limit of 9998\n",
        std::string(9997 * 2048, ' ')},
       {"a data file held by a running program", "import Kornpc02.dat bad.json", 1,
-       "korvanpc: Kornpc02.dat is held by a running program; try again when it is done\n", "",
+       "korvanpc: Kornpc02.dat is in use by another program; try again when it is done\n", "",
        withEntry([](Json&) {}), true},
       {"a save into a data file held by a running program",
        "generate --save Kornpc02.dat --output out.txt", 1,
-       "korvanpc: Kornpc02.dat is held by a running program; try again when it is done\n", "", "",
+       "korvanpc: Kornpc02.dat is in use by another program; try again when it is done\n", "", "",
        true},
   };
   for (const Case& t : cases) {
@@ -438,3 +438,20 @@ TEST(KorvanpcOutput, AFailedWriteIsReportedAndStoresNothing) {
 }
 
 }  // namespace
+
+TEST(KorvanpcDataFiles, ADataFileOfItsOwnNameHasSideFilesOfItsOwn) {
+  // A deletion of the programs' data file under way beside a data file of the user's own name:
+  // the tool's recovery of gang.dat leaves the programs' compacted copy and journal alone, and
+  // a write to gang.dat journals under its own name.
+  Folder dir;
+  ASSERT_EQ(tool(dir.path(), "generate --seed 4 --count 2 --save").status, 0);
+  dir.write("Kornpc02.tmp", "a compaction under way");
+  dir.write("Kornpc02.jnl", "a write under way");
+  const ToolRun r = tool(dir.path(), "generate --seed 5 --count 3 --save gang.dat");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(tool(dir.path(), "list gang.dat --edition 2.0").status, 0);
+  EXPECT_EQ(dir.read("Kornpc02.tmp"), "a compaction under way");
+  EXPECT_EQ(dir.read("Kornpc02.jnl"), "a write under way");
+  EXPECT_EQ(std::filesystem::file_size(dir / "gang.dat"), 3u * 2048);
+  EXPECT_FALSE(std::filesystem::exists(dir / "gang.jnl"));
+}

@@ -1,23 +1,20 @@
-// The data store over the storage library, with an error trap that waits briefly for a lock a
-// running program holds and turns every other fault into a ToolError.
+// The data store over the storage library, with an error trap that turns every fault into a
+// ToolError (a lock a running program holds has been waited for by then).
 #include "data_store.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "errors/error_table.h"
 #include "quiet_platform.h"
 
 namespace korvanpc {
 namespace {
-
-// How long an operation waits for a data file another program holds.
-constexpr auto kLockWait = std::chrono::seconds(3);
-constexpr auto kLockPoll = std::chrono::milliseconds(50);
 
 class ToolTrap : public platform::ErrorTrap {
  public:
@@ -27,26 +24,16 @@ class ToolTrap : public platform::ErrorTrap {
     // errno still holds the failed call's value, as the trap is called right after it: a file
     // size limit is told apart from a full disk, which share their error number.
     const int failure = errno;
-    using Clock = std::chrono::steady_clock;
-    // A lock held by another program shows as permission denied; a file that can be written
-    // is then busy, and is tried again for a while.
-    if (errorNumber == platform::err::PermissionDenied && writable()) {
-      if (!waitingSince_) waitingSince_ = Clock::now();
-      if (Clock::now() - *waitingSince_ < kLockWait) {
-        std::this_thread::sleep_for(kLockPoll);
-        return platform::Recovery::Retry;
-      }
-      throw ToolError(path_ + " is held by a running program; try again when it is done");
-    }
+    // A lock held by another program shows as permission denied once its wait has run out; a
+    // file that can be written is then in use.
+    if (errorNumber == platform::err::PermissionDenied && writable())
+      throw ToolError(path_ + " is in use by another program; try again when it is done");
     if (errorNumber == platform::err::DiskFull && failure == EFBIG)
       throw ToolError(path_ + ": file size limit reached (error " + std::to_string(errorNumber) +
                       ")");
     throw ToolError(path_ + ": " + std::string(errors::lookupError(errorNumber).title) +
                     " (error " + std::to_string(errorNumber) + ")");
   }
-
-  // Called once an operation has succeeded.
-  void succeeded() { waitingSince_.reset(); }
 
  private:
   bool writable() const {
@@ -56,8 +43,17 @@ class ToolTrap : public platform::ErrorTrap {
   }
 
   std::string path_;
-  std::optional<std::chrono::steady_clock::time_point> waitingSince_;
 };
+
+// The side files of a data file under a name of the user's own are named after it
+// ("gang.dat": "gang.tmp", "gang.bak", "gang.jnl"), so that two data files in one folder never
+// share them; the edition's own data file keeps the programs' names.
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 }  // namespace
 
@@ -71,6 +67,13 @@ struct DataStore::Parts {
     const std::filesystem::path p(path);
     fileName = p.filename().string();
     // The data file under the name given, in the folder given.
+    if (!sameIgnoringCase(fileName, storageEdition.dataFile)) {
+      const std::string stem = p.stem().string();
+      sideNames = {stem + ".tmp", stem + ".bak", stem + ".jnl"};
+      storageEdition.tempFile = sideNames[0];
+      storageEdition.backupFile = sideNames[1];
+      storageEdition.journalFile = sideNames[2];
+    }
     storageEdition.dataFile = fileName;
     const std::string folder = p.parent_path().string();
     dataFile.emplace(plat.files, layout, storageEdition, folder.empty() ? "" : folder + "/");
@@ -85,6 +88,7 @@ struct DataStore::Parts {
   platform::Platform plat;
   const editions::RecordLayout& layout;
   std::string fileName;
+  std::array<std::string, 3> sideNames;
   storage::StorageEdition storageEdition;
   std::optional<storage::DataFile> dataFile;
 };
@@ -124,7 +128,6 @@ int DataStore::count() {
                             parts_->layout.recordLength, platform::RandomFile::Lock::Shared);
   const long long bytes = file.length();
   file.close();
-  parts_->trap.succeeded();
   return recordsIn(bytes);
 }
 
@@ -148,7 +151,6 @@ int DataStore::forEachRecord(const std::function<void(int, const editions::Worki
   const int count = recordsIn(bytes);
   const std::string all = file.readAt(0, static_cast<size_t>(bytes));
   file.close();
-  parts_->trap.succeeded();
   editions::WorkingRecord record;
   for (int n = 0; n < count; ++n) {
     const std::string_view bytesOf = std::string_view(all).substr(
@@ -177,10 +179,16 @@ int DataStore::append(const std::vector<editions::WorkingRecord>& records) {
   // Counted under the file's lock, so a character that a program saves meanwhile is kept too;
   // the records are on the disk before the command reports success.
   int first = 0;
-  if (parts_->dataFile->append(records, first) == storage::Outcome::Full)
-    tooMany(first - 1, static_cast<long long>(records.size()));
-  parts_->trap.succeeded();
-  return first;
+  const bool existed = exists();
+  try {
+    if (parts_->dataFile->append(records, first) != storage::Outcome::Full) return first;
+  } catch (...) {
+    // Opening made the file; what the append wrote is undone, and a file it made goes too.
+    if (!existed && std::filesystem::file_size(path_, ec) == 0 && !ec)
+      std::filesystem::remove(path_, ec);
+    throw;
+  }
+  tooMany(first - 1, static_cast<long long>(records.size()));
 }
 
 }  // namespace korvanpc
