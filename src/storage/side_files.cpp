@@ -113,10 +113,10 @@ void undoByJournal(platform::Files& files, RandomFile& data, const SidePaths& pa
   if (!readRegular(files, paths.journal, text)) return;
   JournalText j;
   if (parseJournal(text, j)) {
+    // A journal of another file (the data file was replaced since) has nothing to undo here.
     const FileStatus st = data.status();
-    // A journal of another data file in the same folder is left to that file.
-    if (st.device != j.device || st.inode != j.inode) return;
-    if (checkBefore(data, j.offset, recordLength) == j.check) {
+    const bool ours = st.device == j.device && st.inode == j.inode;
+    if (ours && checkBefore(data, j.offset, recordLength) == j.check) {
       if (!j.oldBytes.empty()) data.writeAt(j.offset, j.oldBytes);
       if (data.length() > j.oldLength)
         trapped(files, [&] { return files.fs().truncate(data.descriptor(), j.oldLength); });

@@ -249,9 +249,11 @@ TEST(Recovery, AJournalOfAnotherFileCutsNothing) {
   int first = 0;
   EXPECT_THROW(a.data.append(many, first), platform::AbandonAction);
   ASSERT_TRUE(fs::exists(a.path("Kornpc02.jnl")));
-  fs::remove(a.dataPath());
+  // Made beside it and renamed over it, so that it is another file, never the old one's inode
+  // used again.
   const std::string other = records(ed, 1) + records(ed, 4);
-  writeBytes(a.dataPath(), other);
+  writeBytes(a.path("other"), other);
+  fs::rename(a.path("other"), a.dataPath());
   App next(ed, nullptr, a.dir.path().string() + "/");
   EXPECT_EQ(next.data.count(), 5);
   EXPECT_EQ(readFile(a.dataPath()), other);
