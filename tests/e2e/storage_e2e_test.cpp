@@ -208,6 +208,14 @@ TEST_P(Storage, TwoCopiesSavingInOneFolderKeepBothCharacters) {
   second.sendKeys("s");
   second.sendKeys("<F2>");
   ASSERT_TRUE(answer(second, "Save Korva NPC Character ?", "y"));
+  // The question goes before the save (now flushed to disk) runs: wait for the record itself.
+  const std::string saved = "Y" + padded("Bob Seconds", 25);
+  ASSERT_TRUE(second.waitFor(
+      [&](const TmuxSession&) {
+        const std::string d = first.work().read(e.dataFile);
+        return d.size() == 2 * e.recordLength && d.substr(e.recordLength, 26) == saved;
+      },
+      "the second save in the file"));
   const std::string data = first.work().read(e.dataFile);
   ASSERT_EQ(data.size(), 2 * e.recordLength);
   EXPECT_EQ(data.substr(0, 26), "Y" + padded("Ann First", 25));
