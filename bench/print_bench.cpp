@@ -9,7 +9,6 @@
 #include "print/print_engine.h"
 #include "support/capture_printer.h"
 #include "support/fixed_clock.h"
-#include "support/headless_terminal.h"
 
 namespace {
 
@@ -25,11 +24,8 @@ void BM_PrintPage(benchmark::State& state) {
   std::ofstream(dir / "Bench.VAR", std::ios::binary) << var;
   testing_support::FixedClock clock;
   platform::Platform plat{platform::realFileSystem(), clock};
-  testing_support::HeadlessTerminal terminal;
-  console::Console con(terminal);
   testing_support::CapturePrinter printer;
-  const console::PopupStyle popup = console::PopupStyle::region(2, 13, 13);
-  print::PrintContext ctx{con, plat.files, printer, print::kPrint20, popup};
+  print::PrintContext ctx{plat.files, printer, print::kPrint20};
   print::PrinterSettings settings;
   settings.printerCodes[1] = "\x1b@";
   settings.printerCodes[2] =
@@ -43,7 +39,7 @@ void BM_PrintPage(benchmark::State& state) {
   const std::string base = (dir / "Bench").string();
   for (auto _ : state) {
     printer.received.clear();
-    print::PrintNpc(ctx, record, settings, {}, base);
+    print::PrintNpc(ctx, record, settings, base);
     benchmark::DoNotOptimize(printer.received.data());
   }
   std::filesystem::remove_all(dir);

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogues/dialogues.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "storage/data_file.h"
-#include "storage/dialogues.h"
 #include "support/fixed_clock.h"
 #include "support/headless_terminal.h"
 
@@ -33,7 +33,7 @@ struct Setup {
   console::MessageLines messages;
   editions::WorkingRecord record;
   storage::DataFile data{plat.files, editions::kLayout20, storage::kStorage20, "D:\\"};
-  storage::Dialogues dialogues{
+  dialogues::Dialogues dialogues{
       con,  colors, console::PopupStyle::region(1, 10, 10), messages, storage::kStorage20,
       data, nullptr};
 

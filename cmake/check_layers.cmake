@@ -1,18 +1,11 @@
 # Fails when a file under SOURCE_DIR/src includes a header of a folder above its own (or of
-# another folder on its own level): cmake -DSOURCE_DIR=<root> -P check_layers.cmake
-# Levels, lowest first; a folder may include its own headers and those of lower levels.
-set(levels
-    "text"
-    "platform"
-    "console,editions,config"
-    "errors,generation,sheet"
-    "print,help,storage"
-    "formats"
-    "shell"
-    "apps")
+# another folder on its own level), or an engine folder includes a screen folder's header:
+# cmake -DSOURCE_DIR=<root> -P check_layers.cmake
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 set(index 0)
-foreach(level ${levels})
+foreach(level ${korva_levels})
   string(REPLACE "," ";" folders "${level}")
   foreach(folder ${folders})
     set(level_of_${folder} ${index})
@@ -43,6 +36,8 @@ foreach(folder ${folders})
         list(APPEND faults "${shown}: includes ${target}/, which is no folder of src/")
       elseif(NOT level_of_${target} LESS level_of_${folder})
         list(APPEND faults "${shown}: ${folder}/ includes ${target}/, which is not below it")
+      elseif(target IN_LIST korva_screen_folders AND NOT folder IN_LIST korva_screen_folders)
+        list(APPEND faults "${shown}: engine ${folder}/ includes screen ${target}/")
       endif()
     endforeach()
   endforeach()

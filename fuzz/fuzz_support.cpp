@@ -14,7 +14,7 @@ Harness::Harness(const shell::ProgramEdition& edition)
   auto capture = std::make_unique<testing_support::CapturePrinter>();
   printer = capture.get();
   plat.printer = std::move(capture);
-  app.printFormName = std::string(edition.shell.printFormName);
+  app.printFormName = std::string(edition.engine.printFormName);
 }
 
 shell::Subsystems& Harness::wiring() {

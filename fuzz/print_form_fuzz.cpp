@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogues/print_screen.h"
 #include "fuzz_support.h"
-#include "print/print_engine.h"
 #include "shell/configuration.h"
 
 namespace {
@@ -44,10 +44,10 @@ void fuzzEdition(const shell::ProgramEdition& edition, const std::vector<std::st
 
   h.keys("x");
   h.run([&] {
-    print::PrintContext context{h.con, h.plat.files, *h.printer, edition.print,
-                                edition.popups.printer};
-    print::PrintNpc(context, h.app.workingRecord, h.app.settings, h.app.colors,
-                    h.app.printFormName);
+    dialogues::ScreenPrintContext context{h.con, h.plat.files, *h.printer, edition.engine.print,
+                                          edition.popups.printer};
+    dialogues::printOnScreen(context, h.app.workingRecord, h.app.settings, h.app.colors,
+                             h.app.printFormName);
   });
   h.checkNothingOpen();
   fuzzing::check(!h.printer->isOpen && h.printer->opens == h.printer->closes,

@@ -22,7 +22,7 @@ namespace {
 // sheet; generate a character, save it; a help topic from the menu; delete the first stored
 // character from the list; quit.
 std::string script(const shell::ProgramEdition& edition) {
-  const std::string retrieve(1, edition.generation.retrieveLetter);
+  const std::string retrieve(1, edition.engine.generation.retrieveLetter);
   return retrieve + "<End><Enter><F4>y<PgDn><F1><Enter>x<Esc><Esc>n" +
          "A<F2>y<Esc><F1><Down><Enter>x<Esc>" + retrieve + "<F3>y<Esc><Esc>";
 }
@@ -45,10 +45,10 @@ std::vector<std::string> inputKeys(const std::string& bytes) {
 void fuzzEdition(const shell::ProgramEdition& edition, const std::vector<std::string>& parts) {
   fuzzing::MemoryFileSystem fs;
   fs.put(std::string(shell::kConfigFile), parts[0]);
-  fs.put(std::string(edition.storage.dataFile), parts[1]);
+  fs.put(std::string(edition.engine.storage.dataFile), parts[1]);
   fs.put(std::string(edition.help.fileName), parts[2]);
-  fs.put(std::string(edition.shell.printFormName) + ".FRM", parts[3]);
-  fs.put(std::string(edition.shell.printFormName) + ".VAR", parts[4]);
+  fs.put(std::string(edition.engine.printFormName) + ".FRM", parts[3]);
+  fs.put(std::string(edition.engine.printFormName) + ".VAR", parts[4]);
   testing_support::FixedClock clock;
   testing_support::HeadlessTerminal terminal;
   terminal.push(parts[5].empty() ? keys::parse(script(edition)) : inputKeys(parts[5]));

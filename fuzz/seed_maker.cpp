@@ -24,10 +24,10 @@ std::string readFile(const std::string& path) {
 // Generates a character of each role letter and saves it as the next record.
 void saveCharacters(fuzzing::Harness& h, generation::Generator& gen, const std::string& roles) {
   for (char letter : roles) {
-    storage::Dialogues& storage = h.wiring().storage();
+    dialogues::Dialogues& storage = h.wiring().storage();
     storage.blankWorkingRecord(h.app.workingRecord);
     generation::generateCharacter(
-        gen, std::string(1, letter), [] {}, h.app.workingRecord, h.app.edition.layout);
+        gen, std::string(1, letter), [] {}, h.app.workingRecord, h.app.edition.engine.layout);
     h.app.workingRecord[2] = std::string("Seed ") + letter;
     storage.data().write(storage.position(), h.app.workingRecord);
   }
@@ -38,10 +38,10 @@ void makeSeeds(const shell::ProgramEdition& edition, const std::string& out, con
   fuzzing::Harness h(edition);
   // A fixed seed, so that the seeds come out the same every time.
   generation::MixingSource source(20261221);
-  generation::Generator gen(edition.generation, source, h.clock);
+  generation::Generator gen(edition.engine.generation, source, h.clock);
   saveCharacters(h, gen, "ACM");
-  const std::string data = *h.fs.get(std::string(edition.storage.dataFile));
-  const size_t length = static_cast<size_t>(edition.layout.recordLength);
+  const std::string data = *h.fs.get(std::string(edition.engine.storage.dataFile));
+  const size_t length = static_cast<size_t>(edition.engine.layout.recordLength);
 
   const std::string storage = out + "/storage_fuzz/" + tag;
   writeFile(storage + "_three.dat", data);
@@ -52,7 +52,7 @@ void makeSeeds(const shell::ProgramEdition& edition, const std::string& out, con
 
   std::string texts;
   for (int k = 1; k <= 100; ++k) texts += h.app.workingRecord[static_cast<size_t>(k)] + "\n";
-  const std::string form = run + "/" + std::string(edition.shell.printFormName);
+  const std::string form = run + "/" + std::string(edition.engine.printFormName);
   const std::string frm = readFile(form + ".FRM"), var = readFile(form + ".VAR");
   if (frm.empty() || var.empty()) throw std::runtime_error("no printer forms in " + run);
   const std::string print = out + "/print_form_fuzz/" + tag;

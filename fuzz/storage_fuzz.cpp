@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogues/dialogues.h"
 #include "fuzz_support.h"
 #include "sheet/sheet.h"
 #include "shell/wiring.h"
 #include "storage/data_file.h"
-#include "storage/dialogues.h"
 
 namespace {
 
@@ -64,10 +64,10 @@ std::string fieldsBlanked(std::string r, const RecordLayout& layout) {
 // every other record that has content, compacted and in order (the deleted one at most with its
 // fields blanked), and the backup holds the old file.
 void checkDeletion(fuzzing::Harness& h, const std::string& before, int count, int deleted) {
-  const RecordLayout& layout = h.app.edition.layout;
+  const RecordLayout& layout = h.app.edition.engine.layout;
   const int length = layout.recordLength;
-  const std::string* after = h.fs.get(std::string(h.app.edition.storage.dataFile));
-  const std::string* backup = h.fs.get(std::string(h.app.edition.storage.backupFile));
+  const std::string* after = h.fs.get(std::string(h.app.edition.engine.storage.dataFile));
+  const std::string* backup = h.fs.get(std::string(h.app.edition.engine.storage.backupFile));
   fuzzing::check(after && backup, "the data file or its backup is missing after a deletion");
   fuzzing::check(*backup == before, "the backup differs from the data file before the deletion");
   fuzzing::check(after->size() % static_cast<size_t>(length) == 0,
@@ -93,8 +93,8 @@ void checkDeletion(fuzzing::Harness& h, const std::string& before, int count, in
 // After a save of record `saved` (or an append behind the old records) every other record of
 // `before` is unchanged.
 void checkSave(fuzzing::Harness& h, const std::string& before, int count) {
-  const int length = h.app.edition.layout.recordLength;
-  const std::string& after = *h.fs.get(std::string(h.app.edition.storage.dataFile));
+  const int length = h.app.edition.engine.layout.recordLength;
+  const std::string& after = *h.fs.get(std::string(h.app.edition.engine.storage.dataFile));
   const int saved = h.wiring().storage().position().recordNumber;
   fuzzing::check(saved >= 1 && saved <= count + 1, "a save went past the end of the file");
   for (int j = 1; j <= count; ++j)
@@ -104,8 +104,8 @@ void checkSave(fuzzing::Harness& h, const std::string& before, int count) {
 }
 
 void fuzzEdition(const shell::ProgramEdition& edition, const std::string& bytes) {
-  const std::string dataName(edition.storage.dataFile);
-  const RecordLayout& layout = edition.layout;
+  const std::string dataName(edition.engine.storage.dataFile);
+  const RecordLayout& layout = edition.engine.layout;
   auto fresh = [&] {
     auto h = std::make_unique<fuzzing::Harness>(edition);
     h->fs.put(dataName, bytes);
@@ -120,7 +120,7 @@ void fuzzEdition(const shell::ProgramEdition& edition, const std::string& bytes)
   };
 
   auto h = fresh();
-  storage::Dialogues* storage = &h->wiring().storage();
+  dialogues::Dialogues* storage = &h->wiring().storage();
   const int count = storage->position().recordCount;
   fuzzing::check(count >= 0 && storage->position().recordNumber == count + 1,
                  "a count that is no count");
@@ -158,7 +158,7 @@ void fuzzEdition(const shell::ProgramEdition& edition, const std::string& bytes)
   h->keys("<Down><F3>y<Esc><Esc>");
   h->run([&] { storage->retrieve(h->app.workingRecord); });
   h->checkNothingOpen();
-  if (h->trap.seen.empty() && h->fs.get(std::string(edition.storage.backupFile)))
+  if (h->trap.seen.empty() && h->fs.get(std::string(edition.engine.storage.backupFile)))
     checkDeletion(*h, bytes, count, storage->position().recordNumber);
 }
 

@@ -1,5 +1,5 @@
 // The storage dialogues and the retrieve list.
-#include "storage/dialogues.h"
+#include "dialogues/dialogues.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include "storage/data_file.h"
 #include "text/strings.h"
 
-namespace storage {
+namespace dialogues {
 namespace {
 
 constexpr int kProgressRow = 13;
@@ -19,7 +19,8 @@ const std::string kListChanged = "The Stored NPC List Has Changed";
 
 Dialogues::Dialogues(console::Console& con, const console::ColorSet& colors,
                      const console::PopupStyle& popup, console::MessageLines& messages,
-                     const StorageEdition& edition, DataFile& data, PrintNpc printNpc)
+                     const storage::StorageEdition& edition, storage::DataFile& data,
+                     PrintNpc printNpc)
     : con_(con),
       colors_(colors),
       popup_(popup),
@@ -91,9 +92,9 @@ void Dialogues::showProgress(const char* what, int done, int total) {
 // Steps 1 to 7 of a pass: the sorted list of the stored characters into storedNames, with
 // their entries beside them. False when there is nothing stored (after the notice). A file
 // holding more records than the program writes shows the first kHighestRecord of them.
-bool Dialogues::buildList(std::vector<StoredEntry>& entries) {
-  Position& pos = position_;
-  const int count = std::clamp(pos.recordCount, 0, kHighestRecord);
+bool Dialogues::buildList(std::vector<storage::StoredEntry>& entries) {
+  storage::Position& pos = position_;
+  const int count = std::clamp(pos.recordCount, 0, storage::kHighestRecord);
   pos.storedNames.assign(count + 3, "");
   entries.clear();
   removeBox();
@@ -101,7 +102,7 @@ bool Dialogues::buildList(std::vector<StoredEntry>& entries) {
     notice("There Are No Stored NPC's", "To Be Retrived");
     return false;
   }
-  if (pos.recordCount > kHighestRecord)
+  if (pos.recordCount > storage::kHighestRecord)
     notice("The NPC Data File Holds More NPC's", "Than The 9998 Listed");
   showLines("", std::string(edition_.processingLine), "", "Please Wait");
   entries = data_.storedEntries(count, [&](int i) {
@@ -109,8 +110,9 @@ bool Dialogues::buildList(std::vector<StoredEntry>& entries) {
     con_.progress();
   });
   con_.flush();
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const StoredEntry& a, const StoredEntry& b) { return a.key < b.key; });
+  std::stable_sort(
+      entries.begin(), entries.end(),
+      [](const storage::StoredEntry& a, const storage::StoredEntry& b) { return a.key < b.key; });
   showProgress("Sorting", count + 1, count);
   con_.flush();
   for (size_t s = 0; s < entries.size(); ++s) pos.storedNames[s] = entries[s].key;
@@ -135,13 +137,13 @@ void Dialogues::save(editions::WorkingRecord& record) {
   if (!askYesNo("Save Korva NPC Character ?", nameLine(record))) return;
   showBusy("Saving Korva NPC Character", nameLine(record));
   record[1] = "Y";
-  const Outcome outcome = data_.write(position_, record);
+  const storage::Outcome outcome = data_.write(position_, record);
   removeBox();
-  if (outcome == Outcome::Full) {
+  if (outcome == storage::Outcome::Full) {
     notice("The NPC Data File Is Full", "Korva NPC Character Not Saved");
     return;
   }
-  if (outcome == Outcome::Changed) {
+  if (outcome == storage::Outcome::Changed) {
     notice(kListChanged, "Korva NPC Character Not Saved");
     return;
   }
@@ -151,9 +153,9 @@ void Dialogues::save(editions::WorkingRecord& record) {
 bool Dialogues::deleteFromSheet(const editions::WorkingRecord& record) {
   if (!askYesNo("Delete Korva NPC Character ?", nameLine(record))) return false;
   showBusy("Deleteing Korva NPC Character", nameLine(record));
-  const Outcome outcome = data_.remove(position_);
+  const storage::Outcome outcome = data_.remove(position_);
   removeBox();
-  if (outcome == Outcome::Changed) {
+  if (outcome == storage::Outcome::Changed) {
     notice(kListChanged, "Korva NPC Character Not Deleted");
     return false;
   }
@@ -168,8 +170,8 @@ void Dialogues::printFromSheet(editions::WorkingRecord& record) {
 }
 
 bool Dialogues::retrieve(editions::WorkingRecord& record) {
-  std::vector<StoredEntry> entries;
-  Position& pos = position_;
+  std::vector<storage::StoredEntry> entries;
+  storage::Position& pos = position_;
   while (buildList(entries)) {
     for (bool rebuild = false; !rebuild;) {
       int& result = pos.pickerResult;
@@ -178,7 +180,7 @@ bool Dialogues::retrieve(editions::WorkingRecord& record) {
                                    console::highlightAttribute(colors_));
       if (result == sheet::kPickEsc) return false;
       if (result >= 0 && result < sheet::kPickPrintBase) {
-        const StoredEntry& entry = entries[static_cast<size_t>(result)];
+        const storage::StoredEntry& entry = entries[static_cast<size_t>(result)];
         pos.recordNumber = entry.recordNumber;
         if (data_.readIf(pos, record, entry.hash)) return true;
         listChanged();
@@ -187,15 +189,15 @@ bool Dialogues::retrieve(editions::WorkingRecord& record) {
       }
       const bool remove = result < 0;
       const int k = remove ? sheet::kPickDeleteBase - result : result - sheet::kPickPrintBase;
-      const StoredEntry& entry = entries[static_cast<size_t>(k)];
+      const storage::StoredEntry& entry = entries[static_cast<size_t>(k)];
       const std::string subject = text::trimBlanks(pos.storedNames[k]);
       if (remove) {
         if (!askYesNo("Delete Korva NPC Character ?", subject)) continue;
         showBusy("Deleteing Korva NPC Character", subject);
         pos.recordNumber = entry.recordNumber;
-        const Outcome outcome = data_.remove(pos, entry.hash);
+        const storage::Outcome outcome = data_.remove(pos, entry.hash);
         removeBox();
-        if (outcome == Outcome::Changed) listChanged();
+        if (outcome == storage::Outcome::Changed) listChanged();
         rebuild = true;
       } else {
         if (!askYesNo("Print Korva NPC Character ?", subject)) continue;
@@ -215,4 +217,4 @@ bool Dialogues::retrieve(editions::WorkingRecord& record) {
   return false;
 }
 
-}  // namespace storage
+}  // namespace dialogues

@@ -9,7 +9,7 @@
 #include "editions/record_layout.h"
 #include "storage/data_file.h"
 
-namespace storage {
+namespace dialogues {
 
 // roleName and name of a working record, trimmed, joined by one blank.
 std::string nameLine(const editions::WorkingRecord& record);
@@ -21,10 +21,10 @@ class Dialogues {
   // The message lines are the program's, shared with the other pop-ups drawn from them.
   Dialogues(console::Console& con, const console::ColorSet& colors,
             const console::PopupStyle& popup, console::MessageLines& messages,
-            const StorageEdition& edition, DataFile& data, PrintNpc printNpc);
+            const storage::StorageEdition& edition, storage::DataFile& data, PrintNpc printNpc);
 
-  Position& position() { return position_; }
-  DataFile& data() { return data_; }
+  storage::Position& position() { return position_; }
+  storage::DataFile& data() { return data_; }
 
   // Counts the file and empties the working record for a new character.
   void blankWorkingRecord(editions::WorkingRecord& record);
@@ -53,17 +53,17 @@ class Dialogues {
   bool askYesNo(const std::string& question, const std::string& subject);
   void notice(const std::string& line1, const std::string& line2);
   void showProgress(const char* what, int done, int total);
-  bool buildList(std::vector<StoredEntry>& entries);
+  bool buildList(std::vector<storage::StoredEntry>& entries);
   void listChanged();
 
   console::Console& con_;
   const console::ColorSet& colors_;
   const console::PopupStyle& popup_;
   console::MessageLines& messages_;
-  const StorageEdition& edition_;
-  DataFile& data_;
+  const storage::StorageEdition& edition_;
+  storage::DataFile& data_;
   PrintNpc printNpc_;
-  Position position_;
+  storage::Position position_;
 };
 
-}  // namespace storage
+}  // namespace dialogues

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "console/boxes.h"
-#include "errors/error_table.h"
 #include "platform/cp437.h"
+#include "platform/error_table.h"
 #include "platform/keys.h"
 #include "text/numbers.h"
 #include "text/strings.h"
@@ -20,6 +20,10 @@ namespace {
 
 using namespace cp437::literals;
 using console::Console;
+using platform::classExplanation;
+using platform::ErrorEntry;
+using platform::lookupError;
+using platform::TextLines;
 
 constexpr int kWhite = 15;
 constexpr int kBlinkingRed = 28;

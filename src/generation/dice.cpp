@@ -7,11 +7,13 @@
 namespace generation {
 namespace {
 
+constexpr std::uint64_t kGoldenIncrement = 0x9E3779B97F4A7C15ull;
+
+// The next output of a splitmix64 sequence whose state is x.
 std::uint64_t splitmix64(std::uint64_t& x) {
-  std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
+  const std::uint64_t z = mix64(x);
+  x += kGoldenIncrement;
+  return z;
 }
 
 std::uint64_t rotl(std::uint64_t x, int k) {
@@ -24,6 +26,13 @@ std::uint64_t entropySeed() {
 }
 
 }  // namespace
+
+std::uint64_t mix64(std::uint64_t x) {
+  std::uint64_t z = x + kGoldenIncrement;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
 
 int RandomSource::below(int sides) {
   return static_cast<int>(std::floor(uniform() * sides));

@@ -20,6 +20,10 @@ class RandomSource {
   virtual int below(int sides);
 };
 
+// One splitmix64 step from x: x plus the golden-ratio increment, scrambled. Seeds, streams and
+// the time mixed into the dice all go through it.
+std::uint64_t mix64(std::uint64_t x);
+
 // xoshiro256** seeded through splitmix64. Mixing adds the time, in hundredths, scrambled, to
 // the state and steps it once, so the same time mixed twice never cancels out.
 class MixingSource : public RandomSource {

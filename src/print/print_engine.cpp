@@ -1,16 +1,14 @@
 // The print engine: printer check, print values, start sequences, and the scan of every form
 // line (field marks, printer code marks, line ends, page breaks, line-drawing translation),
-// with double strike and a key check after each line.
+// with double strike, and the caller asked after each line whether to go on.
 #include "print/print_engine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "console/boxes.h"
 #include "print/print_values.h"
 #include "text/numbers.h"
-#include "text/strings.h"
 
 namespace print {
 
@@ -58,10 +56,6 @@ std::string readFormFile(platform::Files& files, const std::string& name) {
     length = file.length();
   }
   return file.readAt(0, static_cast<size_t>(length));
-}
-
-bool selected(const std::string& code) {
-  return std::any_of(code.begin(), code.end(), [](char c) { return c != ' ' && c != '\0'; });
 }
 
 // One printout's scan state: the field list, the mark count and the adjusted printer codes.
@@ -158,20 +152,6 @@ class FormScanner {
   int markCount_ = 0;
 };
 
-void showNoPrinter(PrintContext& ctx, const editions::WorkingRecord& record,
-                   const console::ColorSet& colors) {
-  console::MessageLines lines;
-  lines[1] = "Can Not Print Korva NPC Character";
-  lines[2] = text::trimBlanks(record[3]) + " " + text::trimBlanks(record[2]);
-  lines[3] = "You Have Not Selected A Printer Type";
-  lines[4] = "Press Any Key To Continue";
-  ctx.popup.openOver(ctx.con, colors, lines);
-  ctx.con.emptyKeyboardBuffer();
-  ctx.popup.awaitKey(ctx.con);
-  ctx.con.emptyKeyboardBuffer();
-  ctx.popup.closeOver(ctx.con, colors, lines);
-}
-
 }  // namespace
 
 FieldListRecord parseFieldListRecord(std::string_view b) {
@@ -207,12 +187,16 @@ std::string formatValue(std::string value, std::string_view format) {
   return value;
 }
 
-void PrintNpc(PrintContext& ctx, editions::WorkingRecord& record, const PrinterSettings& settings,
-              const console::ColorSet& colors, const std::string& printFormName) {
-  if (std::none_of(settings.printerCodes.begin() + 1, settings.printerCodes.end(), selected)) {
-    showNoPrinter(ctx, record, colors);
-    return;
-  }
+bool printerSelected(const PrinterSettings& settings) {
+  return std::any_of(
+      settings.printerCodes.begin() + 1, settings.printerCodes.end(), [](const std::string& code) {
+        return std::any_of(code.begin(), code.end(), [](char c) { return c != ' ' && c != '\0'; });
+      });
+}
+
+PrintOutcome PrintNpc(PrintContext& ctx, editions::WorkingRecord& record,
+                      const PrinterSettings& settings, const std::string& printFormName) {
+  if (!printerSelected(settings)) return PrintOutcome::NoPrinter;
   writePrintValues(record, ctx.edition);
 
   platform::Printer printer(ctx.files, ctx.printer);
@@ -220,11 +204,16 @@ void PrintNpc(PrintContext& ctx, editions::WorkingRecord& record, const PrinterS
 
   const std::string form = readFormFile(ctx.files, printFormName + ".FRM");
   FormScanner scanner(record, settings, readFormFile(ctx.files, printFormName + ".VAR"));
+  PrintOutcome outcome = PrintOutcome::Printed;
   for (const std::string& line : formLines(form)) {
     printer.send(scanner.scan(line));
-    if (!ctx.con.PollKey().empty()) break;
+    if (ctx.progress && !ctx.progress->carryOn()) {
+      outcome = PrintOutcome::Stopped;
+      break;
+    }
   }
   printer.finish();
+  return outcome;
 }
 
 }  // namespace print

@@ -1,12 +1,11 @@
 // The print engine: prints the working record through the printer form named by
-// printFormName (form text ".FRM" and field list ".VAR") on the printer "LPT1".
+// printFormName (form text ".FRM" and field list ".VAR") on the printer "LPT1". It draws
+// nothing: what it did comes back as a value, and its caller may stop it between lines.
 #pragma once
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/popup_style.h"
 #include "editions/record_layout.h"
 #include "platform/files.h"
 #include "platform/printer.h"
@@ -51,18 +50,34 @@ struct PrinterSettings {
   std::string printerDoubleStrike;           // "Y": every line is printed twice
 };
 
-// What the engine works with besides the printout's own data.
+// Whether any of the sequences 1..10 holds a code: without one no printer type is selected
+// and nothing is printed.
+bool printerSelected(const PrinterSettings& settings);
+
+// Asked after each form line is sent whether to go on; a screen program stops on a key.
+class PrintProgress {
+ public:
+  virtual ~PrintProgress() = default;
+  virtual bool carryOn() = 0;
+};
+
+// What the engine works with besides the printout's own data. Without `progress` every line is
+// printed.
 struct PrintContext {
-  console::Console& con;
   platform::Files& files;
   platform::PrinterDevice& printer;
   const PrintEdition& edition;
-  // The no-printer message, over the printing notice of the dialogue.
-  const console::PopupStyle& popup;
+  PrintProgress* progress = nullptr;
 };
 
-void PrintNpc(PrintContext& context, editions::WorkingRecord& record,
-              const PrinterSettings& settings, const console::ColorSet& colors,
-              const std::string& printFormName);
+enum class PrintOutcome {
+  Printed,
+  Stopped,    // progress said stop after a line
+  NoPrinter,  // no printer type selected: nothing sent, the record untouched
+};
+
+// Printer and file faults go to the files' error trap.
+PrintOutcome PrintNpc(PrintContext& context, editions::WorkingRecord& record,
+                      const PrinterSettings& settings, const std::string& printFormName);
 
 }  // namespace print

@@ -1,5 +1,5 @@
-// "Korva.cfg": colours, data drive and printer settings, read once at start-up and created with
-// the default colours when absent. Its record is described in config/record.h.
+// "Korva.cfg" for the screen programs: the values config/reader.h reads, put into the shell's
+// settings and colours.
 #pragma once
 #include <array>
 #include <string>

@@ -51,7 +51,7 @@ void onePass(AppState& app, const MainLoopSteps& steps) {
 void runMainLoop(AppState& app, const MainLoopSteps& steps) {
   for (;;) {
     // Resume point at the top of the loop.
-    app.printFormName = std::string(app.edition.shell.printFormName);
+    app.printFormName = std::string(app.edition.engine.printFormName);
     try {
       while (app.quitFlag == "N") onePass(app, steps);
       return;

@@ -34,8 +34,8 @@ int lastRow(const generation::GenerationEdition& edition) {
 void drawMenu(AppState& app) {
   console::Console& con = app.con;
   const int first = kFirstRow;
-  const int last = lastRow(app.edition.generation);
-  const std::vector<std::string> entries = menuEntries(app.edition.generation);
+  const int last = lastRow(app.edition.engine.generation);
+  const std::vector<std::string> entries = menuEntries(app.edition.engine.generation);
   auto line = [&](int row, int col, const std::string& text) {
     con.Locate(row, col, 0);
     con.PrintLine(text);
@@ -83,9 +83,9 @@ void showPleaseWait(AppState& app) {
 
 void mainMenu(AppState& app, const std::function<void()>& help) {
   console::Console& con = app.con;
-  const generation::RoleTable roles = app.edition.generation.roles;
+  const generation::RoleTable roles = app.edition.engine.generation.roles;
   const int first = kFirstRow;
-  const int last = lastRow(app.edition.generation);
+  const int last = lastRow(app.edition.engine.generation);
   drawMenu(app);
   auto movePointer = [&](int to) {
     con.Locate(con.CursorRow(), kPointerCol, 0);

@@ -33,7 +33,7 @@ ProgramResult runProgram(const ProgramEdition& edition, const ProgramParts& part
                          std::string shippedFolder) {
   console::Console con(terminal);
   platform::Platform plat(fs, clock, std::move(drives));
-  const std::string form(edition.shell.printFormName);
+  const std::string form(edition.engine.printFormName);
   plat.files.setShippedFiles(std::move(shippedFolder),
                              {std::string(edition.help.fileName), form + ".FRM", form + ".VAR"});
   AppState app(con, plat, edition);

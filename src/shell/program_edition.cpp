@@ -7,7 +7,6 @@ namespace {
 const ShellEdition kShell20{
     .menuTitle = "Korvantis NPC Generator 2.0",
     .processingLine = "          Processing occurring          ",
-    .printFormName = "Korva02",
     .programName = "Kornpc02.exe",
     .trapBeforeConfiguration = false,
 };
@@ -15,7 +14,6 @@ const ShellEdition kShell20{
 const ShellEdition kShell10{
     .menuTitle = "Korvantis NPC Generator 1.0",
     .processingLine = "Processing occurring",
-    .printFormName = "Korva01",
     .programName = "Kornpc01.exe",
     .trapBeforeConfiguration = true,
 };
@@ -36,23 +34,17 @@ constexpr console::PopupStyles kFixedPopups{
 }  // namespace
 
 const ProgramEdition kProgram20{
+    .engine = engine::kEdition20,
     .shell = kShell20,
-    .layout = editions::kLayout20,
-    .generation = generation::kGeneration20,
     .sheet = sheet::kSheet20,
-    .storage = storage::kStorage20,
-    .print = print::kPrint20,
     .help = help::kHelp20,
     .popups = kRegionPopups,
 };
 
 const ProgramEdition kProgram10{
+    .engine = engine::kEdition10,
     .shell = kShell10,
-    .layout = editions::kLayout10,
-    .generation = generation::kGeneration10,
     .sheet = sheet::kSheet10,
-    .storage = storage::kStorage10,
-    .print = print::kPrint10,
     .help = help::kHelp10,
     .popups = kFixedPopups,
 };

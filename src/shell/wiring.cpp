@@ -6,21 +6,22 @@
 #include <iostream>
 #include <memory>
 
+#include "dialogues/print_screen.h"
 #include "errors/error_handler.h"
 #include "help/help_menu.h"
 #include "platform/process.h"
 #include "platform/real_terminal.h"
-#include "print/print_engine.h"
 
 namespace shell {
 
 Subsystems::Subsystems(AppState& app)
     : app_(app),
-      data_(app.plat.files, app.edition.layout, app.edition.storage, app.settings.dataPath),
+      data_(app.plat.files, app.edition.engine.layout, app.edition.engine.storage,
+            app.settings.dataPath),
       dialogues_(app.con, app.colors, app.edition.popups.dialogue, app.messages,
-                 app.edition.storage, data_,
+                 app.edition.engine.storage, data_,
                  [this](editions::WorkingRecord& record) { printNpc(record); }),
-      generator_(app.edition.generation, app.plat.clock) {}
+      generator_(app.edition.engine.generation, app.plat.clock) {}
 
 void Subsystems::help() {
   help::HelpMenu(app_.con, app_.plat.files, app_.colors, app_.edition.help,
@@ -59,7 +60,7 @@ MainLoopSteps Subsystems::steps() {
   steps.generatePersonality = [this](AppState&) { generation::generatePersonality(generator_); };
   steps.generateWeapon = [this](AppState&) { generation::generateWeapon(generator_); };
   steps.fillSheetFromNpc = [this](AppState& a) {
-    generation::fillSheetFromNpc(generator_.npc, a.workingRecord, a.edition.layout);
+    generation::fillSheetFromNpc(generator_.npc, a.workingRecord, a.edition.engine.layout);
   };
   steps.runSheet = [this](AppState& a) {
     sheet::SheetContext context{a.con,           a.editorColors, a.edition.sheet,
@@ -70,9 +71,9 @@ MainLoopSteps Subsystems::steps() {
 }
 
 void Subsystems::printNpc(editions::WorkingRecord& record) {
-  print::PrintContext context{app_.con, app_.plat.files, *app_.plat.printer, app_.edition.print,
-                              app_.edition.popups.printer};
-  print::PrintNpc(context, record, app_.settings, app_.colors, app_.printFormName);
+  dialogues::ScreenPrintContext context{app_.con, app_.plat.files, *app_.plat.printer,
+                                        app_.edition.engine.print, app_.edition.popups.printer};
+  dialogues::printOnScreen(context, record, app_.settings, app_.colors, app_.printFormName);
 }
 
 ProgramParts programParts() {

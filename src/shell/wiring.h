@@ -2,6 +2,7 @@
 // open, and the steps of a main-loop pass. `programMain` is what each program's main calls with
 // its edition.
 #pragma once
+#include "dialogues/dialogues.h"
 #include "generation/generator.h"
 #include "help/help_state.h"
 #include "sheet/sheet.h"
@@ -9,7 +10,6 @@
 #include "shell/program.h"
 #include "shell/program_edition.h"
 #include "storage/data_file.h"
-#include "storage/dialogues.h"
 
 namespace shell {
 
@@ -21,7 +21,7 @@ class Subsystems : public sheet::SheetActions {
   Subsystems(const Subsystems&) = delete;
   Subsystems& operator=(const Subsystems&) = delete;
 
-  storage::Dialogues& storage() { return dialogues_; }
+  dialogues::Dialogues& storage() { return dialogues_; }
   // The steps of a main-loop pass; they refer to this object.
   MainLoopSteps steps();
 
@@ -35,7 +35,7 @@ class Subsystems : public sheet::SheetActions {
 
   AppState& app_;
   storage::DataFile data_;
-  storage::Dialogues dialogues_;
+  dialogues::Dialogues dialogues_;
   generation::Generator generator_;
   help::HelpState helpState_;
 };

@@ -81,6 +81,14 @@ std::uint64_t recordHash(std::string_view record) {
   return h;
 }
 
+std::string listKey(std::string_view role, std::string_view name) {
+  return std::string(role) + std::string(5, ' ') + std::string(name);
+}
+
+std::string listKey(const editions::WorkingRecord& record) {
+  return listKey(record[kRoleField], record[kNameField]);
+}
+
 FieldWidths fieldWidths(const editions::RecordLayout& layout) {
   FieldWidths w{};
   for (int k = 1; k <= 100; ++k) w[k] = layout.width(k);
@@ -374,18 +382,17 @@ std::vector<StoredEntry> DataFile::storedEntries(int count,
   RandomFile data = open(RandomFile::Lock::Shared);
   std::vector<StoredEntry> entries;
   entries.reserve(std::max(count, 0));
-  forEachChunk(
-      data, 1LL * std::max(count, 0) * layout.recordLength,
-      [&](long long offset, const std::string& bytes) {
-        forEachRecord(
-            offset, bytes, layout.recordLength, [&](int number, const std::string& record) {
-              entries.push_back({number,
-                                 fieldOf(layout, record, kRoleField) + std::string(5, ' ') +
-                                     fieldOf(layout, record, kNameField),
-                                 recordHash(record)});
-              loaded(number);
-            });
-      });
+  forEachChunk(data, 1LL * std::max(count, 0) * layout.recordLength,
+               [&](long long offset, const std::string& bytes) {
+                 forEachRecord(offset, bytes, layout.recordLength,
+                               [&](int number, const std::string& record) {
+                                 entries.push_back({number,
+                                                    listKey(fieldOf(layout, record, kRoleField),
+                                                            fieldOf(layout, record, kNameField)),
+                                                    recordHash(record)});
+                                 loaded(number);
+                               });
+               });
   data.close();
   return entries;
 }

@@ -41,8 +41,13 @@ struct Position {
 // holds the character it showed.
 std::uint64_t recordHash(std::string_view record);
 
-// One entry of the retrieve list: the record number, its 42-character key (the role field,
-// five blanks and the name field) and the fingerprint of the whole record.
+// The 42-character key of the retrieve list, which sorts by it: the role field, five blanks and
+// the name field, each at its full width.
+std::string listKey(std::string_view role, std::string_view name);
+std::string listKey(const editions::WorkingRecord& record);
+
+// One entry of the retrieve list: the record number, its key and the fingerprint of the whole
+// record.
 struct StoredEntry {
   int recordNumber;
   std::string key;

@@ -6,7 +6,6 @@
 
 #include "config/config_fixture.h"
 #include "config/record.h"
-#include "console/popup_style.h"
 #include "korvacfg/presets.h"
 #include "korvacfg/settings_text.h"
 #include "platform/platform.h"
@@ -18,13 +17,6 @@
 using namespace std::string_literals;
 using config_testing::changedRanges;
 using config_testing::noise;
-
-namespace {
-
-// The no-printer message over the printing notice, as edition 2.0 draws it.
-const console::PopupStyle kRegionPopup = console::PopupStyle::region(2, 13, 13);
-
-}  // namespace
 
 TEST(Korvacfg, PresetsSetTheTenSequencesAndBothSwitches) {
   const std::string original = noise(config::kRecordLength);
@@ -48,11 +40,10 @@ TEST(Korvacfg, PresetsSetTheTenSequencesAndBothSwitches) {
                                     values.printerDoubleStrike};
     testing_support::FixedClock clock;
     platform::Platform plat{platform::realFileSystem(), clock};
-    testing_support::HeadlessConsole h;
     testing_support::CapturePrinter printer;
-    print::PrintContext ctx{h.con, plat.files, printer, print::kPrint20, kRegionPopup};
+    print::PrintContext ctx{plat.files, printer, print::kPrint20};
     editions::WorkingRecord wr;
-    print::PrintNpc(ctx, wr, settings, {}, "F");
+    EXPECT_EQ(print::PrintNpc(ctx, wr, settings, "F"), print::PrintOutcome::Printed) << preset.name;
     EXPECT_EQ(printer.received, settings.printerCodes[1] + settings.printerCodes[3] +
                                     settings.printerCodes[6] + "x\r\n")
         << preset.name;

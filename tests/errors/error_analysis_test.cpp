@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "errors/error_table.h"
+#include "platform/error_table.h"
 #include "support/fixed_clock.h"
 #include "support/headless_terminal.h"
 #include "support/test_support.h"
@@ -87,16 +87,16 @@ TEST(ErrorAnalysis, EmptyModuleNamesAreUnavailable) {
 }
 
 TEST(ErrorTable, LookupAndDefaultRow) {
-  EXPECT_EQ(errors::lookupError(76).title, "Path not found");
-  EXPECT_EQ(errors::lookupError(76).errorClass, 4);
-  EXPECT_EQ(errors::lookupError(14).advice[2], "The Program right now.");
+  EXPECT_EQ(platform::lookupError(76).title, "Path not found");
+  EXPECT_EQ(platform::lookupError(76).errorClass, 4);
+  EXPECT_EQ(platform::lookupError(14).advice[2], "The Program right now.");
   for (int unknown : {0, 9, 58, 89, -3}) {
-    EXPECT_EQ(errors::lookupError(unknown).errorClass, 0) << unknown;
-    EXPECT_EQ(errors::lookupError(unknown).title, "") << unknown;
-    EXPECT_EQ(errors::lookupError(unknown).advice[0], "Unknown Error Has Occurred") << unknown;
+    EXPECT_EQ(platform::lookupError(unknown).errorClass, 0) << unknown;
+    EXPECT_EQ(platform::lookupError(unknown).title, "") << unknown;
+    EXPECT_EQ(platform::lookupError(unknown).advice[0], "Unknown Error Has Occurred") << unknown;
   }
-  EXPECT_EQ(errors::classExplanation(2)[0], "Your hard disk is not ready or has ");
-  EXPECT_EQ(errors::classExplanation(4)[3], "Re-Enter The Program and Check The Setup.");
-  EXPECT_TRUE(errors::classExplanation(0)[0].empty());
-  EXPECT_TRUE(errors::classExplanation(5)[0].empty());
+  EXPECT_EQ(platform::classExplanation(2)[0], "Your hard disk is not ready or has ");
+  EXPECT_EQ(platform::classExplanation(4)[3], "Re-Enter The Program and Check The Setup.");
+  EXPECT_TRUE(platform::classExplanation(0)[0].empty());
+  EXPECT_TRUE(platform::classExplanation(5)[0].empty());
 }

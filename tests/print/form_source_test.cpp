@@ -22,9 +22,6 @@ using namespace std::string_literals;
 
 namespace {
 
-// The no-printer message over the printing notice, as edition 2.0 draws it.
-const console::PopupStyle kRegionPopup = console::PopupStyle::region(2, 13, 13);
-
 struct Shipped {
   const char* name;
   const editions::RecordLayout* layout;
@@ -165,8 +162,8 @@ TEST(FormBuilder, AFailedWriteKeepsTheOldPair) {
   const std::string source = dir.file("my.form"), out = dir.file("Out");
   const auto build = [&](const std::string& text, const std::string& limit) {
     std::ofstream(source, std::ios::binary) << text;
-    return std::system(("/bin/sh -c '" + limit + tool + " " + source + " " + out + "' 2>/dev/null")
-                           .c_str());
+    return std::system(
+        ("/bin/sh -c '" + limit + tool + " " + source + " " + out + "' 2>/dev/null").c_str());
   };
   ASSERT_EQ(build("old {2}\n", ""), 0);
   const std::string frm = testing_support::readFile(out + ".FRM");
@@ -215,16 +212,15 @@ TEST(ShippedForms, FullWidthValuesStayInsideTheirBoxes) {
     std::ofstream(dir.file("Sheet.VAR"), std::ios::binary) << form.fieldList;
     testing_support::FixedClock clock;
     platform::Platform plat{platform::realFileSystem(), clock};
-    testing_support::HeadlessConsole h;
     testing_support::CapturePrinter printer;
-    print::PrintContext ctx{h.con, plat.files, printer, *s.edition, kRegionPopup};
+    print::PrintContext ctx{plat.files, printer, *s.edition};
     print::PrinterSettings settings;
     settings.printerCodes[7] = "PLAIN\0\0"s;
     editions::WorkingRecord record;
     for (int n = 2; n <= 100; ++n) record[n] = std::string(s.layout->width(n), 'X');
     record[s.edition->bodyField] = "20";
     record[13] = "10";
-    print::PrintNpc(ctx, record, settings, {}, "Sheet");
+    print::PrintNpc(ctx, record, settings, "Sheet");
     std::istringstream lines(printer.received);
     int boxLines = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -255,9 +251,8 @@ TEST(DamagedForms, NoMarkCharacterReachesThePrinter) {
     std::ofstream(dir.file("R.VAR"), std::ios::binary) << form.fieldList;
     testing_support::FixedClock clock;
     platform::Platform plat{platform::realFileSystem(), clock};
-    testing_support::HeadlessConsole h;
     testing_support::CapturePrinter printer;
-    print::PrintContext ctx{h.con, plat.files, printer, print::kPrint20, kRegionPopup};
+    print::PrintContext ctx{plat.files, printer, print::kPrint20};
     print::PrinterSettings settings;
     settings.printerCodes[1] = "\x1b@";
     settings.printerCodes[2] =
@@ -267,7 +262,7 @@ TEST(DamagedForms, NoMarkCharacterReachesThePrinter) {
     settings.printerDoubleStrike = run % 3 ? "Y" : "N";
     editions::WorkingRecord record;
     for (size_t n = 0; n < record.size(); ++n) record[n] = std::string(n % 90, char('A' + n % 26));
-    print::PrintNpc(ctx, record, settings, {}, "R");
+    print::PrintNpc(ctx, record, settings, "R");
     EXPECT_FALSE(printer.isOpen);
     for (unsigned char c : printer.received) {
       ASSERT_FALSE(c == 1 || (c >= 231 && c <= 239)) << run << ": mark " << int(c);

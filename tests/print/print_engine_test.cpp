@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "console/boxes.h"
+#include "dialogues/print_screen.h"
 #include "platform/platform.h"
 #include "print/print_values.h"
 #include "support/capture_printer.h"
@@ -15,7 +16,7 @@
 
 using namespace std::string_literals;
 using platform::Recovery;
-using print::PrintContext;
+using PrintContext = dialogues::ScreenPrintContext;
 using testing_support::CapturePrinter;
 using testing_support::ChangeDir;
 using testing_support::HeadlessConsole;
@@ -66,7 +67,7 @@ struct Fixture {
     writeFile("Test.FRM", frm);
     writeFile("Test.VAR", var);
   }
-  void print() { print::PrintNpc(ctx, record, settings, colors, "Test"); }
+  void print() { dialogues::printOnScreen(ctx, record, settings, colors, "Test"); }
 };
 
 // One line of the test form and what it prints: the line text (with and without translation

@@ -24,7 +24,7 @@ std::string bytesOf(const std::string& path) {
 // A program's subsystems over a folder with three stored characters and the shipped forms.
 struct Folder {
   explicit Folder(const shell::ProgramEdition& ed) : edition(ed) {
-    const auto& layout = ed.layout;
+    const auto& layout = ed.engine.layout;
     std::string bytes;
     for (const char* name : {"Ann", "Bob", "Cy"}) {
       std::string r(static_cast<size_t>(layout.recordLength), ' ');
@@ -33,9 +33,10 @@ struct Folder {
       r.replace(static_cast<size_t>(layout.fields[3].offset), 4, "Solo");
       bytes += r;
     }
-    std::ofstream(dir.file(std::string(ed.storage.dataFile)), std::ios::binary) << bytes;
-    std::ofstream(dir.file(std::string(ed.storage.backupFile)), std::ios::binary) << "earlier";
-    const std::string form(ed.shell.printFormName);
+    std::ofstream(dir.file(std::string(ed.engine.storage.dataFile)), std::ios::binary) << bytes;
+    std::ofstream(dir.file(std::string(ed.engine.storage.backupFile)), std::ios::binary)
+        << "earlier";
+    const std::string form(ed.engine.printFormName);
     for (const char* ext : {".FRM", ".VAR"})
       std::filesystem::copy_file(std::string(KORVA_BUILD_DIR) + "/run/" + form + ext,
                                  dir.file(form + ext));
@@ -47,10 +48,14 @@ struct Folder {
     wiring = std::make_unique<shell::Subsystems>(app);
     wiring->storage().blankWorkingRecord(app.workingRecord);
   }
-  std::string data() const { return bytesOf(dir.file(std::string(edition.storage.dataFile))); }
-  std::string backup() const { return bytesOf(dir.file(std::string(edition.storage.backupFile))); }
+  std::string data() const {
+    return bytesOf(dir.file(std::string(edition.engine.storage.dataFile)));
+  }
+  std::string backup() const {
+    return bytesOf(dir.file(std::string(edition.engine.storage.backupFile)));
+  }
   void openRecord(int n) {
-    storage::Dialogues& s = wiring->storage();
+    dialogues::Dialogues& s = wiring->storage();
     s.position().recordNumber = n;
     s.data().read(s.position(), app.workingRecord);
   }

@@ -238,7 +238,7 @@ struct OtherCopy {
   console::MessageLines messages;
   editions::WorkingRecord record;
   storage::DataFile data;
-  storage::Dialogues dialogues;
+  dialogues::Dialogues dialogues;
 };
 
 template <typename Copy>

@@ -1,5 +1,5 @@
 // The save, delete and print dialogues of the sheet and the retrieve dialogue, as key scripts.
-#include "storage/dialogues.h"
+#include "dialogues/dialogues.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST(Dialogues, NameLineTrimsRoleAndName) {
   App a(kEdition20);
   a.record[3] = "  Med Tech   ";
   a.record[2] = " Dr. Vale                 ";
-  EXPECT_EQ(storage::nameLine(a.record), "Med Tech Dr. Vale");
+  EXPECT_EQ(dialogues::nameLine(a.record), "Med Tech Dr. Vale");
 }
 
 TEST(Dialogues, SheetQuestionsAndTheirBusyBoxes) {
@@ -238,7 +238,7 @@ TEST(Dialogues, PrintFromSheetPrintsOnlyOnYes) {
   int prints = 0;
   a.printNpc = [&](editions::WorkingRecord& s) {
     ++prints;
-    EXPECT_EQ(storage::nameLine(s), "Techie Printed");
+    EXPECT_EQ(dialogues::nameLine(s), "Techie Printed");
   };
   a.keys("n");
   a.dialogues.printFromSheet(a.record);
@@ -394,7 +394,7 @@ TEST(Retrieve, PrintingFromTheList) {
   std::vector<std::string> printed;
   Lines busy;
   a.printNpc = [&](editions::WorkingRecord& s) {
-    printed.push_back(storage::nameLine(s));
+    printed.push_back(dialogues::nameLine(s));
     busy = boxLines(a.con.frame());
   };
   // Print the second entry, refuse printing the first, then pick where the bar starts.

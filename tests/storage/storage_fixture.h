@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "console/popup_style.h"
+#include "dialogues/dialogues.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "storage/data_file.h"
-#include "storage/dialogues.h"
 #include "support/faulty_filesystem.h"
 #include "support/fixed_clock.h"
 #include "support/headless_terminal.h"
@@ -76,7 +76,7 @@ struct App {
   std::function<void(editions::WorkingRecord&)> printNpc;
   std::string retrievedFlag;
   storage::DataFile data;
-  storage::Dialogues dialogues;
+  dialogues::Dialogues dialogues;
 
   // Keys typed one by one as the program waits for them.
   void keys(const std::string& notation) { terminal.keys(notation); }

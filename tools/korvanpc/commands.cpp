@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "batch.h"
+#include "config/reader.h"
 #include "data_store.h"
 #include "formats/groups.h"
 #include "formats/writer.h"
@@ -18,7 +19,6 @@
 #include "platform/files.h"
 #include "print/print_edition.h"
 #include "print/print_engine.h"
-#include "shell/configuration.h"
 #include "text/utf8.h"
 
 namespace korvanpc {
@@ -94,12 +94,12 @@ const ToolEdition& editionOrFail(const std::string& version) {
 
 // The edition's data file in the current folder, in whatever letter case it exists.
 std::string dataFileHere(const ToolEdition& e) {
-  const std::string wanted = text::lowerCase(e.dataFile());
+  const std::string wanted = text::lowerCase(e.storage.dataFile);
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(".", ec))
     if (text::lowerCase(entry.path().filename().string()) == wanted)
       return entry.path().filename().string();
-  return std::string(e.dataFile());
+  return std::string(e.storage.dataFile);
 }
 
 struct ChosenFile {
@@ -145,15 +145,13 @@ struct Stored {
 std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s, bool listOrder,
                                  bool keepFields = false) {
   if (!s.role.empty()) roleOrFail(file.edition, s.role);
-  DataStore store(file.path, file.edition.program);
+  DataStore store(file.path, file.edition);
   if (!store.exists() && !s.records.empty()) throw ToolError(file.path + " does not exist");
   std::vector<Stored> all;
   const int count = store.forEachRecord([&](int n, const editions::WorkingRecord& fields) {
     try {
-      all.push_back({n,
-                     formats::fromRecord(fields, file.edition.format),
-                     fields[3] + std::string(5, ' ') + fields[2],
-                     {}});
+      all.push_back(
+          {n, formats::fromRecord(fields, file.edition.format), storage::listKey(fields), {}});
     } catch (const formats::FormatError& e) {
       throw ToolError(file.path + " is not a data file of edition " +
                       std::string(file.edition.format.version) + ": record " + std::to_string(n) +
@@ -223,7 +221,7 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
     if (&saveTo->edition != &edition)
       throw ToolError(*o.save + " is not a data file of edition " + o.edition);
     // The file is checked (its size, its lock, its room) before anything is rolled.
-    store.emplace(saveTo->path, edition.program);
+    store.emplace(saveTo->path, edition);
     store->checkRoom(o.count);
   }
 
@@ -306,7 +304,7 @@ int importCommand(const FileOptions& f, const std::string& jsonFile, std::ostrea
   } catch (const formats::FormatError& e) {
     throw ToolError(jsonFile + ": " + e.what());
   }
-  DataStore store(file.path, file.edition.program);
+  DataStore store(file.path, file.edition);
   store.count();  // refuses a file that is not whole records of the edition
   const int first = store.append(records);
   err << "imported " << all.size() << " characters into " << file.path << " as records " << first
@@ -317,32 +315,26 @@ int importCommand(const FileOptions& f, const std::string& jsonFile, std::ostrea
 int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err) {
   const ChosenFile file = chooseFile(f.edition, f.dataFile);
   const std::vector<Stored> chosen = selectStored(file, s, false, true);
-  if (!std::filesystem::exists(std::string(shell::kConfigFile)))
-    throw ToolError(std::string(shell::kConfigFile) +
+  const std::string configFile(config::kFileName);
+  if (!std::filesystem::exists(configFile))
+    throw ToolError(configFile +
                     " is missing in this folder; set up the printer with korvacfg --preset");
-  DataStore store(file.path, file.edition.program);
+  DataStore store(file.path, file.edition);
   platform::Platform& plat = store.platform();
-  shell::Settings settings;
-  console::ColorSet colors;
-  std::array<std::string, 14> fields;
-  shell::ReadConfiguration(plat.files, settings, colors, fields);
-  const bool selected = std::any_of(
-      settings.printerCodes.begin() + 1, settings.printerCodes.end(), [](const std::string& code) {
-        return std::any_of(code.begin(), code.end(), [](char c) { return c != ' ' && c != '\0'; });
-      });
-  if (!selected)
-    throw ToolError("no printer type is selected in " + std::string(shell::kConfigFile) +
+  const config::Values values = config::readConfiguration(plat.files).values;
+  const print::PrinterSettings settings{values.printerCodes, values.printerGraphics,
+                                        values.printerDoubleStrike};
+  if (!print::printerSelected(settings))
+    throw ToolError("no printer type is selected in " + configFile +
                     "; set one with korvacfg --preset");
-  const shell::ProgramEdition& program = file.edition.program;
-  const std::string form(program.shell.printFormName);
+  const std::string form(file.edition.printFormName);
   // Printer forms absent from this folder come from the installed ones, as for the programs.
   plat.files.setShippedFiles(platform::installedShareFolder(), {form + ".FRM", form + ".VAR"});
-  print::PrintContext context{store.console(), plat.files, *plat.printer, program.print,
-                              program.popups.printer};
+  print::PrintContext context{plat.files, *plat.printer, file.edition.print};
   // Each stored record is printed as the program prints it after retrieving it.
   for (const Stored& c : chosen) {
     editions::WorkingRecord record = *c.fields;
-    print::PrintNpc(context, record, settings, colors, form);
+    print::PrintNpc(context, record, settings, form);
   }
   err << "printed " << chosen.size() << " characters\n";
   return 0;

@@ -10,8 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "errors/error_table.h"
-#include "quiet_platform.h"
+#include "platform/error_table.h"
 
 namespace korvanpc {
 namespace {
@@ -31,7 +30,7 @@ class ToolTrap : public platform::ErrorTrap {
     if (errorNumber == platform::err::DiskFull && failure == EFBIG)
       throw ToolError(path_ + ": file size limit reached (error " + std::to_string(errorNumber) +
                       ")");
-    throw ToolError(path_ + ": " + std::string(errors::lookupError(errorNumber).title) +
+    throw ToolError(path_ + ": " + std::string(platform::lookupError(errorNumber).title) +
                     " (error " + std::to_string(errorNumber) + ")");
   }
 
@@ -58,12 +57,11 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 struct DataStore::Parts {
-  Parts(const std::string& path, const shell::ProgramEdition& programEdition)
+  Parts(const std::string& path, const engine::Edition& edition)
       : trap(path),
-        con(terminal),
-        plat(fileSystem, clock),
-        layout(programEdition.layout),
-        storageEdition(programEdition.storage) {
+        plat(fileSystem, platform::systemClock()),
+        layout(edition.layout),
+        storageEdition(edition.storage) {
     const std::filesystem::path p(path);
     fileName = p.filename().string();
     // The data file under the name given, in the folder given.
@@ -81,10 +79,7 @@ struct DataStore::Parts {
   }
 
   ToolTrap trap;
-  NoScreen terminal;
-  console::Console con;
   platform::FileSystem fileSystem;
-  StoppedClock clock;
   platform::Platform plat;
   const editions::RecordLayout& layout;
   std::string fileName;
@@ -93,17 +88,13 @@ struct DataStore::Parts {
   std::optional<storage::DataFile> dataFile;
 };
 
-DataStore::DataStore(const std::string& path, const shell::ProgramEdition& edition)
+DataStore::DataStore(const std::string& path, const engine::Edition& edition)
     : path_(path), parts_(std::make_unique<Parts>(path, edition)) {}
 
 DataStore::~DataStore() = default;
 
 platform::Platform& DataStore::platform() {
   return parts_->plat;
-}
-
-console::Console& DataStore::console() {
-  return parts_->con;
 }
 
 bool DataStore::exists() const {

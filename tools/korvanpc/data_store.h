@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "editions/record_layout.h"
+#include "engine/edition.h"
 #include "platform/platform.h"
-#include "shell/program_edition.h"
 #include "storage/data_file.h"
 
 namespace korvanpc {
@@ -24,7 +23,7 @@ struct ToolError : std::runtime_error {
 class DataStore {
  public:
   // The data file at `path` (a path; created when a write needs it) of the edition's layout.
-  DataStore(const std::string& path, const shell::ProgramEdition& edition);
+  DataStore(const std::string& path, const engine::Edition& edition);
   ~DataStore();
   DataStore(const DataStore&) = delete;
   DataStore& operator=(const DataStore&) = delete;
@@ -46,9 +45,8 @@ class DataStore {
   // or flushing fails. Callers count() first, which refuses a file of partial records.
   int append(const std::vector<editions::WorkingRecord>& records);
 
-  // The platform and console the store works with; the print command prints through them.
+  // The platform the store works with; the print command prints through it.
   platform::Platform& platform();
-  console::Console& console();
 
  private:
   int recordsIn(long long bytes) const;

@@ -18,32 +18,30 @@ std::string folded(std::string_view text) {
 }  // namespace
 
 const ToolEdition& toolEdition20() {
-  static const ToolEdition e{shell::kProgram20, formats::kFormat20};
-  return e;
+  return engine::kEdition20;
 }
 
 const ToolEdition& toolEdition10() {
-  static const ToolEdition e{shell::kProgram10, formats::kFormat10};
-  return e;
+  return engine::kEdition10;
 }
 
 const ToolEdition* editionNamed(std::string_view version) {
-  for (const ToolEdition* e : {&toolEdition20(), &toolEdition10()})
+  for (const ToolEdition* e : engine::allEditions())
     if (e->format.version == version) return e;
   return nullptr;
 }
 
 const ToolEdition* editionOfFile(const std::string& path) {
   const std::string name = folded(std::filesystem::path(path).filename().string());
-  for (const ToolEdition* e : {&toolEdition20(), &toolEdition10()})
-    if (folded(e->dataFile()) == name) return e;
+  for (const ToolEdition* e : engine::allEditions())
+    if (folded(e->storage.dataFile) == name) return e;
   return nullptr;
 }
 
 std::vector<const generation::RoleEntry*> rolesOf(const ToolEdition& e) {
   std::vector<const generation::RoleEntry*> roles;
-  for (const generation::RoleEntry& r : e.generation().roles)
-    if (r.letter != e.generation().retrieveLetter) roles.push_back(&r);
+  for (const generation::RoleEntry& r : e.generation.roles)
+    if (r.letter != e.generation.retrieveLetter) roles.push_back(&r);
   return roles;
 }
 

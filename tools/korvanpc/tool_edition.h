@@ -1,23 +1,17 @@
-// One edition as the tool sees it: the program's edition, its generation tables and the
-// formats' view, chosen by version or by a data file's name.
+// The editions as the tool sees them (the engine's, chosen by version or by a data file's name)
+// and the role look-up.
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "formats/character.h"
+#include "engine/edition.h"
 #include "generation/generation_edition.h"
-#include "shell/program_edition.h"
 
 namespace korvanpc {
 
-struct ToolEdition {
-  const shell::ProgramEdition& program;
-  const formats::FormatEdition& format;
-  const generation::GenerationEdition& generation() const { return program.generation; }
-  std::string_view dataFile() const { return program.storage.dataFile; }
-};
+using ToolEdition = engine::Edition;
 
 const ToolEdition& toolEdition20();
 const ToolEdition& toolEdition10();

@@ -1,10 +1,10 @@
 // Error table and class explanations.
-#include "errors/error_table.h"
+#include "platform/error_table.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace errors {
+namespace platform {
 namespace {
 
 constexpr TextLines kShelledTooDeeply = {"It is possible that you may be",
@@ -95,4 +95,4 @@ const TextLines& classExplanation(int errorClass) {
   return kExplanations[errorClass];
 }
 
-}  // namespace errors
+}  // namespace platform

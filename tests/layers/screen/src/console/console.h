@@ -1,0 +1,2 @@
+// The console header the include above names.
+#pragma once
