@@ -67,7 +67,7 @@ TEST_P(Tmux, ScreensAndFiles) {
         },
         "the expected screen", std::chrono::seconds(5));
     const std::string report = scenarios::compareScreen(s, i, screenOf(t, colours));
-    ASSERT_EQ(report, "") << "(in tmux)";
+    if (!report.empty()) FAIL() << "in tmux, " << report;
   }
   for (const std::string& problem : scenarios::checkFiles(s, t.work().path()))
     ADD_FAILURE() << problem;
