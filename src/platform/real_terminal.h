@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "platform/screen_diff.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -17,30 +17,6 @@ struct RealTerminalOptions {
   std::string type;           // terminal type; empty takes $TERM
   bool handleSignals = true;  // restore on fatal signals, suspend on Ctrl+Z, follow resizes
 };
-
-// How attribute bytes are shown, chosen from what the terminal offers.
-enum class ColorMode {
-  Sixteen,  // 16 colours: bright foregrounds are colours 8..15
-  Eight,    // 8 colours: bright foregrounds are shown bold
-  Mono,     // no colours: backgrounds other than black are shown reversed
-};
-
-struct CellStyle {
-  short pair = 0;
-  bool bold = false;
-  bool blink = false;
-  bool reverse = false;
-  bool operator==(const CellStyle&) const = default;
-};
-
-// The terminal colour number of a colour number 0..15 (the PC order: 1 blue, 4 red, 6 brown).
-int terminalColor(int color);
-// The colour pair and video attributes that show an attribute byte.
-CellStyle cellStyle(unsigned char attribute, ColorMode mode);
-// The colour pair of the border colour 0..15.
-short borderPair(int border, ColorMode mode);
-// The notice shown while the terminal is smaller than 80x25, wrapped to its width.
-std::vector<std::string> smallTerminalNotice(int rows, int cols);
 
 class RealTerminal : public Terminal {
  public:
