@@ -8,10 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVA_FUZZ_BUILD:-$root/build-fuzz}
 run=$build/run
 corpus=$root/fuzz/corpus
-ninja -C "$build" fuzz_seeds help_files printer_forms korvacfg >/dev/null
+ninja -C "$build" fuzz_seeds help_files printer_forms korvacfg korvanpc >/dev/null
 
 rm -rf "$corpus"
 mkdir -p "$corpus"/{config_fuzz,storage_fuzz,help_window_fuzz,help_source_fuzz,print_form_fuzz,program_fuzz}
+mkdir -p "$corpus"/{json_import_fuzz,data_file_read_fuzz,help_source_read_fuzz,form_source_fuzz}
 "$build/fuzz/fuzz_seeds" "$corpus" "$run"
 
 cfg=$corpus/config_fuzz
@@ -60,3 +61,32 @@ done
   cat "$corpus/program_fuzz/ed20_shipped"
   printf '@@@@O\007\000Fuzz\013\022\005\001C\015\022\001\024\001'
 } >"$corpus/program_fuzz/ed20_keys"
+
+# The fast readers: the same data files and help sources, the form sources and the built form
+# files (text and field list), and JSON exports of each edition, both in one document, and a
+# name at, past and outside its field.
+cp "$corpus"/storage_fuzz/* "$corpus/data_file_read_fuzz/"
+cp "$root"/data/help/korva0[12].txt "$corpus/help_source_read_fuzz/"
+head -c 320 "$run/KORVA02.HL" >"$corpus/help_source_read_fuzz/korva02_index_only.hl"
+cp "$root"/data/forms/Korva0[12].form "$corpus/form_source_fuzz/"
+for ed in 02 01; do
+  { cat "$run/Korva$ed.FRM"; printf '@@@@'; cat "$run/Korva$ed.VAR"; } \
+    >"$corpus/form_source_fuzz/korva${ed}_files"
+done
+json=$corpus/json_import_fuzz
+"$run/korvanpc" generate --edition 2.0 --role solo --role netrunner --count 2 --seed 7 \
+  --format json --output "$json/ed20.json"
+"$run/korvanpc" generate --edition 1.0 --count 2 --seed 8 --format json --output "$json/ed10.json"
+python3 - "$json" <<'PY'
+import json, sys
+out = sys.argv[1]
+a = open(out + "/ed20.json").read().rstrip()
+b = open(out + "/ed10.json").read().strip()
+open(out + "/mixed.json", "w").write(a[:-1].rstrip() + ",\n" + b[1:])
+first = json.loads(a)[0]
+for tag, name in (("name_at_width", "x" * 25), ("name_too_long", "x" * 26),
+                  ("name_outside_code_page", "\u0141ukasz")):
+    entry = dict(first)
+    entry["name"] = name
+    open(f"{out}/{tag}.json", "w").write(json.dumps([entry], ensure_ascii=False, indent=1))
+PY

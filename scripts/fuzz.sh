@@ -11,7 +11,8 @@ seconds="${1:-20}"
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(config_fuzz storage_fuzz help_window_fuzz help_source_fuzz print_form_fuzz program_fuzz)
+  targets=(config_fuzz storage_fuzz help_window_fuzz help_source_fuzz print_form_fuzz program_fuzz
+    json_import_fuzz data_file_read_fuzz help_source_read_fuzz form_source_fuzz)
 fi
 jobs="$(nproc)"
 if ((jobs > 8)); then jobs=8; fi
@@ -21,7 +22,8 @@ ninja -C "$build" -j "$jobs" fuzz_targets
 
 # Largest input of each target: a few records of the file it stands for.
 declare -A max_len=([config_fuzz]=1024 [storage_fuzz]=16384 [help_window_fuzz]=32768
-  [help_source_fuzz]=32768 [print_form_fuzz]=16384 [program_fuzz]=65536)
+  [help_source_fuzz]=32768 [print_form_fuzz]=16384 [program_fuzz]=65536 [json_import_fuzz]=8192
+  [data_file_read_fuzz]=16384 [help_source_read_fuzz]=32768 [form_source_fuzz]=16384)
 mkdir -p "$build/fuzz/findings"
 failed=()
 for t in "${targets[@]}"; do
@@ -34,6 +36,7 @@ for t in "${targets[@]}"; do
     -print_final_stats=1 -artifact_prefix="$build/fuzz/findings/$t-" \
     "$work" "$root/fuzz/corpus/$t" >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/$t /"
+    grep -E '^#[0-9]+.*DONE' "$log" | sed "s/^/$t /"
   else
     failed+=("$t")
     tail -n 40 "$log"
