@@ -252,6 +252,33 @@ bool FieldEditor::editableRun() const {
   return f.picture.find_first_not_of(f.picture[0]) == std::string::npos;
 }
 
+// What each key does besides typing, in one table: where the cursor steps (1 right, -1 left, 0
+// stays), what else happens, and whether the key ends the form once the field accepts its value.
+// Every key here but Insert leaves insert mode; Insert switches it. A key missing from the table
+// only leaves insert mode, and a control key then steps right.
+const FieldEditor::KeyAction* FieldEditor::keyAction(const std::string& key) {
+  static const KeyAction kKeyActions[] = {
+      {keys::KeyEsc, 0, nullptr, true, true},
+      {keys::KeyEnter, 1, &FieldEditor::nextFieldKey, false, true},
+      {keys::KeyBackspace, -1, nullptr, false, true},
+      {keys::KeyTab, 1, &FieldEditor::tabKey, false, true},
+      {keys::KeyCtrlY, 0, &FieldEditor::clearFieldKey, false, true},
+      {keys::KeyInsert, 0, &FieldEditor::insertKey, false, false},
+      {keys::KeyDelete, 0, &FieldEditor::deleteCharacter, false, true},
+      {keys::KeyRight, 1, nullptr, false, true},
+      {keys::KeyLeft, -1, nullptr, false, true},
+      {keys::KeyUp, 0, &FieldEditor::upKey, false, true},
+      {keys::KeyDown, 0, &FieldEditor::downKey, false, true},
+      {keys::KeyPgUp, 0, nullptr, true, true},
+      {keys::KeyPgDn, 0, nullptr, true, true},
+      {keys::KeyHome, 0, nullptr, true, true},
+      {keys::KeyEnd, 0, nullptr, true, true},
+  };
+  for (const KeyAction& a : kKeyActions)
+    if (a.key == key) return &a;
+  return nullptr;
+}
+
 bool FieldEditor::handleKey(const std::string& key) {
   lastKey_ = key;
   if (keys::isExtended(key) &&
@@ -259,77 +286,49 @@ bool FieldEditor::handleKey(const std::string& key) {
        functionKeys_.find(static_cast<char>(keys::scanCode(key))) != std::string::npos))
     callHook();
   con_.Locate(std::nullopt, std::nullopt, 0);
-  step_ = 1;
   const auto code = static_cast<unsigned char>(key[0]);
   if (code > 27) {
+    step_ = 1;
     typeCharacter(key[0]);
     return false;
   }
-  if (keys::isExtended(key)) {
-    const unsigned char scan = keys::scanCode(key);
-    const bool ends = scan == keys::kScanPgUp || scan == keys::kScanPgDn ||
-                      scan == keys::kScanHome || scan == keys::kScanEnd;
-    handleExtended(scan);
-    return ends && leaveCheck();
-  }
-  insert_ = false;
-  switch (key[0]) {
-    case keys::kCodeEsc:
-      step_ = 0;
-      return leaveCheck();
-    case keys::kCodeEnter:
-      move_ = Move::Next;
-      break;
-    case keys::kCodeBackspace:
-      step_ = -1;
-      break;
-    case keys::kCodeTab:
-      p_ += 4;
-      break;
-    case keys::kCodeCtrlY:
-      cur().value.assign(cur().value.size(), ' ');
-      displayField(f_);
-      modified_ = true;
-      step_ = 0;
-      p_ = 1;
-      break;
-    default:
-      break;
-  }
-  return false;
+  const KeyAction* action = keyAction(key);
+  if (action == nullptr || action->leavesInsert) insert_ = false;
+  step_ = action ? action->step : (keys::isExtended(key) ? 0 : 1);
+  if (action && action->also) (this->*action->also)();
+  return action && action->endsForm && leaveCheck();
 }
 
-void FieldEditor::handleExtended(unsigned char scan) {
-  step_ = 0;
-  bool switchedOn = false;
-  switch (scan) {
-    case keys::kScanInsert:
-      if (!insert_) {
-        if (editableRun())
-          switchedOn = true;
-        else
-          con_.Beep();
-      }
-      break;
-    case keys::kScanRight:
-      step_ = 1;
-      break;
-    case keys::kScanLeft:
-      step_ = -1;
-      break;
-    case keys::kScanUp:
-      move_ = Move::Up;
-      break;
-    case keys::kScanDown:
-      move_ = Move::Down;
-      break;
-    case keys::kScanDelete:
-      deleteCharacter();
-      break;
-    default:
-      break;
-  }
-  insert_ = switchedOn;
+void FieldEditor::nextFieldKey() {
+  move_ = Move::Next;
+}
+
+void FieldEditor::upKey() {
+  move_ = Move::Up;
+}
+
+void FieldEditor::downKey() {
+  move_ = Move::Down;
+}
+
+void FieldEditor::tabKey() {
+  p_ += 4;
+}
+
+void FieldEditor::clearFieldKey() {
+  cur().value.assign(cur().value.size(), ' ');
+  displayField(f_);
+  modified_ = true;
+  p_ = 1;
+}
+
+void FieldEditor::insertKey() {
+  if (insert_)
+    insert_ = false;
+  else if (editableRun())
+    insert_ = true;
+  else
+    con_.Beep();
 }
 
 void FieldEditor::typeCharacter(char ch) {

@@ -83,8 +83,22 @@ class FieldEditor {
   void printValue(int k, int from, int to);
   void showCursor();
   std::string readKey();
+  // A key other than a typed character: its step, its action and whether it ends the form.
+  struct KeyAction {
+    std::string key;
+    int step;
+    void (FieldEditor::*also)();  // nullptr: nothing besides the step
+    bool endsForm;
+    bool leavesInsert;
+  };
+  static const KeyAction* keyAction(const std::string& key);
   bool handleKey(const std::string& key);
-  void handleExtended(unsigned char scan);
+  void nextFieldKey();
+  void upKey();
+  void downKey();
+  void tabKey();
+  void clearFieldKey();
+  void insertKey();
   void typeCharacter(char ch);
   void decimalPoint();
   void insertCharacter(char ch);
