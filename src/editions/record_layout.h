@@ -1,5 +1,5 @@
 // The working record (texts 0..200 mirroring one data-file record) and the byte layout of a
-// record in each edition's data file.
+// record in each edition's data file, made from the field table's widths.
 #pragma once
 #include <array>
 #include <string>
@@ -17,8 +17,11 @@ struct FieldPosition {
 struct RecordLayout {
   int recordLength;
   int lastField;                          // 80 (edition 1.0: 67)
+  int column;                             // the edition's column of the field table
   std::array<FieldPosition, 101> fields;  // 1..100
-  int width(int field) const { return field >= 1 && field <= 100 ? fields[field].width : 0; }
+  constexpr int width(int field) const {
+    return field >= 1 && field <= 100 ? fields[field].width : 0;
+  }
 };
 
 extern const RecordLayout kLayout20;

@@ -11,8 +11,6 @@ namespace formats {
 namespace {
 
 constexpr int kStoredFlag = 1;
-constexpr int kAgeField = 5;
-constexpr size_t kSkillNameWidth = 22;
 
 std::string_view trimRight(std::string_view text) {
   size_t end = text.size();
@@ -45,9 +43,9 @@ Number readNumber(std::string_view name, std::string_view text) {
   return value;
 }
 
-// A skill name is stored padded with dots to 22 characters.
-std::string_view undotted(std::string_view text) {
-  if (text.size() <= kSkillNameWidth)
+// A text padded with dots loses them when it is read, unless it is longer than its field.
+std::string_view undotted(std::string_view text, size_t width) {
+  if (text.size() <= width)
     while (!text.empty() && text.back() == '.') text.remove_suffix(1);
   return text;
 }
@@ -63,11 +61,8 @@ void put(std::string_view name, editions::WorkingRecord& record, int field, std:
 
 }  // namespace
 
-const FormatEdition kFormat20{"2.0", editions::kLayout20, {}};
-const FormatEdition kFormat10{"1.0",
-                              editions::kLayout10,
-                              {"Athletics", "Awareness", "Brawl", "Martial Arts", "Melee", "Pistol",
-                               "Rifle", "Stealth", "Primary", "Secondary"}};
+const FormatEdition kFormat20{"2.0", editions::kLayout20};
+const FormatEdition kFormat10{"1.0", editions::kLayout10};
 
 const FormatEdition* formatEdition(std::string_view version) {
   if (version == kFormat20.version) return &kFormat20;
@@ -98,40 +93,45 @@ std::string fromCodePage(std::string_view bytes) {
 Character fromRecord(const editions::WorkingRecord& record, const FormatEdition& edition) {
   Character c;
   c.edition = &edition;
-  forEachValue(c, [&](std::string_view name, int field, auto& value) {
+  forEachValue(c, [&](const editions::FieldEntry& entry, int field, auto& value) {
     if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
-      if (field > 0) value = readNumber(name, record[field]);
+      if (field > 0) value = readNumber(entry.key, record[field]);
     } else if (field > 0) {
       std::string_view text = trimRight(record[field]);
-      if (field >= 68 && field <= 77) text = undotted(text);
+      if (entry.padding == editions::Padding::Dots)
+        text = undotted(text, static_cast<size_t>(edition.layout.width(field)));
       // Letters of plain ASCII read the same in both character sets.
       if (ascii(text))
         value.assign(text);
       else
         value = fromCodePage(text);
+    } else {
+      value = entry.in[edition.layout.column].fixed;
     }
   });
-  if (!edition.storesSkillNames())
-    for (int k = 0; k < 10; ++k) c.skills[k].name = edition.fixedSkillNames[k];
   return c;
 }
 
 void toRecord(const Character& c, editions::WorkingRecord& record) {
   const editions::RecordLayout& layout = c.edition->layout;
   record[kStoredFlag] = "Y";
-  forEachValue(c, [&](std::string_view name, int field, const auto& value) {
+  forEachValue(c, [&](const editions::FieldEntry& entry, int field, const auto& value) {
     if (field == 0) return;
     if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
       std::string text;
-      if (value) text = (field == kAgeField && *value >= 0 ? " " : "") + std::to_string(*value);
-      put(name, record, field, std::move(text), layout);
+      if (value)
+        text = (entry.padding == editions::Padding::LeadingBlank && *value >= 0 ? " " : "") +
+               std::to_string(*value);
+      put(entry.key, record, field, std::move(text), layout);
     } else {
       std::optional<std::string> bytes = toCodePage(value);
       if (!bytes)
-        throw FormatError("field " + std::string(name) + " has a character outside the code page");
-      if (field >= 68 && field <= 77 && bytes->size() < kSkillNameWidth)
-        bytes->resize(kSkillNameWidth, '.');
-      put(name, record, field, std::move(*bytes), layout);
+        throw FormatError("field " + std::string(entry.key) +
+                          " has a character outside the code page");
+      const size_t width = static_cast<size_t>(layout.width(field));
+      if (entry.padding == editions::Padding::Dots && bytes->size() < width)
+        bytes->resize(width, '.');
+      put(entry.key, record, field, std::move(*bytes), layout);
     }
   });
 }

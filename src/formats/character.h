@@ -22,8 +22,6 @@ struct FormatError : std::runtime_error {
 struct FormatEdition {
   std::string_view version;  // "2.0" / "1.0"
   const editions::RecordLayout& layout;
-  // Skill names when the record holds none (edition 1.0 prints fixed labels).
-  std::array<std::string_view, 10> fixedSkillNames;
   bool storesSkillNames() const { return layout.lastField >= 80; }
 };
 
@@ -90,10 +88,10 @@ Character fromRecord(const editions::WorkingRecord& record, const FormatEdition&
 // long for its field.
 void toRecord(const Character& c, editions::WorkingRecord& record);
 
-// Every value of a character in document order, with its name in the formats ("stats.INT",
-// "cyberware.arms.1.option") and its record field (0: none in this edition). `visit` is called
-// as visit(name, field, std::string&) or visit(name, field, Number&); C is Character or const
-// Character.
+// Every value of a character in document order, with its entry of the field table (whose key
+// is its name in the formats, "stats.INT", "cyberware.arms.1.option") and its record field (0:
+// none in this edition). `visit` is called as visit(entry, field, std::string&) or
+// visit(entry, field, Number&); C is Character or const Character.
 template <class C, class Visit>
 void forEachValue(C& c, Visit&& visit);
 

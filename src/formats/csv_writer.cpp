@@ -1,4 +1,5 @@
-// CSV (RFC 4180): a header row of the value names, then one row per character, CRLF line ends.
+// CSV (RFC 4180): a header row of the field table's keys, then one row per character, CRLF line
+// ends.
 #include <type_traits>
 
 #include "formats/writer.h"
@@ -27,14 +28,16 @@ class CsvWriter : public Writer {
   void begin() override {
     out << "edition,seed";
     Character header;
-    forEachValue(header, [&](std::string_view name, int, const auto&) { out << ',' << name; });
+    forEachValue(header, [&](const editions::FieldEntry& entry, int, const auto&) {
+      out << ',' << entry.key;
+    });
     out << "\r\n";
   }
 
   void write(const Character& c) override {
     out << c.edition->version << ',';
     if (c.seed) out << *c.seed;
-    forEachValue(c, [&](std::string_view, int, const auto& value) {
+    forEachValue(c, [&](const editions::FieldEntry&, int, const auto& value) {
       out << ',';
       if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
         if (value) out << *value;

@@ -1,5 +1,7 @@
-// JSON: an array of one object per character; the object's members follow the value names of
-// forEachValue ("cyberware.arms.1.option" is cyberware -> arms -> first element -> option).
+// JSON: an array of one object per character; the object's members follow the keys of the field
+// table ("cyberware.arms.1.option" is cyberware -> arms -> first element -> option). Reading
+// checks each value as the sheet would.
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
@@ -7,6 +9,7 @@
 #include <type_traits>
 
 #include "formats/writer.h"
+#include "text/utf8.h"
 
 namespace formats {
 namespace {
@@ -39,9 +42,9 @@ int positionOf(std::string_view part) {
   return ec == std::errc() && end == part.data() + part.size() ? n : 0;
 }
 
-// Value names whose first part is one of these exist only in edition 2.0 documents.
-bool onlyIn20(std::string_view name) {
-  return name.starts_with("current.");
+// Whether an entry is a member of the documents of a character's edition.
+bool inDocument(const Character& c, const editions::FieldEntry& entry) {
+  return entry.in[c.edition->layout.column].inDocuments();
 }
 
 void putString(std::string& out, std::string_view text) {
@@ -137,9 +140,8 @@ void emitCharacter(std::string& out, const Character& c, PutValue&& put) {
   ObjectEmitter emit(out);
   emit.member("edition", [&] { put(std::string_view(c.edition->version)); });
   if (c.seed) emit.member("seed", [&] { put(*c.seed); });
-  forEachValue(c, [&](std::string_view name, int, const auto& value) {
-    if (onlyIn20(name) && !c.edition->storesSkillNames()) return;
-    emit.member(name, [&] { put(value); });
+  forEachValue(c, [&](const editions::FieldEntry& entry, int, const auto& value) {
+    if (inDocument(c, entry)) emit.member(entry.key, [&] { put(value); });
   });
   emit.finish();
   out += "\n  }";
@@ -203,20 +205,40 @@ void putCharacter(std::string& out, const Character& c) {
   };
   put(std::string_view(c.edition->version));
   if (c.seed) put(*c.seed);
-  forEachValue(c, [&](std::string_view name, int, const auto& value) {
-    if (!onlyIn20(name) || c.edition->storesSkillNames()) put(value);
+  forEachValue(c, [&](const editions::FieldEntry& entry, int, const auto& value) {
+    if (inDocument(c, entry)) put(value);
   });
   out += t.after;
 }
 
-// The exact length of each array of a document.
+// The exact length of an array of a document: the highest position after `path` among the
+// table's keys.
 int arrayLength(std::string_view path) {
-  if (path == "skills" || path == "notes") return 10;
-  if (path == "cyberware.arms" || path == "cyberware.legs" || path == "cyberware.eyes") return 2;
-  if (path.starts_with("cyberware.eyes.")) return 3;
-  if (path == "cyberware.cyberaudio") return 5;
-  if (path == "cyberware.optionware") return 4;
-  return 0;
+  int length = 0;
+  for (const editions::FieldEntry& entry : editions::kFieldTable) {
+    const std::string_view key = entry.key;
+    if (key.size() <= path.size() || !key.starts_with(path) || key[path.size()] != '.') continue;
+    length = std::max(length, positionOf(partsOf(key.substr(path.size() + 1))[0]));
+  }
+  return length;
+}
+
+// A value as the JSON writer writes it, for messages.
+std::string shown(const auto& value) {
+  std::string text;
+  putValue(text, value);
+  return text;
+}
+
+// The first character of a UTF-8 text that is a control character (the keyboard's Enter, Tab,
+// Backspace and DEL among them), which no field of the sheet takes; "" for none.
+std::string_view firstControl(std::string_view utf8) {
+  for (std::string_view rest = utf8; !rest.empty();) {
+    const text::Utf8Char c = text::readUtf8(rest);
+    if (c.code < 32 || c.code == 127) return rest.substr(0, c.length);
+    rest.remove_prefix(c.length);
+  }
+  return {};
 }
 
 class EntryReader {
@@ -272,8 +294,14 @@ class EntryReader {
       if (!seed->is_number_unsigned()) fail("seed", "is not a whole number of 0 or more");
       c.seed = seed->get<std::uint64_t>();
     }
-    forEachValue(c, [&](std::string_view name, int field, auto& value) {
-      if (field == 0) return;
+    const int column = c.edition->layout.column;
+    forEachValue(c, [&](const editions::FieldEntry& entry, int field, auto& value) {
+      const std::string_view name = entry.key;
+      if (field == 0) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
+          value = entry.in[column].fixed;
+        return;
+      }
       const Json& node = at(name);
       if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
         if (node.is_null()) {
@@ -288,16 +316,28 @@ class EntryReader {
       } else {
         if (!node.is_string()) fail(name, "is not a text");
         value = node.get<std::string>();
+        if (const std::string_view control = firstControl(value); !control.empty())
+          fail(name, "holds " + shown(value) + "; the sheet does not take " + shown(control));
       }
     });
-    if (!c.edition->storesSkillNames())
-      for (int k = 0; k < 10; ++k) c.skills[k].name = c.edition->fixedSkillNames[k];
     // The record copy finds what does not fit; its message names the field.
     try {
       toRecord(c, record);
     } catch (const FormatError& e) {
       throw FormatError("entry " + std::to_string(number) + ": " + e.what());
     }
+    // What fits is checked as the sheet checks it when its field is left.
+    forEachValue(c, [&](const editions::FieldEntry& entry, int field, const auto& value) {
+      if (field == 0) return;
+      const editions::InEdition& in = entry.in[column];
+      const std::string& text = record[field];
+      if (editions::sheetTakes(in.check, in.width, text)) return;
+      if (in.check.hasChoices())
+        fail(entry.key, "holds " + shown(value) + "; the sheet takes " +
+                            editions::choicesInWords(in.check) + " or a blank");
+      const std::string refused = fromCodePage(text.substr(editions::firstUntypedByte(text), 1));
+      fail(entry.key, "holds " + shown(value) + "; the sheet does not take " + shown(refused));
+    });
     return c;
   }
 

@@ -29,6 +29,16 @@ int nextPage(const SheetEdition& edition, int page, const std::string& key) {
 
 void keyHook(SheetContext& sheet, FieldEditor& editor);
 
+// The field spec options after the data option that give the editor a field's check: a number
+// with a digit for each place, letters typed as capitals, a line that runs on into the next.
+std::string editorOptions(const editions::InEdition& in) {
+  const size_t width = static_cast<size_t>(in.width);
+  if (in.check.numeric) return ",T>N,P>" + std::string(width, '#');
+  if (!in.check.letters.empty()) return ",P>" + std::string(width, '^');
+  if (in.check.flowsOn) return ",T>C";
+  return "";
+}
+
 void showPage(SheetContext& sheet) {
   console::Console& con = sheet.con;
   const SheetEdition& edition = sheet.edition;
@@ -136,10 +146,11 @@ void drawSheetFrame(console::Console& con, const SheetEdition& edition, int page
 std::vector<FormField> sheetForm(const editions::WorkingRecord& record, const SheetPage& page) {
   std::vector<FormField> form;
   for (const SheetField& f : page.fields) {
+    const editions::InEdition& in = f.entry->in[static_cast<size_t>(page.column)];
     char position[16];
     std::snprintf(position, sizeof position, "%02d,%02d,D>", f.row, f.col);
-    form.push_back({position + std::string(f.options), record[static_cast<size_t>(f.recordField)],
-                    std::string(f.choiceList)});
+    form.push_back({position + editorOptions(in), record[static_cast<size_t>(f.entry->number)],
+                    editions::choiceCells(in.check, in.width)});
   }
   return form;
 }
@@ -149,7 +160,7 @@ void copyEditedValues(const SheetEdition& edition, editions::WorkingRecord& reco
   if (page != 1 && page != 2) return;
   const std::vector<SheetField>& fields = edition.page(page).fields;
   for (size_t k = 0; k < fields.size() && k < values.size(); ++k)
-    record[static_cast<size_t>(fields[k].recordField)] = values[k];
+    record[static_cast<size_t>(fields[k].entry->number)] = values[k];
 }
 
 }  // namespace sheet

@@ -1,10 +1,12 @@
 // The two pages of the character sheet in each edition, as data: the fixed texts of each frame
-// (rows and columns from 1), the field list of each page in editing order with the record field
-// each shows, and the page that follows each key that ends the editor.
+// (rows and columns from 1), the field list of each page in editing order with the entry of the
+// field table each shows, and the page that follows each key that ends the editor.
 #pragma once
 #include <array>
 #include <string_view>
 #include <vector>
+
+#include "editions/field_table.h"
 
 namespace sheet {
 
@@ -14,17 +16,22 @@ struct FrameText {
   std::string_view text;
 };
 
+// Where a field of the field table stands on a page; what it takes is the table's.
 struct SheetField {
   int row;
   int col;
-  int recordField;
-  std::string_view options;  // spec options after the data option: "", ",P>^", ",T>N,P>##", ",T>C"
-  std::string_view choiceList;
+  const editions::FieldEntry* entry;
 };
+
+// The field of `key` at row, col; a key the field table lacks does not build.
+consteval SheetField at(int row, int col, std::string_view key) {
+  return {row, col, &editions::fieldNamed(key)};
+}
 
 struct SheetPage {
   std::vector<FrameText> texts;
   std::vector<SheetField> fields;
+  int column;  // the edition's column of the field table
 };
 
 // The page shown after the editor ended with each key (0 leaves the sheet).
@@ -45,10 +52,6 @@ struct SheetEdition {
   // Page 1 or 2.
   const SheetPage& page(int number) const { return number == 1 ? page1 : page2; }
 };
-
-inline constexpr std::string_view sexChoices = " MF";
-inline constexpr std::string_view scoreChoices10 = "   0 1 2 3 4 5 6 7 8 910";
-inline constexpr std::string_view scoreChoices20 = "   0 1 2 3 4 5 6 7 8 91011121314151617181920";
 
 extern const SheetEdition kSheet20;
 extern const SheetEdition kSheet10;

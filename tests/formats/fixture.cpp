@@ -14,8 +14,10 @@ formats::Character fullCharacter(const formats::FormatEdition& edition) {
   for (int s = 0; s < 9; ++s) c.stats[s] = 2 + s;
   if (edition.storesSkillNames()) c.current = {11, 0, 14};
   for (int k = 0; k < 10; ++k) {
-    c.skills[k].name =
-        edition.storesSkillNames() ? "Skill " + std::to_string(k + 1) : edition.fixedSkillNames[k];
+    const std::string key = "skills." + std::to_string(k + 1) + ".name";
+    c.skills[k].name = edition.storesSkillNames()
+                           ? "Skill " + std::to_string(k + 1)
+                           : std::string(editions::findField(key)->in[edition.layout.column].fixed);
     c.skills[k].value = k == 4 ? std::nullopt : std::optional<int>(k % 8 + 1);
   }
   c.weapon = ".357";
