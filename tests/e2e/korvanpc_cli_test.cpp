@@ -321,6 +321,21 @@ TEST(KorvanpcBadInput, ClearMessageStatusAndNothingWritten) {
       {"text outside the code page", "import Kornpc02.dat bad.json", 1,
        "korvanpc: bad.json: entry 1: field notes.4 has a character outside the code page\n", "",
        withEntry([](Json& j) { j[0]["notes"][3] = "Kraków → Łódź"; })},
+      {"a statistic the sheet does not take", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: bad.json: entry 1: field stats.REF holds 11; the sheet takes 0 to 10 or a "
+       "blank\n",
+       "", withEntry([](Json& j) { j[0]["stats"]["REF"] = 11; })},
+      {"a sex the sheet does not take", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: bad.json: entry 2: field sex holds \"m\"; the sheet takes M, F or a blank\n", "",
+       withEntry([](Json& j) { j[1]["sex"] = "m"; })},
+      {"a DEL in a text field", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: bad.json: entry 2: field name holds \"Ann\\u007f\"; the sheet does not take "
+       "\"\\u007f\"\n",
+       "", withEntry([](Json& j) { j[1]["name"] = "Ann\x7f"; })},
+      {"a code-page character the sheet types as Esc", "import Kornpc02.dat bad.json", 1,
+       "korvanpc: bad.json: entry 1: field notes.2 holds \"Go \u2190\"; the sheet does not take "
+       "\"\u2190\"\n",
+       "", withEntry([](Json& j) { j[0]["notes"][1] = "Go \u2190"; })},
       {"an entry of the other edition", "import Kornpc02.dat bad.json", 1,
        "korvanpc: bad.json: entry 2: field edition is 1.0, the data file's is 2.0\n", "",
        withEntry([](Json& j) {

@@ -1,5 +1,5 @@
-// JSON in and out: what the writer writes reads back the same, and every malformed document
-// is refused with the entry and the field it concerns.
+// JSON in and out: what the writer writes reads back the same, every malformed document is
+// refused with the entry and the field it concerns, and so is every value the sheet would refuse.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -75,6 +75,73 @@ TEST(Json, RefusesEachFaultNamingTheEntryAndField) {
       ADD_FAILURE() << "accepted";
     } catch (const FormatError& e) {
       EXPECT_NE(std::string(e.what()).find(t.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Each case writes a good character and a changed one and reads the document back: a value the
+// sheet's editor would not let its field hold is refused, naming the second entry, the field
+// and the value; a value at the edge of what the field takes reads back whole.
+TEST(Json, RefusesWhatTheSheetWouldRefuse) {
+  const struct {
+    const char* what;
+    const formats::FormatEdition& edition;
+    void (*change)(Character&);
+    const char* message;  // "" for a value the sheet takes
+  } cases[] = {
+      {"a statistic above 10", formats::kFormat20, [](Character& c) { c.stats[1] = 11; },
+       "entry 2: field stats.REF holds 11; the sheet takes 0 to 10 or a blank"},
+      {"a statistic below 0", formats::kFormat10, [](Character& c) { c.stats[8] = -1; },
+       "entry 2: field stats.BODY holds -1; the sheet takes 0 to 10 or a blank"},
+      {"statistics at 0 and 10 and blank", formats::kFormat20,
+       [](Character& c) { c.stats = {0, 10, std::nullopt, 0, 10, 0, 10, 0, 10}; }, ""},
+      {"a current REF above 20", formats::kFormat20, [](Character& c) { c.current[0] = 21; },
+       "entry 2: field current.REF holds 21; the sheet takes 0 to 20 or a blank"},
+      {"a current EMP above 10", formats::kFormat20, [](Character& c) { c.current[1] = 11; },
+       "entry 2: field current.EMP holds 11; the sheet takes 0 to 10 or a blank"},
+      {"current REF and BODY at 20", formats::kFormat20,
+       [](Character& c) {
+         c.current = {20, 10, 20};
+       },
+       ""},
+      {"a skill of edition 2.0 above 10", formats::kFormat20,
+       [](Character& c) { c.skills[2].value = 11; },
+       "entry 2: field skills.3.value holds 11; the sheet takes 0 to 10 or a blank"},
+      {"a skill of edition 1.0 is one character of any kind", formats::kFormat10,
+       [](Character& c) { c.skills[2].value = 9; }, ""},
+      {"a sex in small letters", formats::kFormat20, [](Character& c) { c.sex = "m"; },
+       "entry 2: field sex holds \"m\"; the sheet takes M, F or a blank"},
+      {"a sex of another letter", formats::kFormat10, [](Character& c) { c.sex = "X"; },
+       "entry 2: field sex holds \"X\"; the sheet takes M, F or a blank"},
+      {"a blank sex", formats::kFormat10, [](Character& c) { c.sex = ""; }, ""},
+      {"a DEL in a name", formats::kFormat20, [](Character& c) { c.name = "Ann\x7f"; },
+       "entry 2: field name holds \"Ann\\u007f\"; the sheet does not take \"\\u007f\""},
+      {"a tab in a note", formats::kFormat10, [](Character& c) { c.notes[4] = "a\tb"; },
+       "entry 2: field notes.5 holds \"a\\u0009b\"; the sheet does not take \"\\u0009\""},
+      {"a line end in a skill name", formats::kFormat20,
+       [](Character& c) { c.skills[0].name = "Two\nLines"; },
+       "entry 2: field skills.1.name holds \"Two\\u000aLines\"; the sheet does not take "
+       "\"\\u000a\""},
+      {"a code-page character that types as Esc", formats::kFormat20,
+       [](Character& c) { c.clothing = "Coat \u2190"; },
+       "entry 2: field clothing holds \"Coat \u2190\"; the sheet does not take \"\u2190\""},
+      {"the first code-page character typed as a character", formats::kFormat20,
+       [](Character& c) { c.clothing = "Coat \u221f"; }, ""},
+      {"the house, code-page byte 127, typed as a character", formats::kFormat10,
+       [](Character& c) { c.hairstyle = "\u2302 Dome"; }, ""},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.what);
+    Character changed = formats_test::fullCharacter(t.edition);
+    t.change(changed);
+    const std::string document = jsonOf({formats_test::fullCharacter(t.edition), changed});
+    try {
+      const auto read = formats::readJson(document);
+      EXPECT_EQ(*t.message, '\0') << "accepted";
+      ASSERT_EQ(read.size(), 2u);
+      EXPECT_EQ(read[1], changed);
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.what(), std::string(t.message));
     }
   }
 }
