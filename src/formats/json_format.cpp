@@ -211,22 +211,30 @@ void putCharacter(std::string& out, const Character& c) {
   out += t.after;
 }
 
-// The exact length of an array of a document: the highest position after `path` among the
-// table's keys.
+// The exact length of an array of a document: the highest position after its path among the
+// table's keys, worked out once for every path.
 int arrayLength(std::string_view path) {
-  int length = 0;
-  for (const editions::FieldEntry& entry : editions::kFieldTable) {
-    const std::string_view key = entry.key;
-    if (key.size() <= path.size() || !key.starts_with(path) || key[path.size()] != '.') continue;
-    length = std::max(length, positionOf(partsOf(key.substr(path.size() + 1))[0]));
-  }
-  return length;
+  static const std::map<std::string, int, std::less<>> lengths = [] {
+    std::map<std::string, int, std::less<>> made;
+    for (const editions::FieldEntry& entry : editions::kFieldTable) {
+      std::string at;
+      for (std::string_view part : partsOf(entry.key)) {
+        if (const int n = positionOf(part)) made[at] = std::max(made[at], n);
+        at += (at.empty() ? "" : ".") + std::string(part);
+      }
+    }
+    return made;
+  }();
+  const auto it = lengths.find(path);
+  return it == lengths.end() ? 0 : it->second;
 }
 
-// A value as the JSON writer writes it, for messages.
+// A value as the JSON writer writes it, for messages; DEL, which JSON leaves as it is, is
+// escaped too, so that a message shows every character it names.
 std::string shown(const auto& value) {
   std::string text;
   putValue(text, value);
+  for (size_t at; (at = text.find('\x7f')) != std::string::npos;) text.replace(at, 1, "\\u007f");
   return text;
 }
 
