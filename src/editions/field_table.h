@@ -221,9 +221,11 @@ constexpr const FieldEntry* findField(std::string_view key) {
 
 // The entry of a key known when compiling: a key the table lacks does not build.
 consteval const FieldEntry& fieldNamed(std::string_view key) {
-  const FieldEntry* e = findField(key);
-  if (!e) throw "no field of this name";
-  return *e;
+  // Searched here rather than through findField: a sanitizer build cannot compare its pointer
+  // with null while compiling.
+  for (const FieldEntry& e : kFieldTable)
+    if (!key.empty() && e.key == key) return e;
+  throw "no field of this name";
 }
 
 // The sheet's editor types a key as a character only when its byte is above 27; below are

@@ -154,6 +154,10 @@ bool buildForm(std::string_view source, const editions::RecordLayout* layout, Bu
       } else if (isMarkCode(byte)) {
         problems.push_back(lineProblem(lineNumber, "\"" + std::string(line.substr(at, i - at)) +
                                                        "\" is a mark code; use a placeholder"));
+      } else if (byte == 0 || byte == '\r') {
+        // A raw zero byte or carriage return in a line: the form could hold it, but no source
+        // could show it again.
+        problems.push_back(lineProblem(lineNumber, "a control code no source can hold"));
       } else {
         bytes += static_cast<char>(byte);
       }

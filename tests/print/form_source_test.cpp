@@ -101,6 +101,8 @@ TEST(FormSource, UnsoundSourcesAreRefused) {
       {"{PAGE}{2:1,3}", "line 1: " + kUnreached},
       {"a\n{2:1,3}{EOL}x{7/XX}", "line 2: " + kUnreached},
       {"{NOFEED}{P1}{2:1,3}", "line 1: " + kUnreached},
+      {std::string(1, '\0'), "line 1: a control code no source can hold"},
+      {"a\rb", "line 1: a control code no source can hold"},
   };
   for (const auto& c : cases) {
     print::BuiltForm form;
