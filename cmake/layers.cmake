@@ -7,7 +7,7 @@ set(korva_levels
     "errors,generation,sheet"
     "print,help,storage"
     "formats,dialogues"
-    "engine"
+    "engine,pdf"
     "shell"
     "apps")
 # The folders that draw on the screen. Every other folder is the engine, which knows characters

@@ -2,6 +2,7 @@
 // ends.
 #include <type_traits>
 
+#include "formats/derived.h"
 #include "formats/writer.h"
 
 namespace formats {
@@ -31,6 +32,7 @@ class CsvWriter : public Writer {
     forEachValue(header, [&](const editions::FieldEntry& entry, int, const auto&) {
       out << ',' << entry.key;
     });
+    for (const DerivedValue& d : derivedValues(header)) out << ',' << d.path;
     out << "\r\n";
   }
 
@@ -45,6 +47,14 @@ class CsvWriter : public Writer {
         cell(out, value);
       }
     });
+    // Derived values are recomputed on import, never read.
+    for (const DerivedValue& d : derivedValues(c)) {
+      out << ',';
+      if (d.number)
+        out << derivedNumber(d);
+      else
+        cell(out, d.text);
+    }
     out << "\r\n";
   }
 };

@@ -47,6 +47,16 @@ std::string currentValues(const Character& c) {
          numberText(c.current[2]);
 }
 
+std::string derivedLine(const DerivedValues& d, size_t first, size_t last) {
+  std::string line;
+  for (size_t i = first; i < last && i < d.size(); ++i) {
+    if (d[i].text.empty()) continue;
+    if (!line.empty()) line += " · ";
+    line += std::string(d[i].label) + ": " + d[i].text;
+  }
+  return line;
+}
+
 std::vector<Labelled> cyberwareGroups(const Character& c) {
   std::vector<Labelled> groups;
   add(groups, "Boosterware", {c.boosterware});
@@ -76,6 +86,32 @@ std::vector<std::string> noteLines(const Character& c) {
   size_t last = c.notes.size();
   while (last > 0 && c.notes[last - 1].empty()) --last;
   return {c.notes.begin(), c.notes.begin() + static_cast<long>(last)};
+}
+
+std::string statWithCurrent(const Character& c, size_t stat) {
+  std::string text = numberText(c.stats[stat]);
+  if (!c.edition->storesSkillNames()) return text;
+  constexpr std::array<size_t, 3> withCurrent = {1, 4, 8};  // REF, EMP, BODY
+  for (size_t i = 0; i < withCurrent.size(); ++i)
+    if (withCurrent[i] == stat) text += "/" + numberText(c.current[i]);
+  return text;
+}
+
+std::string groupsLine(const std::vector<Labelled>& groups) {
+  std::string line;
+  for (const Labelled& g : groups) {
+    if (!line.empty()) line += " · ";
+    line += std::string(g.label) + ": ";
+    for (size_t i = 0; i < g.items.size(); ++i) line += (i ? "; " : "") + g.items[i];
+  }
+  return line;
+}
+
+std::string itemsLine(const std::vector<Labelled>& groups) {
+  std::string line;
+  for (const Labelled& g : groups)
+    for (const std::string& item : g.items) line += (line.empty() ? "" : "; ") + item;
+  return line;
 }
 
 size_t codePoints(std::string_view utf8) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/character.h"
+#include "formats/derived.h"
 
 namespace formats {
 
@@ -21,6 +22,9 @@ std::string displayName(const Character& c);
 std::string metaLine(const Character& c);
 // "REF 8 · EMP 6 · BODY 10"; "" for an edition without current values.
 std::string currentValues(const Character& c);
+// "Body type: A · Modifier: -2 · Body: 7 · MOVE x 5: 35 ...": the derived values from `first`
+// up to `last` that the edition's form shows.
+std::string derivedLine(const DerivedValues& d, size_t first = 0, size_t last = 8);
 // Boosterware, plugs and processor, body plating, cyberarms, cyberlegs, cybereyes, cyberaudio
 // and optionware; only the categories the character has.
 std::vector<Labelled> cyberwareGroups(const Character& c);
@@ -28,6 +32,13 @@ std::vector<Labelled> cyberwareGroups(const Character& c);
 std::vector<Labelled> personalityGroups(const Character& c);
 // The notes that hold text, and the last such notes line: blank lines between notes stay.
 std::vector<std::string> noteLines(const Character& c);
+// A statistic for a compact block: "8", or "8/7" with its current value (REF, EMP, BODY of
+// edition 2.0).
+std::string statWithCurrent(const Character& c, size_t stat);
+// "Cyberarms: Ripper; Tool Hand · Cybereyes: ..." (label and items of each group).
+std::string groupsLine(const std::vector<Labelled>& groups);
+// The items of every group, "; " between them.
+std::string itemsLine(const std::vector<Labelled>& groups);
 // Characters of a UTF-8 text.
 size_t codePoints(std::string_view utf8);
 

@@ -1,4 +1,5 @@
-// HTML: one self-contained page, one sheet per character; printed, each sheet takes a page.
+// HTML: one self-contained page, one sheet per character, or four cards to a printed page;
+// printed, it gives the pages of the PDF.
 #include "formats/groups.h"
 #include "formats/writer.h"
 
@@ -35,33 +36,60 @@ constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <meta charset="utf-8">
 <title>Characters</title>
 <style>
-body { font-family: sans-serif; margin: 1em; color: #000; background: #fff; }
-.sheet { border: 2px solid #000; padding: 0.8em 1.2em; margin-bottom: 2em; max-width: 48em; }
-.sheet h1 { font-size: 1.5em; margin: 0 0 0.2em; }
+body { font-family: "DejaVu Sans", sans-serif; margin: 1em; color: #000; background: #fff; }
+.sheet, .card { border: 2px solid #000; padding: 0.8em 1.2em; margin-bottom: 2em; max-width: 48em; }
+.sheet h1, .card h1 { font-size: 1.5em; margin: 0 0 0.2em; }
 .sheet h2 { font-size: 1.05em; margin: 0.9em 0 0.3em; border-bottom: 1px solid #000; }
-.sheet p.meta { margin: 0; }
-.sheet table { border-collapse: collapse; }
-.sheet td, .sheet th { border: 1px solid #000; padding: 0.15em 0.5em; text-align: left; }
+.sheet p.meta, .card p { margin: 0; }
+.sheet table, .card table { border-collapse: collapse; }
+.sheet td, .sheet th, .card td, .card th { border: 1px solid #000; padding: 0.15em 0.5em; text-align: left; }
 table.stats td { text-align: right; min-width: 2em; }
 table.skills td.value { text-align: right; }
 .sheet ul { margin: 0.2em 0; padding-left: 1.4em; }
-@media print {
-  body { margin: 0; }
-  .sheet { border: none; margin: 0; max-width: none; break-after: page; page-break-after: always; }
-  .sheet:last-child { break-after: auto; page-break-after: auto; }
-}
-</style>
-</head>
-<body>
+.card table { margin: 0.3em 0; }
+.card p { margin: 0.2em 0; }
 )";
+
+// The printed pages: the paper and margins of the PDF, a sheet never split and a page to
+// itself, four cards in a two by two grid of one page's height (a hair less, so that rounding
+// never pushes a grid onto a second page).
+void printStyle(std::ostream& out, const Paper& paper) {
+  const double innerHeight = paper.heightMm - 2 * kMarginMm - 1;
+  out << "@page { size: " << paper.widthMm << "mm " << paper.heightMm << "mm; margin: " << kMarginMm
+      << "mm; }\n"
+      << "@media print {\n"
+         "  body { margin: 0; font-size: 9pt; }\n"
+         "  .sheet { border: none; margin: 0; padding: 0; max-width: none; break-inside: avoid;\n"
+         "           page-break-inside: avoid; break-after: page; page-break-after: always; }\n"
+         "  .sheet:last-child { break-after: auto; page-break-after: auto; }\n"
+         "  .page { display: grid; grid-template-columns: 1fr 1fr; grid-template-rows: 1fr 1fr;\n"
+         "          gap: 4mm; height: "
+      << innerHeight
+      << "mm; break-inside: avoid; page-break-inside: avoid;\n"
+         "          break-after: page; page-break-after: always; }\n"
+         "  .page:last-child { break-after: auto; page-break-after: auto; }\n"
+         "  .card { font-size: 7pt; margin: 0; max-width: none; padding: 2mm 3mm; overflow: "
+         "hidden;\n"
+         "          break-inside: avoid; page-break-inside: avoid; }\n"
+         "  .card h1 { font-size: 10pt; }\n"
+         "}\n"
+         "</style>\n</head>\n<body>\n";
+}
 
 class HtmlWriter : public Writer {
  public:
-  using Writer::Writer;
+  HtmlWriter(std::ostream& out, const WriterOptions& options) : Writer(out), options(options) {}
 
-  void begin() override { out << kHead; }
+  void begin() override {
+    out << kHead;
+    printStyle(out, *options.paper);
+  }
 
   void write(const Character& c) override {
+    if (options.layout == Layout::Card) {
+      card(c);
+      return;
+    }
     out << "<section class=\"sheet\">\n<h1>" << escaped(displayName(c)) << " — " << escaped(c.role)
         << "</h1>\n<p class=\"meta\">Edition " << c.edition->version;
     if (c.seed) out << " · seed " << *c.seed;
@@ -73,6 +101,8 @@ class HtmlWriter : public Writer {
     out << "</tr></table>\n";
     if (const std::string current = currentValues(c); !current.empty())
       out << "<p>Current values: " << current << "</p>\n";
+    out << "<p class=\"derived\">Derived values: " << escaped(derivedLine(derivedValues(c)))
+        << "</p>\n";
     out << "<h2>Skills</h2>\n<table class=\"skills\">\n";
     for (int k = 0; k < 10; k += 2) {
       out << "<tr>";
@@ -97,9 +127,50 @@ class HtmlWriter : public Writer {
     out << "</section>\n";
   }
 
-  void end() override { out << "</body>\n</html>\n"; }
+  void end() override {
+    if (cards % 4) out << "</div>\n";
+    out << "</body>\n</html>\n";
+  }
 
  private:
+  // A compact stat block; four share a page.
+  void card(const Character& c) {
+    if (cards++ % 4 == 0) {
+      if (cards > 1) out << "</div>\n";
+      out << "<div class=\"page\">\n";
+    }
+    out << "<section class=\"card\">\n<h1>" << escaped(displayName(c)) << "</h1>\n<p>"
+        << escaped(c.role) << " · sex " << escaped(c.sex) << " · age " << numberText(c.age)
+        << "</p>\n<table class=\"stats\"><tr>";
+    for (auto name : kStatNames) out << "<th>" << name << "</th>";
+    out << "</tr>\n<tr>";
+    for (size_t s = 0; s < kStatNames.size(); ++s)
+      out << "<td>" << escaped(statWithCurrent(c, s)) << "</td>";
+    out << "</tr></table>\n<p>" << escaped(derivedLine(derivedValues(c))) << "</p>\n";
+    out << "<table class=\"skills\">\n";
+    for (int k = 0; k < 10; k += 2) {
+      out << "<tr>";
+      for (int j = k; j < k + 2; ++j)
+        out << "<td>" << escaped(c.skills[j].name) << "</td><td class=\"value\">"
+            << numberText(c.skills[j].value) << "</td>";
+      out << "</tr>\n";
+    }
+    out << "</table>\n<p><b>Weapon:</b> " << escaped(c.weapon);
+    if (!c.clothing.empty()) out << " · <b>Clothing / armour:</b> " << escaped(c.clothing);
+    out << "</p>\n";
+    if (const std::string cyberware = groupsLine(cyberwareGroups(c)); !cyberware.empty())
+      out << "<p><b>Cyberware:</b> " << escaped(cyberware) << "</p>\n";
+    if (const std::string personality = itemsLine(personalityGroups(c)); !personality.empty())
+      out << "<p><b>Personality:</b> " << escaped(personality) << "</p>\n";
+    const auto notes = noteLines(c);
+    if (!notes.empty()) {
+      out << "<p class=\"notes\">";
+      for (size_t i = 0; i < notes.size(); ++i) out << (i ? "<br>\n" : "") << escaped(notes[i]);
+      out << "</p>\n";
+    }
+    out << "</section>\n";
+  }
+
   void list(const std::vector<Labelled>& groups, std::string_view none) {
     if (groups.empty()) {
       if (!none.empty()) out << "<p>" << none << "</p>\n";
@@ -113,12 +184,15 @@ class HtmlWriter : public Writer {
     }
     out << "</ul>\n";
   }
+
+  WriterOptions options;
+  long long cards = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Writer> makeHtmlWriter(std::ostream& out) {
-  return std::make_unique<HtmlWriter>(out);
+std::unique_ptr<Writer> makeHtmlWriter(std::ostream& out, const WriterOptions& options) {
+  return std::make_unique<HtmlWriter>(out, options);
 }
 
 }  // namespace formats

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "formats/derived.h"
 #include "formats/writer.h"
 #include "text/utf8.h"
 
@@ -143,6 +144,7 @@ void emitCharacter(std::string& out, const Character& c, PutValue&& put) {
   forEachValue(c, [&](const editions::FieldEntry& entry, int, const auto& value) {
     if (inDocument(c, entry)) emit.member(entry.key, [&] { put(value); });
   });
+  for (const DerivedValue& d : derivedValues(c)) emit.member(d.path, [&] { put(d); });
   emit.finish();
   out += "\n  }";
 }
@@ -196,6 +198,16 @@ void putValue(std::string& out, const Number& n) {
     out += "null";
 }
 
+// A derived value: a number, a text, or null where the form shows none.
+void putValue(std::string& out, const DerivedValue& d) {
+  if (d.text.empty())
+    out += "null";
+  else if (d.number)
+    out += derivedNumber(d);
+  else
+    putString(out, d.text);
+}
+
 void putCharacter(std::string& out, const Character& c) {
   const Template& t = templateOf(c);
   size_t i = 0;
@@ -208,6 +220,7 @@ void putCharacter(std::string& out, const Character& c) {
   forEachValue(c, [&](const editions::FieldEntry& entry, int, const auto& value) {
     if (inDocument(c, entry)) put(value);
   });
+  for (const DerivedValue& d : derivedValues(c)) put(d);
   out += t.after;
 }
 

@@ -34,6 +34,7 @@ class MarkdownWriter : public Writer {
     out << "\n\n";
     if (const std::string current = currentValues(c); !current.empty())
       out << "Current values: " << current << "\n\n";
+    out << "Derived values: " << escaped(derivedLine(derivedValues(c))) << "\n\n";
     out << "### Skills\n\n";
     for (const Skill& s : c.skills)
       out << "- " << escaped(s.name) << ": " << numberText(s.value) << "\n";

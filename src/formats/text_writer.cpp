@@ -55,6 +55,9 @@ class TextWriter : public Writer {
     line(stats);
     if (const std::string current = currentValues(c); !current.empty())
       line(" Current: " + current);
+    const DerivedValues derived = derivedValues(c);
+    line(" " + derivedLine(derived, 0, 3));
+    line(" " + derivedLine(derived, 3));
     rule("Skills");
     for (int k = 0; k < 10; k += 2) line(skill(c.skills[k]) + skill(c.skills[k + 1]));
     rule("Cyberware");

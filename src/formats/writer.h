@@ -11,10 +11,44 @@
 
 namespace formats {
 
-enum class Format { Text, Markdown, Json, Csv, Html };
+// Pdf is written by the pdf library (src/pdf), which needs Cairo and Pango; makeWriter here
+// makes every other one.
+enum class Format { Text, Markdown, Json, Csv, Html, Pdf };
 
-// "text", "markdown", "json", "csv", "html".
+// "text", "markdown", "json", "csv", "html", "pdf".
 std::optional<Format> formatNamed(std::string_view name);
+
+// How the page formats (HTML printed, PDF) lay characters out: one sheet per page, or four
+// cards per page.
+enum class Layout { Sheet, Card };
+// "sheet", "card".
+std::optional<Layout> layoutNamed(std::string_view name);
+
+struct Paper {
+  std::string_view name;  // "a4", "letter"
+  double widthMm, heightMm;
+};
+extern const Paper kA4;
+extern const Paper kLetter;
+// "a4" or "letter" in any letter case; nullptr for anything else.
+const Paper* paperNamed(std::string_view name);
+// The paper size the system names, as paperconf finds it: $PAPERSIZE, else the first word of
+// the file $PAPERCONF or /etc/papersize, else the locale's LC_PAPER; A4 when that is none or
+// a size other than A4 and letter.
+const Paper& systemPaper();
+// The same from those settings as given (nullopt: not set; locale sizes in millimetres).
+const Paper& paperFromSettings(std::optional<std::string_view> papersize,
+                               std::optional<std::string_view> papersizeFile,
+                               std::optional<std::pair<int, int>> localeSizeMm);
+// The sizes of the PDF and of the printed HTML, in points, and the margin every side keeps
+// clear: wide enough that a home printer clips nothing.
+inline constexpr double kPointsPerMm = 72 / 25.4;
+inline constexpr double kMarginMm = 15;
+
+struct WriterOptions {
+  Layout layout = Layout::Sheet;
+  const Paper* paper = &kA4;
+};
 
 class Writer {
  public:
@@ -28,10 +62,13 @@ class Writer {
   std::ostream& out;
 };
 
-std::unique_ptr<Writer> makeWriter(Format format, std::ostream& out);
+// Any format but Pdf (for Pdf: std::invalid_argument). The options shape only HTML.
+std::unique_ptr<Writer> makeWriter(Format format, std::ostream& out,
+                                   const WriterOptions& options = {});
 
 // Writes them all, begin to end.
-void writeAll(Format format, std::ostream& out, const std::vector<Character>& characters);
+void writeAll(Format format, std::ostream& out, const std::vector<Character>& characters,
+              const WriterOptions& options = {});
 
 // The characters of a JSON document as the json writer writes it. Throws FormatError naming the
 // entry (1-based) and the field for anything that does not parse, is missing, has the wrong

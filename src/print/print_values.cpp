@@ -1,5 +1,5 @@
 // The print values: body type code and modifier, body copy, and the numbers derived from MOVE
-// and body.
+// and body; one computation for the printer forms and the export formats.
 #include "print/print_values.h"
 
 #include <cmath>
@@ -30,22 +30,37 @@ const BodyBand* bandFor(double body, const PrintEdition& e) {
 
 }  // namespace
 
-void writePrintValues(editions::WorkingRecord& record, const PrintEdition& e) {
-  const double body = text::numberValue(record[e.bodyField]);
-  const double move = text::numberValue(record[13]);
+PrintValues printValues(std::string_view bodyText, std::string_view moveText,
+                        const PrintEdition& e) {
+  const double body = text::numberValue(bodyText);
+  const double move = text::numberValue(moveText);
   const BodyBand* band = bandFor(body, e);
   if (!band && e.otherBody) band = &*e.otherBody;
+  PrintValues v;
   if (band) {
-    record[101] = band->code;
-    if (e.writesBodyCopyAndModifier) record[108] = band->modifier;
+    v.bodyType = band->code;
+    if (e.writesBodyCopyAndModifier) v.modifier = band->modifier;
   }
-  if (e.writesBodyCopyAndModifier) record[107] = record[e.bodyField];
-  record[102] = numberText(move * e.moveFactorA);
-  double b = move * e.moveFactorB;
-  record[103] = b < 1 ? "1" : numberText(b);
-  record[104] = numberText(body * 3);
-  record[106] = numberText(body * 5);
-  record[105] = numberText(text::numberValue(record[106]) * 4);
+  if (e.writesBodyCopyAndModifier) v.bodyCopy = std::string(bodyText);
+  v.moveA = numberText(move * e.moveFactorA);
+  const double b = move * e.moveFactorB;
+  v.moveB = b < 1 ? "1" : numberText(b);
+  v.body3 = numberText(body * 3);
+  v.body5 = numberText(body * 5);
+  v.body20 = numberText(text::numberValue(v.body5) * 4);
+  return v;
+}
+
+void writePrintValues(editions::WorkingRecord& record, const PrintEdition& e) {
+  PrintValues v = printValues(record[e.bodyField], record[13], e);
+  if (v.bodyType) record[101] = *v.bodyType;
+  if (v.modifier) record[108] = *v.modifier;
+  if (v.bodyCopy) record[107] = std::move(*v.bodyCopy);
+  record[102] = std::move(v.moveA);
+  record[103] = std::move(v.moveB);
+  record[104] = std::move(v.body3);
+  record[106] = std::move(v.body5);
+  record[105] = std::move(v.body20);
 }
 
 }  // namespace print

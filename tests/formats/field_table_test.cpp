@@ -13,6 +13,7 @@
 
 #include "batch.h"
 #include "fixture.h"
+#include "formats/derived.h"
 #include "formats/writer.h"
 #include "support/test_support.h"
 
@@ -97,6 +98,8 @@ TEST(FieldTable, TheWritersKeysAreTheTables) {
       if (e.type != editions::ValueType::Flag &&
           e.in[static_cast<size_t>(edition->layout.column)].inDocuments())
         expected.emplace_back(e.key);
+    // Then the derived values, which no field holds.
+    for (const formats::DerivedValue& d : formats::derivedValues(c)) expected.emplace_back(d.path);
     EXPECT_EQ(written, expected);
   }
   std::ostringstream csv;
@@ -104,6 +107,8 @@ TEST(FieldTable, TheWritersKeysAreTheTables) {
   std::string expected = "edition,seed";
   for (const FieldEntry& e : kFieldTable)
     if (e.type != editions::ValueType::Flag) expected += "," + std::string(e.key);
+  for (const formats::DerivedValue& d : formats::derivedValues(Character{}))
+    expected += "," + std::string(d.path);
   EXPECT_EQ(csv.str(), expected + "\r\n");
 }
 

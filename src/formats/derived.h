@@ -1,0 +1,29 @@
+// The derived values of a character: what the printed form computes from body and MOVE (body
+// type and its modifier, the body copy, the multiples of MOVE and body), for every format.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "formats/character.h"
+
+namespace formats {
+
+struct DerivedValue {
+  std::string_view path;   // "derived.bodyType": the member in JSON, the column in CSV
+  std::string_view label;  // as the edition's printed form labels it: "MOVE x 5"
+  std::string text;        // as the printed form shows it; "" where the form shows none
+  bool number = true;      // JSON and CSV give it as a number
+};
+
+using DerivedValues = std::array<DerivedValue, 8>;
+
+// The values of the print core (print::printValues) for the character's body and MOVE, in a
+// fixed order: body type, modifier, body, the two MOVE values, BODY x 3, x 5, x 20. They are
+// never read back: an import recomputes them.
+DerivedValues derivedValues(const Character& c);
+
+// The text of a derived value as a JSON or CSV number ("-0" as 0); "" for none.
+std::string derivedNumber(const DerivedValue& v);
+
+}  // namespace formats
