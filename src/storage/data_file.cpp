@@ -275,6 +275,30 @@ bool DataFile::readIf(Position& position, editions::WorkingRecord& working,
 }
 
 void DataFile::compact(RandomFile& data, Position& position) {
+  position.recordCount = compactRecords(data, {position.recordNumber});
+  position.recordImage.clear();  // the character is no longer stored
+}
+
+Outcome DataFile::removeRecords(const std::vector<std::pair<int, std::uint64_t>>& expected,
+                                int& recordCount) {
+  RandomFile data = open(RandomFile::Lock::Exclusive);
+  std::vector<int> numbers;
+  std::string record;
+  for (const auto& [number, hash] : expected) {
+    Position p;
+    p.recordNumber = number;
+    if (!holds(data, p, hash, record)) {
+      data.close();
+      return Outcome::Changed;
+    }
+    numbers.push_back(number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  recordCount = compactRecords(data, numbers);
+  return Outcome::Done;
+}
+
+int DataFile::compactRecords(RandomFile& data, const std::vector<int>& numbers) {
   platform::Files& files = files_;
   const int length = layout_.recordLength;
   const int oldCount = data.recordCount();
@@ -308,7 +332,7 @@ void DataFile::compact(RandomFile& data, Position& position) {
                      const long long number = first + static_cast<long long>(at) / length;
                      if (number > oldCount) break;
                      const size_t start = out.size();
-                     if (number == position.recordNumber) {
+                     if (std::binary_search(numbers.begin(), numbers.end(), number)) {
                        deleted = bytes.substr(at, length);
                        blankForDeletion(layout_, edition_.blankWholeRecord, deleted);
                        out += deleted;
@@ -327,8 +351,7 @@ void DataFile::compact(RandomFile& data, Position& position) {
   tempGoes.done = true;
   replaceKeepingBackup(target, tempName);
   data.close();
-  position.recordCount = kept;
-  position.recordImage.clear();  // the character is no longer stored
+  return kept;
 }
 
 void DataFile::replaceKeepingBackup(const std::string& target, const std::string& tempName) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editions/record_layout.h"
@@ -99,6 +100,11 @@ class DataFile {
   Outcome remove(Position& position);
   // The same for an entry of the list: the record must still have the fingerprint it had.
   Outcome remove(Position& position, std::uint64_t expected);
+  // Removes several records in one compaction with one backup, as remove does for one: each
+  // (record number, fingerprint) must still hold, otherwise Changed and nothing removed.
+  // recordCount becomes the number of records left.
+  Outcome removeRecords(const std::vector<std::pair<int, std::uint64_t>>& expected,
+                        int& recordCount);
   // Reads record recordNumber as read does when it still has the fingerprint; false, and
   // nothing changed, when it has not.
   bool readIf(Position& position, editions::WorkingRecord& record, std::uint64_t expected);
@@ -120,6 +126,8 @@ class DataFile {
   Outcome removeIf(Position& position, std::uint64_t expected, bool followChange);
   // The compaction itself, with the file open under its exclusive lock.
   void compact(platform::RandomFile& data, Position& position);
+  // The compaction of the records of `numbers` (sorted); returns the records kept.
+  int compactRecords(platform::RandomFile& data, const std::vector<int>& numbers);
   // Puts the flushed compacted copy in place of the data file's target, keeping the file it
   // replaces as the backup.
   void replaceKeepingBackup(const std::string& target, const std::string& tempName);
