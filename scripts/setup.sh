@@ -8,7 +8,7 @@ set -euo pipefail
 # tests print HTML in Chromium, read the PDF with poppler-utils and the CSV with python3.
 packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
   dpkg-dev file groff-base man-db cups cups-client dialog libcli11-dev nlohmann-json3-dev chromium
-  poppler-utils python3)
+  poppler-utils python3 libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -9,12 +9,14 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 #include "batch.h"
 #include "config/reader.h"
 #include "data_store.h"
 #include "formats/groups.h"
 #include "formats/writer.h"
+#include "pdf/pdf_writer.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "print/print_edition.h"
@@ -82,8 +84,40 @@ formats::Format formatOf(const std::string& name) {
   auto f = formats::formatNamed(name);
   if (!f)
     throw ToolError("unknown format \"" + name +
-                    "\"; the formats are text, markdown, json, csv, html");
+                    "\"; the formats are text, markdown, json, csv, html, pdf");
   return *f;
+}
+
+// The layout and paper of the page formats; the paper by default as the system's paper size.
+formats::WriterOptions writerOptions(const OutputOptions& o) {
+  formats::WriterOptions options;
+  const auto layout = formats::layoutNamed(o.layout.empty() ? "sheet" : o.layout);
+  if (!layout) throw ToolError("unknown layout \"" + o.layout + "\"; the layouts are sheet, card");
+  options.layout = *layout;
+  options.paper = o.paper.empty() ? &formats::systemPaper() : formats::paperNamed(o.paper);
+  if (!options.paper) throw ToolError("unknown paper \"" + o.paper + "\"; the papers are a4, letter");
+  return options;
+}
+
+// A PDF is no text for a terminal.
+void refusePdfToTerminal(formats::Format format, const OutputOptions& o) {
+  if (format == formats::Format::Pdf && o.output.empty() && isatty(STDOUT_FILENO))
+    throw ToolError("a PDF is not shown on a terminal; write it to a file with --output FILE.pdf");
+}
+
+// The writer of any format, PDF included.
+std::unique_ptr<formats::Writer> writerFor(formats::Format format, std::ostream& out,
+                                           const OutputOptions& o) {
+  if (format == formats::Format::Pdf) return pdf::makePdfWriter(out, writerOptions(o));
+  return formats::makeWriter(format, out, writerOptions(o));
+}
+
+void writeEvery(formats::Format format, std::ostream& out,
+                const std::vector<formats::Character>& all, const OutputOptions& o) {
+  auto writer = writerFor(format, out, o);
+  writer->begin();
+  for (const formats::Character& c : all) writer->write(c);
+  writer->end();
 }
 
 const ToolEdition& editionOrFail(const std::string& version) {
@@ -214,6 +248,7 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
   std::vector<const generation::RoleEntry*> roles;
   for (const std::string& r : o.roles) roles.push_back(&roleOrFail(edition, r));
   const formats::Format format = formatOf(o.out.format);
+  refusePdfToTerminal(format, o.out);
   std::optional<ChosenFile> saveTo;
   std::optional<DataStore> store;
   if (o.save) {
@@ -241,7 +276,7 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
 
   Output output(o.out.output, out);
   if (!saveTo) {
-    auto writer = formats::makeWriter(format, output.stream());
+    auto writer = writerFor(format, output.stream(), o.out);
     writer->begin();
     for (long long i = 0; i < o.count; ++i) writer->write(make(i));
     writer->end();
@@ -254,7 +289,7 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
     // What reaches standard output cannot be taken back: the characters are stored first, so
     // that a refused save shows nothing.
     store->append(recordsOf(all));
-    formats::writeAll(format, output.stream(), all);
+    writeEvery(format, output.stream(), all, o.out);
     try {
       output.commit();
     } catch (const ToolError& e) {
@@ -264,7 +299,7 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
   } else {
     // The file is complete before anything is stored and put in place after, so a failure of
     // either leaves both as they were.
-    formats::writeAll(format, output.stream(), all);
+    writeEvery(format, output.stream(), all, o.out);
     output.finish();
     store->append(recordsOf(all));
     output.commit();
@@ -284,10 +319,11 @@ int listCommand(const FileOptions& f, const SelectOptions& s, std::ostream& out)
 int exportCommand(const FileOptions& f, const SelectOptions& s, const OutputOptions& o,
                   std::ostream& out) {
   const formats::Format format = formatOf(o.format);
+  refusePdfToTerminal(format, o);
   const ChosenFile file = chooseFile(f.edition, f.dataFile);
   const std::vector<Stored> chosen = selectStored(file, s, false);
   Output output(o.output, out);
-  auto writer = formats::makeWriter(format, output.stream());
+  auto writer = writerFor(format, output.stream(), o);
   writer->begin();
   for (const Stored& c : chosen) writer->write(c.character);
   writer->end();

@@ -24,6 +24,8 @@ struct SelectOptions {
 struct OutputOptions {
   std::string format = "text";
   std::string output;  // "" : standard output
+  std::string layout;  // the page formats' "sheet" (default) or "card"
+  std::string paper;   // "a4" or "letter"; "" : the system's paper size
 };
 
 struct GenerateOptions {

@@ -31,9 +31,18 @@ void selectOptions(CLI::App& cmd, SelectOptions& s, bool records) {
 }
 
 void outputOptions(CLI::App& cmd, OutputOptions& o) {
-  cmd.add_option("--format", o.format, "text (default), markdown, json, csv or html")
-      ->check(CLI::IsMember({"text", "markdown", "json", "csv", "html"}));
-  cmd.add_option("--output", o.output, "file to write (default: standard output)");
+  cmd.add_option("--format", o.format,
+                 "text (default), markdown, json, csv, html or pdf (pdf to a file)")
+      ->check(CLI::IsMember({"text", "markdown", "json", "csv", "html", "pdf"}));
+  cmd.add_option("--output", o.output,
+                 "file to write (default: standard output); its ending (.txt, .md, .json, "
+                 ".csv, .html, .pdf) gives the format when --format is not given");
+  cmd.add_option("--layout", o.layout,
+                 "pdf and html: sheet (default, one character a page) or card (four a page)")
+      ->check(CLI::IsMember({"sheet", "card"}));
+  cmd.add_option("--paper", o.paper,
+                 "pdf and html: a4 or letter (default: the system's paper size, else a4)")
+      ->transform(CLI::IsMember({"a4", "letter"}, CLI::ignore_case));
 }
 
 // Without a data file the first record number lands in the data file's place.
