@@ -1,6 +1,7 @@
-// The Debian package of this build: its dependencies, files and manual pages, and Kornpc02
-// unpacked from it into a scratch root and started from an empty folder, where it finds the
-// installed help file and printer form (and, with the installed folder gone, no help file).
+// The Debian package of this build: its dependencies, files and manual pages, lintian's verdict,
+// the programs' --version, and Kornpc02 unpacked from it into a scratch root and started from an
+// empty folder, where it finds the installed help file and printer form (and, with the
+// installed folder gone, no help file).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,8 +20,8 @@ using e2e::shellQuoted;
 using e2e::TmuxSession;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kPrograms = {"Kornpc02", "Kornpc01", "korvacfg", "formbuild",
-                                            "helpbuild"};
+const std::vector<std::string> kPrograms = {"Kornpc02",  "Kornpc01",  "korvacfg",
+                                            "formbuild", "helpbuild", "korvanpc"};
 const std::vector<std::string> kShipped = {"KORVA02.HL",  "KORVA01.HL",  "Korva02.FRM",
                                            "Korva02.VAR", "Korva01.FRM", "Korva01.VAR"};
 
@@ -77,12 +78,17 @@ TEST_F(Package, HoldsTheProgramsTheShippedFilesAndManualPagesWithTheirRuntimes) 
   }
   for (const std::string& program : installed) {
     SCOPED_TRACE(program);
-    const fs::path page = root() / "usr/share/man/man1" / (program + ".1");
-    ASSERT_TRUE(fs::exists(page)) << "every installed program has a manual page";
-    const auto check = runCommand("groff -ww -z -man -Tutf8 " + shellQuoted(page.string()));
+    const fs::path page = root() / "usr/share/man/man1" / (program + ".1.gz");
+    ASSERT_TRUE(fs::exists(page)) << "every installed program has a compressed manual page";
+    const auto check =
+        runCommand("zcat " + shellQuoted(page.string()) + " | groff -ww -z -man -Tutf8");
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.output, "") << "groff warnings";
-    const std::string source = contentOf(page);
+    const std::string source = runCommand("zcat " + shellQuoted(page.string())).output;
+    EXPECT_TRUE(source.starts_with(".TH ")) << source.substr(0, 80);
+    EXPECT_NE(source.substr(0, source.find('\n')).find("\"Korvantis " KORVA_VERSION "\""),
+              std::string::npos)
+        << "the .TH line names this version";
     for (const char* part :
          {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH FILES", ".SH ENVIRONMENT",
           ".SH EXIT STATUS", ".SH EXAMPLES", "KORVA_PRINTER", "KORVA_DRIVE_A"})
@@ -90,6 +96,32 @@ TEST_F(Package, HoldsTheProgramsTheShippedFilesAndManualPagesWithTheirRuntimes) 
   }
   for (const std::string& name : kShipped)
     EXPECT_EQ(contentOf(share() / name), contentOf(e2e::runFolder() / name)) << name;
+}
+
+// lintian, as Debian's archive runs it: no error and no warning.
+TEST_F(Package, PassesLintian) {
+  const auto lint = runCommand("lintian --fail-on error,warning " + shellQuoted(deb_));
+  EXPECT_EQ(lint.status, 0) << lint.output;
+  std::istringstream lines(lint.output);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
+}
+
+TEST_F(Package, CarriesTheVersionCopyrightAndChangelogAndEveryProgramAnswersVersion) {
+  const auto version = runCommand("dpkg-deb -f " + shellQuoted(deb_) + " Version");
+  EXPECT_EQ(version.output, KORVA_VERSION "\n");
+  const fs::path doc = root() / "usr/share/doc/korvantis";
+  EXPECT_TRUE(contentOf(doc / "copyright")
+                  .starts_with("Format: https://www.debian.org/doc/packaging-manuals/"
+                               "copyright-format/1.0/\n"));
+  const auto changelog = runCommand("zcat " + shellQuoted((doc / "changelog.gz").string()));
+  EXPECT_TRUE(changelog.output.starts_with("korvantis (" KORVA_VERSION ") "))
+      << changelog.output.substr(0, 80);
+  for (const std::string& program : kPrograms) {
+    const auto answer = runCommand(shellQuoted(bin(program).string()) + " --version </dev/null");
+    EXPECT_EQ(answer.status, 0) << program;
+    EXPECT_EQ(answer.output, program + " " KORVA_VERSION "\n");
+  }
 }
 
 TEST_F(Package, InstalledProgramStartedInAnEmptyFolderUsesTheInstalledHelpAndForm) {

@@ -12,6 +12,7 @@
 
 #include "editions/record_layout.h"
 #include "platform/file_replacement.h"
+#include "platform/version_option.h"
 #include "print/form_source.h"
 
 namespace {
@@ -45,7 +46,8 @@ std::string writeForm(const std::string& base, const print::BuiltForm& form) {
 
 int usage() {
   std::cerr << "usage: formbuild [--edition 2.0|1.0] SOURCE OUTBASE\n"
-               "       formbuild --source BASE\n";
+               "       formbuild --source BASE\n"
+               "       formbuild --version\n";
   return 2;
 }
 
@@ -64,6 +66,7 @@ int report(const std::string& file, const std::vector<std::string>& problems) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (platform::printedVersion(argc, argv, "formbuild")) return 0;
   platform::installToolSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "--source") {

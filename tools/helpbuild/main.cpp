@@ -7,11 +7,13 @@
 
 #include "help/help_source.h"
 #include "platform/file_replacement.h"
+#include "platform/version_option.h"
 
 int main(int argc, char** argv) {
+  if (platform::printedVersion(argc, argv, "helpbuild")) return 0;
   platform::installToolSignals();
   if (argc != 3) {
-    std::cerr << "usage: helpbuild SOURCE OUTPUT\n";
+    std::cerr << "usage: helpbuild SOURCE OUTPUT\n       helpbuild --version\n";
     return 2;
   }
   const std::string sourceName = argv[1], outputName = argv[2];

@@ -13,6 +13,7 @@
 #include "korvacfg/presets.h"
 #include "korvacfg/settings_text.h"
 #include "platform/file_replacement.h"
+#include "platform/version_option.h"
 #include "text/numbers.h"
 
 namespace {
@@ -48,6 +49,7 @@ std::string replaceFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (platform::printedVersion(argc, argv, "korvacfg")) return 0;
   platform::installToolSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string path = "Korva.cfg";

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
       "korvanpc: generate characters in batches, and list, export, import and print "
       "the characters stored by Kornpc02 and Kornpc01"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "korvanpc " KORVA_VERSION);
   std::function<int()> run;
 
   GenerateOptions gen;
