@@ -1,8 +1,12 @@
 // Reproducible generation: the same seed gives the same characters, a character comes back
-// alone from its own seed, and names fit the record and the code page.
+// alone from its own seed (role and name included), seeds stay exact in JSON readers, runs of
+// one seed and different roles give different people, and names fit the record and the code
+// page and do not repeat within a batch.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "batch.h"
 #include "formats/character.h"
@@ -15,10 +19,9 @@ using korvanpc::generateCharacter;
 
 std::vector<formats::Character> run(const korvanpc::ToolEdition& e, std::uint64_t seed, int count,
                                     const generation::RoleEntry* role = nullptr) {
+  korvanpc::Batch batch(e, seed, true);
   std::vector<formats::Character> all;
-  for (int i = 0; i < count; ++i)
-    all.push_back(
-        generateCharacter(e, role, characterSeed(seed, static_cast<std::uint64_t>(i)), true));
+  for (int i = 0; i < count; ++i) all.push_back(batch.next(role));
   return all;
 }
 
@@ -42,6 +45,65 @@ TEST(Seeds, SameSeedSameCharactersAndEachAloneFromItsOwnSeed) {
   }
 }
 
+TEST(Seeds, ACharacterOfAWantedRoleComesBackFromItsSeedAlone) {
+  for (const auto* e : {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()}) {
+    SCOPED_TRACE(e->format.version);
+    for (const generation::RoleEntry* role : korvanpc::rolesOf(*e)) {
+      SCOPED_TRACE(role->name);
+      for (const formats::Character& c : run(*e, 2026, 3, role)) {
+        EXPECT_EQ(c.role, role->name);
+        ASSERT_TRUE(c.seed);
+        EXPECT_LE(*c.seed, korvanpc::kLargestSeed);
+        EXPECT_EQ(run(*e, *c.seed, 1).front(), c) << "seed " << *c.seed;
+      }
+    }
+  }
+}
+
+TEST(Seeds, OneRunSeedGivesDifferentPeopleForDifferentRoles) {
+  const auto& e = korvanpc::toolEdition20();
+  std::set<std::string> names;
+  std::set<std::uint64_t> seeds;
+  std::set<std::array<formats::Number, 9>> stats;
+  const auto roles = korvanpc::rolesOf(e);
+  for (const generation::RoleEntry* role : roles) {
+    const formats::Character c = run(e, 2026, 1, role).front();
+    names.insert(c.name);
+    seeds.insert(*c.seed);
+    stats.insert(c.stats);
+  }
+  EXPECT_EQ(seeds.size(), roles.size());
+  EXPECT_GE(names.size(), roles.size() - 1);
+  EXPECT_GE(stats.size(), roles.size() - 1);
+}
+
+TEST(Seeds, EverySeedOfARunIsExactInADoubleAndTextsOutsideTheRangeAreRefused) {
+  for (std::uint64_t runSeed : {0ull, 1ull, 4181872269ull, 9007199254740991ull}) {
+    korvanpc::Batch batch(korvanpc::toolEdition20(), runSeed, false);
+    for (int i = 0; i < 200; ++i) {
+      const std::uint64_t seed = *batch.next(nullptr).seed;
+      EXPECT_LE(seed, korvanpc::kLargestSeed);
+      EXPECT_EQ(static_cast<std::uint64_t>(static_cast<double>(seed)), seed);
+    }
+  }
+  const struct {
+    const char* text;
+    std::optional<std::uint64_t> seed;
+  } cases[] = {{"0", 0},
+               {"2026", 2026},
+               {"9007199254740991", 9007199254740991ull},
+               {"9007199254740992", std::nullopt},
+               {"18446744073709551615", std::nullopt},
+               {"18446744073709551616", std::nullopt},
+               {"99999999999999999999999", std::nullopt},
+               {"-1", std::nullopt},
+               {"+5", std::nullopt},
+               {"abc", std::nullopt},
+               {"12abc", std::nullopt},
+               {"", std::nullopt}};
+  for (const auto& t : cases) EXPECT_EQ(korvanpc::seedFromText(t.text), t.seed) << t.text;
+}
+
 TEST(Seeds, NamesNeverChangeTheGeneratedValues) {
   const auto& e = korvanpc::toolEdition20();
   for (std::uint64_t seed : {1ull, 99ull, 123456789ull}) {
@@ -54,15 +116,29 @@ TEST(Seeds, NamesNeverChangeTheGeneratedValues) {
   }
 }
 
-TEST(Names, FitTheNameFieldAndTheCodePage) {
+TEST(Names, EveryCultureListIsLargeUniqueAndInTheCodePage) {
   const korvanpc::NameLists& lists = korvanpc::nameLists();
-  for (const auto* list : {&lists.male, &lists.female, &lists.family, &lists.handles}) {
-    EXPECT_GE(list->size(), 40u);
-    for (std::string_view entry : *list) {
+  ASSERT_GE(lists.cultures.size(), 3u);
+  auto check = [](const std::vector<std::string_view>& list, size_t least) {
+    EXPECT_GE(list.size(), least);
+    std::set<std::string_view> unique(list.begin(), list.end());
+    EXPECT_EQ(unique.size(), list.size()) << "no name twice in a list";
+    for (std::string_view entry : list) {
       EXPECT_TRUE(formats::toCodePage(entry)) << entry;
       EXPECT_EQ(entry.find('#'), std::string_view::npos) << "comments are left out";
+      EXPECT_EQ(entry.find(' '), std::string_view::npos) << entry;
     }
+  };
+  for (const korvanpc::Culture& c : lists.cultures) {
+    SCOPED_TRACE(c.name);
+    check(c.male, 300);
+    check(c.female, 300);
+    check(c.family, 300);
   }
+  check(lists.handles, 40);
+}
+
+TEST(Names, FitTheNameFieldAndTheCodePage) {
   generation::MixingSource random(7);
   std::set<std::string> seen;
   for (int i = 0; i < 2000; ++i) {
@@ -77,6 +153,37 @@ TEST(Names, FitTheNameFieldAndTheCodePage) {
   EXPECT_GT(seen.size(), 1500u) << "names vary";
   // A tight limit still gives a name within it.
   for (int i = 0; i < 50; ++i) EXPECT_LE(korvanpc::drawName(random, "F", 8).size(), 8u + 2);
+}
+
+// The given names, family names and handles of a batch's names, each counted.
+TEST(Names, NoPartComesTwiceInABatchWhileItsListLasts) {
+  for (int count : {20, 300}) {
+    SCOPED_TRACE(count);
+    std::map<std::string, int> given, family, handles;
+    for (const formats::Character& c : run(korvanpc::toolEdition20(), 2026, count)) {
+      const std::string& n = c.name;
+      const size_t open = n.find(" \""), space = n.rfind(' ');
+      if (space == std::string::npos) {
+        ++handles[n];  // a handle alone
+      } else if (open != std::string::npos) {
+        const size_t close = n.find("\" ", open + 2);
+        ++given[n.substr(0, open)];
+        ++handles[n.substr(open + 2, close - open - 2)];
+        ++family[n.substr(close + 2)];
+      } else {
+        ++given[n.substr(0, n.find(' '))];
+        ++family[n.substr(n.find(' ') + 1)];
+      }
+    }
+    // 61 handles last for a batch of 20, not of 300.
+    for (const auto* kind : {&given, &family, &handles})
+      if (kind != &handles || count == 20)
+        for (const auto& [word, times] : *kind) EXPECT_EQ(times, 1) << word;
+    EXPECT_GT(given.size(), static_cast<size_t>(count) / 2);
+  }
+  // The lists outlasted: a batch longer than every list still gets names.
+  const auto many = run(korvanpc::toolEdition20(), 5, 3000);
+  for (const formats::Character& c : many) EXPECT_FALSE(c.name.empty());
 }
 
 TEST(Roles, ByNameAnyCaseAndBlanksOrByMenuLetter) {

@@ -1,11 +1,10 @@
-// Seeded generation of one character.
+// Seeded generation of one character, and the seeds of a run's characters.
 #include "batch.h"
 
 #include <random>
 #include <string>
 
 #include "generation/generator.h"
-#include "names.h"
 #include "platform/clock.h"
 
 namespace korvanpc {
@@ -14,6 +13,10 @@ namespace {
 // Streams besides the generator's own, derived from the character's seed.
 constexpr std::uint64_t kRoleStream = 0x524F4C45;  // role draw
 constexpr std::uint64_t kNameStream = 0x4E414D45;  // names
+constexpr std::uint64_t kNextStream = 0x4E455854;  // further candidates of one character
+
+// A name search gives up after this many candidates and takes a name already given.
+constexpr std::uint64_t kMostCandidates = 100000;
 
 // The dice reseed from the time of day; a fixed time keeps every draw a function of the seed.
 constexpr double kFixedTime = 12 * 3600.0;
@@ -30,24 +33,40 @@ class StoppedClock : public platform::Clock {
   double seconds_;
 };
 
+NameDraw namePartsOf(std::uint64_t seed) {
+  generation::MixingSource nameSource(generation::mix64(seed ^ kNameStream));
+  return drawNameParts(nameSource);
+}
+
 }  // namespace
 
+std::optional<std::uint64_t> seedFromText(std::string_view text) {
+  if (text.empty() || text.size() > 16 || text.find_first_not_of("0123456789") != text.npos)
+    return std::nullopt;
+  const std::uint64_t value = std::stoull(std::string(text));
+  if (value > kLargestSeed) return std::nullopt;
+  return value;
+}
+
 std::uint64_t characterSeed(std::uint64_t runSeed, std::uint64_t index) {
-  return index == 0 ? runSeed : generation::mix64(runSeed ^ generation::mix64(index));
+  return index == 0 ? runSeed
+                    : generation::mix64(runSeed ^ generation::mix64(index)) & kLargestSeed;
+}
+
+const generation::RoleEntry& roleOfSeed(const ToolEdition& edition, std::uint64_t seed) {
+  generation::MixingSource roleSource(generation::mix64(seed ^ kRoleStream));
+  const auto roles = rolesOf(edition);
+  return *roles[static_cast<size_t>(roleSource.below(static_cast<int>(roles.size())))];
 }
 
 std::uint64_t freshSeed() {
   std::random_device device;
-  return device();
+  return device() & kLargestSeed;
 }
 
 formats::Character generateCharacter(const ToolEdition& edition, const generation::RoleEntry* role,
                                      std::uint64_t seed, bool named) {
-  if (!role) {
-    generation::MixingSource roleSource(generation::mix64(seed ^ kRoleStream));
-    const auto roles = rolesOf(edition);
-    role = roles[static_cast<size_t>(roleSource.below(static_cast<int>(roles.size())))];
-  }
+  if (!role) role = &roleOfSeed(edition, seed);
   generation::MixingSource source(seed);
   StoppedClock clock(kFixedTime);
   generation::Generator generator(edition.generation, source, clock);
@@ -56,10 +75,29 @@ formats::Character generateCharacter(const ToolEdition& edition, const generatio
                                 edition.layout);
   formats::Character c = formats::fromRecord(record, edition.format);
   c.seed = seed;
-  if (named) {
-    generation::MixingSource nameSource(generation::mix64(seed ^ kNameStream));
-    c.name = drawName(nameSource, c.sex);
+  if (named) c.name = nameOf(namePartsOf(seed), c.sex);
+  return c;
+}
+
+Batch::Batch(const ToolEdition& edition, std::uint64_t runSeed, bool named)
+    : edition_(edition), runSeed_(runSeed), named_(named) {}
+
+formats::Character Batch::next(const generation::RoleEntry* role) {
+  const std::uint64_t first = characterSeed(runSeed_, index_++);
+  // Each further candidate is mixed from the first, the wanted role's letter and its number.
+  const std::uint64_t salt =
+      kNextStream ^ (role ? static_cast<std::uint64_t>(role->letter) << 40 : 0);
+  std::uint64_t seed = first;
+  for (std::uint64_t k = 1;; ++k) {
+    // Past the search's limit any name will do; the role still has to match.
+    const bool checkNames = named_ && k <= kMostCandidates;
+    if ((!role || &roleOfSeed(edition_, seed) == role) &&
+        (!checkNames || given_.fresh(namePartsOf(seed))))
+      break;
+    seed = generation::mix64(first ^ generation::mix64(salt + k)) & kLargestSeed;
   }
+  formats::Character c = generateCharacter(edition_, nullptr, seed, named_);
+  if (named_) given_.take(namePartsOf(seed), c.sex);
   return c;
 }
 

@@ -1,25 +1,58 @@
 // Reproducible generation: each character from its own seed, through the generation steps of
-// the programs with a seeded random source and a fixed clock.
+// the programs with a seeded random source and a fixed clock. A character's seed alone gives
+// the whole character again: its role and its name are drawn from it too.
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "formats/character.h"
 #include "generation/generation_edition.h"
+#include "names.h"
 #include "tool_edition.h"
 
 namespace korvanpc {
 
-// The seed of character `index` (0-based) of a run: the run's seed itself for the first, so
-// a character regenerated alone from its own seed is the same; the rest mixed from it.
+// Seeds are 0 to 2^53 - 1, so that every JSON reader (jq, JavaScript) reads them exactly.
+inline constexpr std::uint64_t kLargestSeed = (std::uint64_t{1} << 53) - 1;
+
+// A seed written in decimal digits, within 0..kLargestSeed; nullopt otherwise.
+std::optional<std::uint64_t> seedFromText(std::string_view text);
+
+// The first candidate seed of character `index` (0-based) of a run: the run's seed itself for
+// the first, so that a character regenerated alone from its own seed is the same; the rest
+// mixed from it. Always within 0..kLargestSeed.
 std::uint64_t characterSeed(std::uint64_t runSeed, std::uint64_t index);
+
+// The role a seed gives a character of the edition.
+const generation::RoleEntry& roleOfSeed(const ToolEdition& edition, std::uint64_t seed);
 
 // A seed for a run without one, from the system's entropy source.
 std::uint64_t freshSeed();
 
-// One character from its seed. `role` nullptr: the role is drawn from the seed too. Names are
-// drawn from a stream of their own, so naming never changes the generated values.
+// One character from its seed. `role` nullptr: the role is drawn from the seed (as a batch's
+// characters are made). Names are drawn from a stream of their own, so naming never changes
+// the generated values.
 formats::Character generateCharacter(const ToolEdition& edition, const generation::RoleEntry* role,
                                      std::uint64_t seed, bool named);
+
+// The characters of one run, in order. A character of a wanted role has the first of its
+// candidate seeds (derived from the run's seed, its place and the role) whose drawn role is
+// that role, so runs of one seed and different roles give different people, and the seed
+// alone gives the character again. In a named run, candidates whose name parts the run has
+// already given are passed over while the lists last.
+class Batch {
+ public:
+  Batch(const ToolEdition& edition, std::uint64_t runSeed, bool named);
+  // The next character; `role` nullptr: drawn from its seed.
+  formats::Character next(const generation::RoleEntry* role);
+
+ private:
+  const ToolEdition& edition_;
+  std::uint64_t runSeed_;
+  bool named_;
+  std::uint64_t index_ = 0;
+  NamesGiven given_;
+};
 
 }  // namespace korvanpc

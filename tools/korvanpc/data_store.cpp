@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/error_table.h"
@@ -28,10 +29,8 @@ class ToolTrap : public platform::ErrorTrap {
     if (errorNumber == platform::err::PermissionDenied && writable())
       throw ToolError(path_ + " is in use by another program; try again when it is done");
     if (errorNumber == platform::err::DiskFull && failure == EFBIG)
-      throw ToolError(path_ + ": file size limit reached (error " + std::to_string(errorNumber) +
-                      ")");
-    throw ToolError(path_ + ": " + std::string(platform::lookupError(errorNumber).title) +
-                    " (error " + std::to_string(errorNumber) + ")");
+      throw ToolError(path_ + ": file size limit reached");
+    throw ToolError(path_ + ": " + inWords(errorNumber, failure));
   }
 
  private:
@@ -55,6 +54,36 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+// A failure in the words of this system, not the programs' screen messages: the failed call's
+// errno, or the error's kind when there is none.
+std::string inWords(int errorNumber, int failure) {
+  switch (failure) {
+    case ENOENT:
+    case ENOTDIR:
+      return "its folder does not exist";
+    case ENOSPC:
+    case EDQUOT:
+      return "the disk is full";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EROFS:
+      return "the file system is read-only";
+    case EISDIR:
+      return "it is a folder, not a file";
+    case 0:
+      break;
+    default: {
+      std::string words = std::strerror(failure);
+      if (!words.empty())
+        words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+      return words;
+    }
+  }
+  if (errorNumber == platform::err::DiskFull) return "the disk is full";
+  return "cannot read or write it (fault " + std::to_string(errorNumber) + ")";
+}
 
 struct DataStore::Parts {
   Parts(const std::string& path, const engine::Edition& edition)
@@ -95,6 +124,10 @@ DataStore::~DataStore() = default;
 
 platform::Platform& DataStore::platform() {
   return parts_->plat;
+}
+
+storage::DataFile& DataStore::dataFile() {
+  return *parts_->dataFile;
 }
 
 bool DataStore::exists() const {

@@ -20,6 +20,9 @@ struct ToolError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A storage failure (the programs' error number and the errno of the failed call) in plain words.
+std::string inWords(int errorNumber, int failure);
+
 class DataStore {
  public:
   // The data file at `path` (a path; created when a write needs it) of the edition's layout.
@@ -47,6 +50,9 @@ class DataStore {
 
   // The platform the store works with; the print command prints through it.
   platform::Platform& platform();
+  // The storage library's data file, for the commands that change or remove stored records
+  // (its faults reach the store's trap as every other operation's).
+  storage::DataFile& dataFile();
 
  private:
   int recordsIn(long long bytes) const;

@@ -1,14 +1,19 @@
-// The name generator.
+// The name generator and the record of the names a batch has given.
 #include "names.h"
+
+#include <algorithm>
+#include <limits>
 
 #include "formats/groups.h"
 
 namespace korvanpc {
 
-// The texts of data/names/*.txt, put here by the build.
-extern const std::string_view kGivenMale;
-extern const std::string_view kGivenFemale;
-extern const std::string_view kFamily;
+// The texts of data/names/, put here by the build: one entry per culture, and the handles.
+struct CultureText {
+  std::string_view name, male, female, family;
+};
+extern const CultureText kCultureTexts[];
+extern const size_t kCultureCount;
 extern const std::string_view kHandles;
 
 namespace {
@@ -26,34 +31,98 @@ std::vector<std::string_view> entriesOf(std::string_view text) {
   return out;
 }
 
-std::string_view pick(generation::RandomSource& random, const std::vector<std::string_view>& list) {
-  return list[static_cast<size_t>(random.below(static_cast<int>(list.size())))];
+size_t below(generation::RandomSource& random, size_t n) {
+  return static_cast<size_t>(random.below(static_cast<int>(n)));
+}
+
+bool isMale(const NameDraw& d, std::string_view sex) {
+  return sex == "M" || (sex != "F" && d.male2);
+}
+
+bool usesHandle(const NameDraw& d) {
+  return d.shape < 25 || d.shape >= 85;
 }
 
 }  // namespace
 
 const NameLists& nameLists() {
-  static const NameLists lists{entriesOf(kGivenMale), entriesOf(kGivenFemale), entriesOf(kFamily),
-                               entriesOf(kHandles)};
+  static const NameLists lists = [] {
+    NameLists l;
+    for (size_t i = 0; i < kCultureCount; ++i) {
+      const CultureText& t = kCultureTexts[i];
+      l.cultures.push_back({t.name, entriesOf(t.male), entriesOf(t.female), entriesOf(t.family)});
+    }
+    l.handles = entriesOf(kHandles);
+    return l;
+  }();
   return lists;
 }
 
-std::string drawName(generation::RandomSource& random, std::string_view sex, size_t maxLength) {
+NameDraw drawNameParts(generation::RandomSource& random) {
   const NameLists& lists = nameLists();
-  const bool male = sex == "M" || (sex != "F" && random.below(2) == 0);
-  // Every part is drawn whatever the shape, so the draws per name are always the same.
-  const std::string given(pick(random, male ? lists.male : lists.female));
-  const std::string family(pick(random, lists.family));
-  const std::string handle(pick(random, lists.handles));
-  const int shape = random.below(100);
+  NameDraw d;
+  d.culture = below(random, lists.cultures.size());
+  const Culture& c = lists.cultures[d.culture];
+  d.male2 = random.below(2) == 0;
+  d.male = below(random, c.male.size());
+  d.female = below(random, c.female.size());
+  d.family = below(random, c.family.size());
+  d.handle = below(random, lists.handles.size());
+  d.shape = random.below(100);
+  return d;
+}
+
+std::string nameOf(const NameDraw& d, std::string_view sex, size_t maxLength) {
+  const NameLists& lists = nameLists();
+  const Culture& c = lists.cultures[d.culture];
+  const std::string given(isMale(d, sex) ? c.male[d.male] : c.female[d.female]);
+  const std::string family(c.family[d.family]);
+  const std::string handle(lists.handles[d.handle]);
   std::vector<std::string> choices;
-  if (shape < 25) choices.push_back(given + " \"" + handle + "\" " + family);
-  if (shape >= 85) choices.push_back(handle);
+  if (d.shape < 25) choices.push_back(given + " \"" + handle + "\" " + family);
+  if (d.shape >= 85) choices.push_back(handle);
   choices.push_back(given + " " + family);
   choices.push_back(given);
   for (const std::string& name : choices)
     if (formats::codePoints(name) <= maxLength) return name;
   return given.substr(0, maxLength);
+}
+
+std::string drawName(generation::RandomSource& random, std::string_view sex, size_t maxLength) {
+  return nameOf(drawNameParts(random), sex, maxLength);
+}
+
+void NamesGiven::Used::add(std::string_view text) {
+  if (texts.size() + 1 >= room) texts.clear();  // the list starts over, with this one given
+  texts.insert(text);
+}
+
+NamesGiven::NamesGiven() {
+  const NameLists& lists = nameLists();
+  given_.room = family_.room = std::numeric_limits<size_t>::max();
+  for (const Culture& c : lists.cultures) {
+    given_.room = std::min({given_.room, c.male.size(), c.female.size()});
+    family_.room = std::min(family_.room, c.family.size());
+  }
+  handles_.room = lists.handles.size();
+}
+
+bool NamesGiven::fresh(const NameDraw& d) const {
+  const NameLists& lists = nameLists();
+  const Culture& c = lists.cultures[d.culture];
+  if (usesHandle(d) && handles_.has(lists.handles[d.handle])) return false;
+  if (d.shape >= 85) return true;  // a handle alone
+  return !given_.has(c.male[d.male]) && !given_.has(c.female[d.female]) &&
+         !family_.has(c.family[d.family]);
+}
+
+void NamesGiven::take(const NameDraw& d, std::string_view sex) {
+  const NameLists& lists = nameLists();
+  const Culture& c = lists.cultures[d.culture];
+  if (usesHandle(d)) handles_.add(lists.handles[d.handle]);
+  if (d.shape >= 85) return;
+  given_.add(isMale(d, sex) ? c.male[d.male] : c.female[d.female]);
+  family_.add(c.family[d.family]);
 }
 
 }  // namespace korvanpc
