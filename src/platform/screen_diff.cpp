@@ -315,8 +315,11 @@ std::string ScreenDiff::frame(const Frame& wanted, int lines, int cols) {
     drawChanges();
   }
   const int shape = wantedShape();
+  // A terminal that cannot hide the cursor (no civis, such as vt100) shows it all the time: it
+  // goes where the program parks it rather than staying beside the last change.
+  const bool seen = shape != 0 || (caps_.civis.empty() && !noticeShown_);
+  if (seen) moveTo(wanted_.cursorRow, wanted_.cursorCol);
   if (shape != 0) {
-    moveTo(wanted_.cursorRow, wanted_.cursorCol);
     // What is typed next most likely takes the colours of the cell under the cursor.
     if (!noticeShown_) setPen(wantedCell(wanted_.cursorRow, wanted_.cursorCol).pen);
   }

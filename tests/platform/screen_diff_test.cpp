@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -332,14 +335,15 @@ const Case kCases[] = {
       "\x1b[22;80H "
       "\x1b[23;80H "
       "\x1b[24;80H "
-      "\x1b[25;80H "}},
+      "\x1b[25;80H \x1b[1;1H"}},
     {"identical frame", 25, 80, true, [](Frame&) {}, {"", "", "", "", "", ""}},
     {"one changed cell",
      25,
      80,
      true,
      [](Frame& f) { f.at(5, 10).ch = 'X'; },
-     {"\x1b[5;10HX", "\x1b[5;10HX", "\x1b[5;10HX", "\x1b[5;10HX", "\x1b[5;10HX", "\x1b[5;10HX"}},
+     {"\x1b[5;10HX", "\x1b[5;10HX", "\x1b[5;10HX", "\x1b[5;10HX", "\x1b[5;10HX",
+      "\x1b[5;10HX\x1b[1;1H"}},
     {"changed run",
      25,
      80,
@@ -348,7 +352,7 @@ const Case kCases[] = {
        for (int col = 10; col <= 14; ++col) f.at(5, col).ch = static_cast<unsigned char>('a' + col);
      },
      {"\x1b[5;10Hklmno", "\x1b[5;10Hklmno", "\x1b[5;10Hklmno", "\x1b[5;10Hklmno", "\x1b[5;10Hklmno",
-      "\x1b[5;10Hklmno"}},
+      "\x1b[5;10Hklmno\x1b[1;1H"}},
     {"changes a short and a long gap apart",
      25,
      80,
@@ -359,7 +363,7 @@ const Case kCases[] = {
        f.at(6, 40).ch = 'C';
      },
      {"\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10HA  B\x1b[40GC",
-      "\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10HA  B\x1b[26CC"}},
+      "\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10HA  B\x1b[26CC\x1b[1;1H"}},
     {"row that ends blank",
      25,
      80,
@@ -368,7 +372,7 @@ const Case kCases[] = {
        for (int col = 70; col <= 80; ++col) f.at(4, col).ch = ' ';
      },
      {"\x1b[4;70H           ", "\x1b[4;70H           ", "\x1b[4;70H           ",
-      "\x1b[4;70H           ", "\x1b[4;70H           ", "\x1b[4;70H           "}},
+      "\x1b[4;70H           ", "\x1b[4;70H           ", "\x1b[4;70H           \x1b[1;1H"}},
     {"colour changes",
      25,
      80,
@@ -398,7 +402,7 @@ const Case kCases[] = {
       "b\x1b[0;7m\x0f"
       "c\x1b[0;1;5m\x0f"
       "d\x1b[0m\x0f"
-      "e\x1b[0;7m\x0f "}},
+      "e\x1b[0;7m\x0f \x1b[1;1H"}},
     {"underline cursor parked",
      25,
      80,
@@ -571,7 +575,7 @@ const Case kCases[] = {
       "\x1b[26;1H                                                                                  "
       "\x1b[27;1H                                                                                 "
       " ",
-      "\x1b[1;81H\x1b[0m\x0f  "
+      "\x1b[80C\x1b[0m\x0f  "
       "\x1b[2;81H  "
       "\x1b[3;81H  "
       "\x1b[4;81H  "
@@ -598,7 +602,7 @@ const Case kCases[] = {
       "\x1b[25;81H  "
       "\x1b[26;1H                                                                                  "
       "\x1b[27;1H                                                                                 "
-      " "}},
+      " \x1b[1;1H"}},
     {"terminal too small",
      24,
      80,
@@ -642,6 +646,74 @@ TEST(ScreenDiff, BytesOfEachFrameInEachTerminalType) {
       EXPECT_EQ(diff.frame(next, c.lines, c.cols), c.bytes[t]);
       // The same frame once more finds nothing to send.
       EXPECT_EQ(diff.frame(next, c.lines, c.cols), "");
+    }
+  }
+}
+
+// Where the cursor of a terminal ends after bytes of the kinds the diff sends: cursor addressing
+// (cup, hpa, cuf), text, and codes that do not move it. 0 where a column is unknown (text written
+// into the last column leaves the terminal waiting to wrap).
+struct CursorReplay {
+  int row = 0, col = 0;
+
+  void feed(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        size_t end = i + 2;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
+        csi(bytes.substr(i + 2, end - i - 2), end < bytes.size() ? bytes[end] : 0);
+        i = end;
+      } else if (b == 0x1b) {
+        i += 2;  // a character set choice such as ESC ( B
+      } else if (b == '\r') {
+        col = 1;
+      } else if (b >= 0x20 && (b & 0xc0) != 0x80) {  // a character's first byte
+        if (col > 0) col = col == platform::kCols ? 0 : col + 1;
+      }
+    }
+  }
+
+ private:
+  void csi(const std::string& params, char final) {
+    if (!params.empty() && (params[0] == '?' || params.back() == ' ')) return;
+    const int first = params.empty() ? 1 : std::max(std::atoi(params.c_str()), 1);
+    const size_t semi = params.find(';');
+    const int second = semi == std::string::npos ? 1 : std::max(std::atoi(&params[semi + 1]), 1);
+    if (final == 'H') {
+      row = first;
+      col = second;
+    } else if (final == 'G') {
+      col = first;
+    } else if (final == 'C' && col > 0) {
+      col += first;
+    }
+  }
+};
+
+// Replayed on each terminal type, every frame that fits leaves the cursor where the program put
+// it whenever the cursor can be seen: when the program shows it, and always on a type that
+// cannot hide it (vt100 has no civis), where it would otherwise stay beside the last change.
+TEST(ScreenDiff, CursorEndsWhereTheProgramPutsItWheneverItCanBeSeen) {
+  for (const Case& c : kCases) {
+    if (c.lines < platform::kRows || c.cols < platform::kCols) continue;
+    for (int t = 0; t < kTypes; ++t) {
+      SCOPED_TRACE(std::string(c.name) + " on " + kTerminals[t].first);
+      const TerminalCapabilities& caps = kTerminals[t].second;
+      for (const auto& [row, col] : {std::pair{1, 1}, std::pair{18, 42}}) {
+        ScreenDiff diff(caps, glyphs());
+        CursorReplay terminal;
+        Frame base = baseFrame();
+        base.cursorRow = row;
+        base.cursorCol = col;
+        if (c.fromBase) terminal.feed(diff.frame(base, c.lines, c.cols));
+        Frame next = base;
+        c.change(next);
+        terminal.feed(diff.frame(next, c.lines, c.cols));
+        if (!next.cursorVisible && !caps.civis.empty()) continue;
+        EXPECT_EQ(terminal.row, next.cursorRow);
+        EXPECT_EQ(terminal.col, next.cursorCol);
+      }
     }
   }
 }
