@@ -1,0 +1,49 @@
+// Fields set from the command line (--set FIELD=VALUE, --note TEXT): their names are the JSON
+// export's keys, their checks the sheet's, and the current values that follow the statistics.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "formats/character.h"
+
+namespace korvanpc {
+
+struct Pin {
+  std::string given;  // FIELD=VALUE as typed, for messages
+  std::string key;    // a field table key, or "skills.NAME" for a skill by its name
+  std::string value;
+};
+
+// Splits FIELD=VALUE arguments. Throws ToolError for one without "=" or naming no field of
+// the edition (role is refused too: it chooses the tables).
+std::vector<Pin> parsePins(const std::vector<std::string>& args,
+                           const formats::FormatEdition& edition);
+
+// One value a command changed, in words: "age 25 -> 30".
+struct Change {
+  std::string key;
+  std::string before, after;
+};
+
+// Puts the pinned values into the character, each checked as the sheet checks its field; the
+// current REF, EMP and BODY follow a pinned statistic unless pinned themselves. Throws
+// ToolError naming the argument, the field and what the field takes. Returns what changed.
+std::vector<Change> applyPins(formats::Character& c, const std::vector<Pin>& pins);
+
+// The current values of edition 2.0 after the statistics moved from `before` to c's: REF and
+// BODY keep their implant bonus, EMP its humanity loss (a loss that took EMP to 0 is taken as
+// the whole EMP it had). keep[i] leaves current value i (REF, EMP, BODY) as it is.
+void followStatistics(formats::Character& c, const formats::Character& before,
+                      const std::array<bool, 3>& keep = {});
+
+// Puts each note into the first empty notes line, in order. Throws ToolError when a note does
+// not fit a line (75 characters of the code page) or the lines run out.
+void addNotes(formats::Character& c, const std::vector<std::string>& notes);
+
+// Every value of the character by key, as shown in change lines ("" for a blank number).
+std::string shownValue(const formats::Character& c, const std::string& key);
+
+// The values that differ between two characters, in document order.
+std::vector<Change> differences(const formats::Character& before, const formats::Character& after);
+
+}  // namespace korvanpc
