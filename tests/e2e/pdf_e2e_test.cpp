@@ -1,0 +1,67 @@
+// korvanpc's PDF and printable HTML end to end: the built tool writes them, pdfinfo counts the
+// pages, and headless Chromium's print of the HTML gives the pages of the native PDF.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "command_output.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+  fs::path path = fs::temp_directory_path() / ("korva_pdf_e2e_" + std::to_string(::getpid()));
+  Folder() { fs::create_directories(path); }
+  ~Folder() { fs::remove_all(path); }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string korvanpc() {
+  return e2e::shellQuoted(std::string(KORVA_RUN_DIR) + "/korvanpc");
+}
+
+int pages(const std::string& pdf) {
+  const e2e::CommandResult info = e2e::runCommand("pdfinfo " + e2e::shellQuoted(pdf));
+  std::smatch m;
+  return std::regex_search(info.output, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
+}
+
+TEST(PdfE2e, AGangOfFourCardsIsOnePage) {
+  Folder dir;
+  const auto r = e2e::runCommand(korvanpc() + " generate --role solo --count 4 --seed 1 --output " +
+                                 e2e::shellQuoted(dir / "gang.pdf") + " --layout card");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(pages(dir / "gang.pdf"), 1);
+}
+
+TEST(PdfE2e, ChromiumPrintsTheHtmlOnThePagesOfThePdf) {
+  Folder dir;
+  struct Case {
+    const char* layout;
+    const char* paper;
+    int pages;
+  } cases[] = {{"sheet", "a4", 5}, {"card", "a4", 2}, {"card", "letter", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " " + c.paper);
+    const std::string options =
+        std::string(" generate --count 5 --seed 4 --layout ") + c.layout + " --paper " + c.paper;
+    const std::string pdf = dir / "native.pdf", html = dir / "page.html",
+                      printed = dir / "printed.pdf";
+    ASSERT_EQ(e2e::runCommand(korvanpc() + options + " --format pdf --output " + pdf).status, 0);
+    ASSERT_EQ(e2e::runCommand(korvanpc() + options + " --format html --output " + html).status, 0);
+    const auto r = e2e::runCommand(
+        "timeout 120 chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer "
+        "--user-data-dir=" +
+        e2e::shellQuoted(dir / "profile") + " --print-to-pdf=" + e2e::shellQuoted(printed) + " " +
+        e2e::shellQuoted(html));
+    ASSERT_TRUE(fs::exists(printed)) << r.output;
+    EXPECT_EQ(pages(pdf), c.pages);
+    EXPECT_EQ(pages(printed), c.pages);
+    fs::remove(printed);
+  }
+}
+
+}  // namespace
