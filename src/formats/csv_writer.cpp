@@ -1,5 +1,5 @@
 // CSV (RFC 4180): a header row of the field table's keys, then one row per character, CRLF line
-// ends.
+// ends; texts a spreadsheet would run as formulas are written with a leading apostrophe.
 #include <type_traits>
 
 #include "formats/derived.h"
@@ -8,12 +8,21 @@
 namespace formats {
 namespace {
 
+// A text cell. One that a spreadsheet would take for a formula (starting with = + - @, tab or
+// carriage return) gets a leading apostrophe, so that it shows as the text it is; so does one
+// whose leading apostrophes come before such a character, so that taking one apostrophe off
+// where apostrophes lead to such a character gives every text back exactly. Numbers are not
+// written through here and stay numbers.
 void cell(std::ostream& out, std::string_view text) {
+  const size_t start = text.find_first_not_of('\'');
+  const bool formula = start != std::string_view::npos &&
+                       std::string_view("=+-@\t\r").find(text[start]) != std::string_view::npos;
+  const std::string_view lead = formula ? "'" : "";
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out << text;
+    out << lead << text;
     return;
   }
-  out << '"';
+  out << '"' << lead;
   for (char ch : text) {
     if (ch == '"') out << '"';
     out << ch;

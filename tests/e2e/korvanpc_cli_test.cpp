@@ -156,12 +156,19 @@ TEST(KorvanpcStored, CsvReadsBackThroughPythonsCsvModule) {
   Json extra = Json::parse(tool(dir.path(), "export --format json 1").out);
   extra[0]["name"] = "Zoë \"Ace\", Müller";
   extra[0]["notes"][0] = "Owes 500, \"soon\"; ask at Café Rot";
+  // Texts a spreadsheet would run are written with an apostrophe, which a reader takes off.
+  extra[0]["notes"][1] = "=HYPERLINK(\"http://x\")";
+  extra[0]["notes"][2] = "'-1 to Cool";
   dir.write("extra.json", extra.dump());
   ASSERT_EQ(tool(dir.path(), "import Kornpc02.dat extra.json").status, 0);
   ASSERT_EQ(tool(dir.path(), "export --format csv --output all.csv").status, 0);
   ASSERT_EQ(tool(dir.path(), "export --format json --output all.json").status, 0);
   dir.write("check.py", R"(import csv, json, sys
 rows = list(csv.DictReader(open('all.csv', newline='', encoding='utf-8')))
+def text(v):
+    k = len(v) - len(v.lstrip("'"))
+    return v[1:] if k and v[k:k + 1] in ('=', '+', '-', '@', '\t', '\r') else v
+rows = [{k: text(v) for k, v in r.items()} for r in rows]
 characters = json.load(open('all.json', encoding='utf-8'))
 def flat(value, name, out):
     if isinstance(value, dict):
@@ -185,6 +192,8 @@ print('ok', len(rows))
   EXPECT_EQ(capture.read("out"), "ok 4\n");
   EXPECT_NE(dir.read("all.csv").find("\"Zoë \"\"Ace\"\", Müller\""), std::string::npos);
   EXPECT_NE(dir.read("all.csv").find("\r\n"), std::string::npos) << "RFC 4180 line ends";
+  EXPECT_NE(dir.read("all.csv").find(",\"'=HYPERLINK(\"\"http://x\"\")\",''-1 to Cool,"),
+            std::string::npos);
 }
 
 TEST(KorvanpcStored, HtmlPrintsOneCharacterPerPageInChromium) {
