@@ -1,7 +1,7 @@
-// The Debian package of this build: its dependencies, files and manual pages, lintian's verdict,
-// the programs' --version, and Kornpc02 unpacked from it into a scratch root and started from an
-// empty folder, where it finds the installed help file and printer form (and, with the
-// installed folder gone, no help file).
+// The Debian package of this build: its dependencies, files (the export schemas among them) and
+// manual pages, lintian's verdict, the programs' --version, and Kornpc02 unpacked from it into a
+// scratch root and started from an empty folder, where it finds the installed help file and
+// printer form (and, with the installed folder gone, no help file).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,6 +96,12 @@ TEST_F(Package, HoldsTheProgramsTheShippedFilesAndManualPagesWithTheirRuntimes) 
   }
   for (const std::string& name : kShipped)
     EXPECT_EQ(contentOf(share() / name), contentOf(e2e::runFolder() / name)) << name;
+  for (const char* edition : {"2.0", "1.0"}) {
+    const std::string name = std::string("korvantis-export-") + edition + ".schema.json";
+    const std::string schema = contentOf(share() / "schema" / name);
+    EXPECT_FALSE(schema.empty()) << name;
+    EXPECT_EQ(schema, contentOf(fs::path(KORVA_SCHEMA_DIR) / name)) << name;
+  }
 }
 
 // lintian, as Debian's archive runs it: no error and no warning.

@@ -1,0 +1,191 @@
+// exportschema EDITION OUTPUT: writes the JSON Schema (draft 2020-12) of an edition's JSON
+// export, from the field table: every member the export writes, each text's width and the
+// characters the sheet takes, each number's range, the array lengths, and no other member.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "editions/field_table.h"
+#include "editions/record_layout.h"
+#include "formats/character.h"
+#include "formats/derived.h"
+#include "platform/cp437.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The UTF-8 of one character.
+std::string utf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xc0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    s += static_cast<char>(0xe0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    s += static_cast<char>(0x80 | (c & 0x3f));
+  }
+  return s;
+}
+
+// A text of code page characters the keyboard types: not the control bytes, not the signs of
+// bytes 1 to 27 (sent as Enter, Esc or Ctrl keys) and not DEL.
+Json textSchema() {
+  std::string cls = " -~";  // printable ASCII
+  for (int b = editions::kFirstTypedByte; b < 256; ++b) {
+    if (b >= 0x20 && b < 0x7f) continue;
+    const char32_t c = cp437::toUnicode(static_cast<unsigned char>(b));
+    if (c < 0x20 || c == 0x7f) continue;
+    cls += utf8(c);
+  }
+  return {{"type", "string"}, {"pattern", "^[" + cls + "]*$"}};
+}
+
+// The schema of one value of the table.
+Json leaf(const editions::FieldEntry& entry, const editions::InEdition& in) {
+  if (in.width == 0) return {{"const", std::string(in.fixed)}};
+  if (entry.type == editions::ValueType::Number) {
+    Json n = {{"type", {"integer", "null"}}};
+    if (in.check.numeric) {
+      n["minimum"] = in.check.low;
+      n["maximum"] = in.check.high;
+    } else {
+      // As many digits as the field holds (a blank before a number where the record has one),
+      // or a minus sign and one digit fewer.
+      const int digits = in.width - (entry.padding == editions::Padding::LeadingBlank ? 1 : 0);
+      n["minimum"] = -(static_cast<int>(std::pow(10, in.width - 1)) - 1);
+      n["maximum"] = static_cast<int>(std::pow(10, digits)) - 1;
+    }
+    return n;
+  }
+  if (!in.check.letters.empty()) {
+    Json choices = Json::array({""});
+    for (char letter : in.check.letters) choices.push_back(std::string(1, letter));
+    return {{"enum", choices}};
+  }
+  return {{"$ref", "#/$defs/text"}, {"maxLength", in.width}};
+}
+
+bool isPosition(const std::string& part) {
+  return !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Puts `value` at the dotted path under `node`: names become object members, positions from 1
+// array items.
+void place(Json& node, const std::string& path, Json value) {
+  const size_t dot = path.find('.');
+  const std::string part = path.substr(0, dot);
+  const std::string rest = dot == std::string::npos ? "" : path.substr(dot + 1);
+  if (isPosition(part)) {
+    if (!node.contains("type")) node = {{"type", "array"}, {"prefixItems", Json::array()}};
+    Json& items = node["prefixItems"];
+    const size_t at = std::stoul(part) - 1;
+    while (items.size() <= at) items.push_back(Json::object());
+    if (rest.empty())
+      items[at] = std::move(value);
+    else
+      place(items[at], rest, std::move(value));
+    return;
+  }
+  if (!node.contains("type"))
+    node = {{"type", "object"}, {"properties", Json::object()}, {"required", Json::array()}};
+  if (!node["properties"].contains(part)) node["required"].push_back(part);
+  if (rest.empty())
+    node["properties"][part] = std::move(value);
+  else
+    place(node["properties"][part], rest, std::move(value));
+}
+
+// Closes every object and array: no other member, exactly the items given.
+void close(Json& node) {
+  if (!node.is_object()) return;
+  if (node.value("type", Json()) == "object") {
+    node["additionalProperties"] = false;
+    for (auto& [name, member] : node["properties"].items()) close(member);
+  } else if (node.value("type", Json()) == "array") {
+    const size_t count = node["prefixItems"].size();
+    node["minItems"] = count;
+    node["maxItems"] = count;
+    for (Json& item : node["prefixItems"]) close(item);
+  }
+}
+
+// What an export writes beside the character: the derived values, worked out from it on every
+// export (as its printout shows them), which import passes over.
+Json derivedSchema(const formats::FormatEdition& edition) {
+  formats::Character blank;
+  blank.edition = &edition;
+  Json d = {{"type", "object"},
+            {"description",
+             "worked out from the character on every export, as its printout shows them; "
+             "import passes over them"},
+            {"properties", Json::object()},
+            {"required", Json::array()},
+            {"additionalProperties", false}};
+  for (const formats::DerivedValue& v : formats::derivedValues(blank)) {
+    const std::string path(v.path);
+    const std::string name = path.substr(path.find('.') + 1);
+    d["properties"][name] =
+        v.number ? Json{{"type", {"number", "null"}}} : Json{{"type", "string"}};
+    d["required"].push_back(name);
+  }
+  return d;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || (std::string(argv[1]) != "2.0" && std::string(argv[1]) != "1.0")) {
+    std::cerr << "usage: exportschema 2.0|1.0 OUTPUT\n";
+    return 2;
+  }
+  const std::string edition = argv[1];
+  const editions::RecordLayout& layout =
+      edition == "2.0" ? editions::kLayout20 : editions::kLayout10;
+
+  Json character;
+  place(character, "edition", {{"const", edition}});
+  place(character, "seed",
+        {{"type", "integer"},
+         {"minimum", 0},
+         {"maximum", 18446744073709551615ull},
+         {"description", "generated characters only: the seed that gives this character again"}});
+  for (const editions::FieldEntry& entry : editions::kFieldTable) {
+    const editions::InEdition& in = entry.in[layout.column];
+    if (entry.key.empty() || !in.inDocuments()) continue;
+    place(character, std::string(entry.key), leaf(entry, in));
+  }
+  close(character);
+  // Stored characters have no seed; the derived values are written but never needed.
+  Json& required = character["required"];
+  required.erase(std::find(required.begin(), required.end(), "seed"));
+  character["properties"]["derived"] =
+      derivedSchema(edition == "2.0" ? formats::kFormat20 : formats::kFormat10);
+
+  const Json schema = {
+      {"$schema", "https://json-schema.org/draft/2020-12/schema"},
+      {"$id", "https://korvantis.org/schema/korvantis-export-" + edition + ".schema.json"},
+      {"title", "Korvantis NPC export, edition " + edition},
+      {"description",
+       "What korvanpc export --format json writes for edition " + edition +
+           " characters, and korvanpc import reads: an array of characters. Texts are UTF-8 of "
+           "code page characters the sheet takes, at most their field's width; null is a "
+           "number left blank."},
+      {"type", "array"},
+      {"items", {{"$ref", "#/$defs/character"}}},
+      {"$defs", {{"text", textSchema()}, {"character", character}}}};
+  std::ofstream out(argv[2], std::ios::binary);
+  out << schema.dump(2, ' ', false) << "\n";
+  out.close();
+  if (!out) {
+    std::cerr << "exportschema: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  return 0;
+}
