@@ -77,7 +77,9 @@ BENCHMARK(BM_GenerateJsonToFile)->Unit(benchmark::kMillisecond);
 void BM_Export(benchmark::State& state, const char* format) {
   Stored& s = stored();
   korvanpc::FileOptions f{"", s.dataFile};
-  korvanpc::OutputOptions o{format, (s.dir / (std::string("export.") + format)).string()};
+  korvanpc::OutputOptions o;
+  o.format = format;
+  o.output = (s.dir / (std::string("export.") + format)).string();
   std::ostringstream out;
   for (auto _ : state) korvanpc::exportCommand(f, {}, o, out);
 }
@@ -93,7 +95,7 @@ void BM_ImportWithFlush(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::remove(target);
     state.ResumeTiming();
-    korvanpc::importCommand({"", target}, s.json, err);
+    korvanpc::importCommand({"", target}, s.json, false, err);
   }
 }
 BENCHMARK(BM_ImportWithFlush)->Unit(benchmark::kMillisecond);

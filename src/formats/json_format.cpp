@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 #include <type_traits>
 
 #include "formats/derived.h"
@@ -359,10 +361,43 @@ class EntryReader {
       const std::string refused = fromCodePage(text.substr(editions::firstUntypedByte(text), 1));
       fail(entry.key, "holds " + shown(value) + "; the sheet does not take " + shown(refused));
     });
+    refuseUnknownMembers(*c.edition);
     return c;
   }
 
  private:
+  // Every member must be one the edition's characters have: a misspelt or foreign member would
+  // otherwise be dropped without a word. What an export adds beside the character ("derived",
+  // recomputed on every export) is passed over.
+  void refuseUnknownMembers(const FormatEdition& edition) const {
+    std::set<std::string, std::less<>> leaves{"edition", "seed"};
+    std::set<std::string, std::less<>> containers;
+    for (const editions::FieldEntry& e : editions::kFieldTable) {
+      if (e.key.empty() || !e.in[edition.layout.column].inDocuments()) continue;
+      leaves.emplace(e.key);
+      for (size_t dot = e.key.find('.'); dot != std::string_view::npos;
+           dot = e.key.find('.', dot + 1))
+        containers.emplace(e.key.substr(0, dot));
+    }
+    const std::function<void(const Json&, const std::string&)> walk = [&](const Json& node,
+                                                                          const std::string& path) {
+      if (!path.empty() && !containers.count(path)) {
+        if (!leaves.count(path))
+          fail(path,
+               "is not a member of an edition " + std::string(edition.version) + " character");
+        return;
+      }
+      auto child = [&](const std::string& part) { return path.empty() ? part : path + "." + part; };
+      if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it)
+          if (!(path.empty() && it.key() == "derived")) walk(it.value(), child(it.key()));
+      } else if (node.is_array()) {
+        for (size_t i = 0; i < node.size(); ++i) walk(node[i], child(std::to_string(i + 1)));
+      }
+    };
+    walk(entry, "");
+  }
+
   const Json& entry;
   int number;
   const FormatEdition* expected;
@@ -408,7 +443,8 @@ namespace {
 // entry over, so that a large document never stands in memory whole.
 class EntryParser : public nlohmann::json_sax<Json> {
  public:
-  explicit EntryParser(std::function<void(const Json&)> each) : each_(std::move(each)) {}
+  EntryParser(std::string_view text, std::function<void(const Json&)> each)
+      : text_(text), each_(std::move(each)) {}
 
   bool null() override { return value(nullptr); }
   bool boolean(bool v) override { return value(v); }
@@ -434,8 +470,16 @@ class EntryParser : public nlohmann::json_sax<Json> {
     if (stack_.empty()) return true;  // the end of the document's array
     return close();
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    throw FormatError(std::string("the JSON does not parse: ") + e.what());
+  // Where the text stops being JSON, as an editor shows it: line and column from 1.
+  bool parse_error(std::size_t position, const std::string& lastRead,
+                   const nlohmann::detail::exception&) override {
+    const std::string_view before = text_.substr(0, std::min(position, text_.size()) - 1);
+    const size_t lineStart = before.rfind('\n') + 1;  // npos + 1 is 0
+    const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+    const size_t column = before.size() - lineStart + 1;
+    const size_t shownFrom = lastRead.size() > 20 ? lastRead.size() - 20 : 0;
+    throw FormatError("the JSON does not parse at line " + std::to_string(line) + ", column " +
+                      std::to_string(column) + ", after \"" + lastRead.substr(shownFrom) + "\"");
   }
 
  private:
@@ -468,6 +512,7 @@ class EntryParser : public nlohmann::json_sax<Json> {
     return true;
   }
 
+  std::string_view text_;
   std::function<void(const Json&)> each_;
   std::vector<Json*> stack_;
   Json entry_;
@@ -482,12 +527,27 @@ std::vector<Character> readJson(std::string_view text, const FormatEdition* edit
   std::vector<Character> characters;
   int number = 0;
   editions::WorkingRecord scratch;
-  EntryParser parser([&](const Json& entry) {
+  // Every wrong entry is named, one a line, so that a file is mended in one go.
+  std::vector<std::string> wrong;
+  EntryParser parser(text, [&](const Json& entry) {
     editions::WorkingRecord& record = records ? records->emplace_back() : scratch;
-    characters.push_back(EntryReader(entry, ++number, edition).read(record));
+    try {
+      characters.push_back(EntryReader(entry, ++number, edition).read(record));
+    } catch (const FormatError& e) {
+      if (records) records->pop_back();
+      wrong.emplace_back(e.what());
+    }
   });
   if (!Json::sax_parse(text.begin(), text.end(), &parser))
     throw FormatError("the JSON does not parse");
+  if (!wrong.empty()) {
+    constexpr size_t kShown = 20;
+    std::string message;
+    for (size_t i = 0; i < wrong.size() && i < kShown; ++i) message += (i ? "\n" : "") + wrong[i];
+    if (wrong.size() > kShown)
+      message += "\n" + std::to_string(wrong.size() - kShown) + " more entries are wrong too";
+    throw FormatError(message);
+  }
   // A document of a single number or text makes no call that finds it is not an array.
   return characters;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "korvanpc_support.h"
 
@@ -301,8 +302,8 @@ TEST(KorvanpcBadInput, ClearMessageStatusAndNothingWritten) {
       {"a count above a million", "generate --count 1000001", 1,
        "korvanpc: --count must be 1 to 1000000, not 1000001\n"},
       {"a count that is no number", "generate --count many", 2, "--count"},
-      {"an unknown format", "export --format pdf", 2, "--format"},
-      {"an unknown command", "roll", 2, "subcommand"},
+      {"an unknown format", "export --format rtf", 2, "--format"},
+      {"an unknown command", "roll", 2, "korvanpc: unknown command \"roll\""},
       {"a file that is not whole records", "list", 1,
        "korvanpc: Kornpc02.dat is not a data file of edition 2.0: its size is not a whole number "
        "of 2048-byte records\n",
@@ -317,7 +318,9 @@ TEST(KorvanpcBadInput, ClearMessageStatusAndNothingWritten) {
        "korvanpc: cannot tell the edition of characters.dat; name it Kornpc02.dat or "
        "Kornpc01.dat, or give --edition\n"},
       {"JSON that does not parse", "import Kornpc02.dat bad.json", 1,
-       "korvanpc: bad.json: the JSON does not parse: ", "", "[{\"edition\": "},
+       "korvanpc: bad.json: the JSON does not parse at line 1, column 13, after \"\"edition\": "
+       "\"\n",
+       "", "[{\"edition\": "},
       {"a missing field", "import Kornpc02.dat bad.json", 1,
        "korvanpc: bad.json: entry 2: field cyberware.bodyPlating is missing\n", "",
        withEntry([](Json& j) { j[1]["cyberware"].erase("bodyPlating"); })},
@@ -421,7 +424,7 @@ TEST(KorvanpcOutput, AFailedWriteIsReportedAndStoresNothing) {
        "generate --count 50 --seed 5 --save --output out.txt", limited,
        "korvanpc: out.txt: file size limit reached\n", false},
       {"an import past the size limit", "import Kornpc02.dat all.json", limited,
-       "korvanpc: Kornpc02.dat: file size limit reached (error 61)\n", false},
+       "korvanpc: Kornpc02.dat: file size limit reached\n", false},
       {"JSON to a full device",
        "generate --count 2000 --seed 5 --format json --output /dev/full",
        {},
@@ -478,4 +481,112 @@ TEST(KorvanpcDataFiles, ADataFileOfItsOwnNameHasSideFilesOfItsOwn) {
   EXPECT_EQ(dir.read("Kornpc02.jnl"), "a write under way");
   EXPECT_EQ(std::filesystem::file_size(dir / "gang.dat"), 3u * 2048);
   EXPECT_FALSE(std::filesystem::exists(dir / "gang.jnl"));
+}
+
+// Command lines a new user types: exit status and the first line of standard error, in a
+// folder holding two saved characters.
+TEST(KorvanpcCommandLine, StatusAndFirstLineOfEachCase) {
+  const struct Case {
+    std::string args;
+    int status;
+    std::string firstLine;
+    std::string before = "";  // shell commands before the tool
+  } cases[] = {
+      {"", 2, "korvanpc: no command given"},
+      {"lsit", 2, "korvanpc: unknown command \"lsit\"; did you mean \"list\"?"},
+      {"generat --count 2", 2, "korvanpc: unknown command \"generat\"; did you mean \"generate\"?"},
+      {"generate --seed -1", 2,
+       "korvanpc: --seed: -1 is not a seed; a seed is a whole number from 0 to 9007199254740991 "
+       "(korvanpc generate --help shows the options)"},
+      {"generate --seed 18446744073709551616", 2,
+       "korvanpc: --seed: 18446744073709551616 is not a seed; a seed is a whole number from 0 to "
+       "9007199254740991 (korvanpc generate --help shows the options)"},
+      {"generate --seed 99999999999999999999999", 2,
+       "korvanpc: --seed: 99999999999999999999999 is not a seed; a seed is a whole number from 0 "
+       "to 9007199254740991 (korvanpc generate --help shows the options)"},
+      {"generate --seed abc", 2,
+       "korvanpc: --seed: abc is not a seed; a seed is a whole number from 0 to 9007199254740991 "
+       "(korvanpc generate --help shows the options)"},
+      {"generate --seed 9007199254740991", 0, ""},
+      {"list typo/Kornpc02.dat", 1, "korvanpc: typo/Kornpc02.dat does not exist"},
+      {"list --edition 1.0", 1, "korvanpc: Kornpc01.dat does not exist"},
+      {"export kornpc02.dat --format json --output lower.json", 0, ""},
+      {"generate --count 2 --seed 9 --save", 0,
+       "saved 2 characters as records 3 to 4 of Kornpc02.dat"},
+      {"generate --count 2 --seed 4 --save", 1,
+       "korvanpc: Kornpc02.dat already holds these characters, as records 1, 2; give "
+       "--allow-duplicates to save them again"},
+      {"generate --count 2 --seed 4 --save --allow-duplicates", 0,
+       "saved 2 characters as records 3 to 4 of Kornpc02.dat"},
+      {"generate --save gang.md", 1,
+       "korvanpc: --save gang.md names a markdown file, not a data file; write it with --output "
+       "gang.md (--save alone stores the characters in the data file)"},
+      {"export --format json --output x.csv", 1,
+       "korvanpc: --format json does not match --output x.csv, the name of a csv file"},
+      {"import Kornpc02.dat empty.json", 0, "empty.json holds no characters: nothing to import",
+       "echo '[]' >empty.json; "},
+      {"import Kornpc02.dat all.json", 1,
+       "korvanpc: Kornpc02.dat already holds these characters, as records 1, 2; give "
+       "--allow-duplicates to import them again",
+       "'" KORVA_RUN_DIR "/korvanpc' export --output all.json; "},
+      {"import missing.json", 1, "korvanpc: missing.json does not exist"},
+      // The data drive of Korva.cfg.
+      {"list", 1,
+       "korvanpc: the data drive D of Korva.cfg has no folder: set KORVA_DRIVE_D to the folder "
+       "of the data files (or korvacfg --drive none)",
+       "'" KORVA_RUN_DIR "/korvacfg' --drive D >/dev/null; unset KORVA_DRIVE_D; "},
+      {"list", 1,
+       "korvanpc: the data drive D of Korva.cfg is KORVA_DRIVE_D=gone, a folder that does not "
+       "exist",
+       "'" KORVA_RUN_DIR "/korvacfg' --drive D >/dev/null; export KORVA_DRIVE_D=gone; "},
+      {"generate --count 3 --seed 1 --save", 0,
+       "saved 3 characters as records 1 to 3 of drive/Kornpc02.dat",
+       "'" KORVA_RUN_DIR
+       "/korvacfg' --drive D >/dev/null; mkdir drive; export KORVA_DRIVE_D=drive; "},
+      {"list --data Kornpc02.dat", 0, "",
+       "'" KORVA_RUN_DIR "/korvacfg' --drive D >/dev/null; export KORVA_DRIVE_D=gone; "},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.args);
+    Folder dir;
+    ASSERT_EQ(tool(dir.path(), "generate --seed 4 --count 2 --save").status, 0);
+    const ToolRun r = tool(dir.path(), t.args, {t.before, ""});
+    EXPECT_EQ(r.status, t.status) << shown(r);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), t.firstLine) << r.err;
+  }
+}
+
+// A bare korvanpc and a mistyped command show the commands; a seed copied from a JSON export
+// through jq gives the character again, role and name included, without --role.
+TEST(KorvanpcCommandLine, UsageListsTheCommandsAndASeedReadByJqReplays) {
+  Folder dir;
+  const ToolRun bare = tool(dir.path(), "");
+  for (const char* command : {"generate", "list", "export", "import", "print"})
+    EXPECT_NE(bare.err.find("\n  " + std::string(command) + " "), std::string::npos) << bare.err;
+  const std::string typo = tool(dir.path(), "lsit").err;
+  EXPECT_EQ(typo.substr(typo.find('\n')), bare.err.substr(bare.err.find('\n')));
+
+  const ToolRun batch = tool(dir.path(), "generate --count 20 --role solo --format json");
+  ASSERT_EQ(batch.status, 0) << shown(batch);
+  dir.write("batch.json", batch.out);
+  Folder capture;
+  const std::string jq = "cd '" + dir.path().string() + "' && jq -r '.[].seed' batch.json >'" +
+                         (capture / "seeds").string() + "'";
+  ASSERT_EQ(std::system(jq.c_str()), 0);
+  std::istringstream seeds(capture.read("seeds"));
+  const Json all = Json::parse(batch.out);
+  size_t i = 0;
+  for (std::string seed; std::getline(seeds, seed); ++i) {
+    const ToolRun alone = tool(dir.path(), "generate --format json --seed " + seed);
+    ASSERT_EQ(alone.status, 0) << shown(alone);
+    EXPECT_EQ(Json::parse(alone.out)[0], all[i]) << seed;
+  }
+  EXPECT_EQ(i, 20u);
+  // One run seed, two roles: two different people.
+  const Json solo =
+      Json::parse(tool(dir.path(), "generate --role solo --seed 2026 --format json").out);
+  const Json netrunner =
+      Json::parse(tool(dir.path(), "generate --role netrunner --seed 2026 --format json").out);
+  EXPECT_NE(solo[0]["name"], netrunner[0]["name"]);
+  EXPECT_NE(solo[0]["seed"], netrunner[0]["seed"]);
 }

@@ -67,6 +67,16 @@ TEST(Json, RefusesEachFaultNamingTheEntryAndField) {
        "entry 1: field personality.hairstyle is not a text"},
       {edited("\"notes\": [\"Met", "\"notes\": [\"\", \"Met"),
        "entry 1: field notes must have 10 entries"},
+      // Where the text goes wrong, as an editor counts lines and columns.
+      {"[\n  {\"edition\": tru}]",
+       "does not parse at line 2, column 18, after \"\"edition\": tru}\""},
+      // A member no character has is named rather than dropped.
+      {edited("\"age\": 31", "\"age\": 31, \"agility\": 5"),
+       "entry 1: field agility is not a member of an edition 2.0 character"},
+      {edited("\"INT\": 2", "\"INT\": 2, \"PSI\": 4"),
+       "entry 1: field stats.PSI is not a member of an edition 2.0 character"},
+      {edited("\"edition\": \"1.0\"", "\"edition\": \"1.0\", \"current\": {}"),
+       "entry 2: field current is not a member of an edition 1.0 character"},
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(t.document.substr(0, 200));
@@ -147,3 +157,20 @@ TEST(Json, RefusesWhatTheSheetWouldRefuse) {
 }
 
 }  // namespace
+
+TEST(Json, NamesEveryWrongEntryAndPassesOverTheDerivedValues) {
+  // Entries 1 and 3 wrong, entry 2 sound: both faults in one message, a line each.
+  std::string text = edited("\"age\": 31", "\"age\": \"31\"");
+  text = text.replace(text.find("\"name\": \"\""), 10, "\"name\": 7");
+  try {
+    formats::readJson(text);
+    ADD_FAILURE() << "accepted";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "entry 1: field age is not a whole number or null\n"
+              "entry 3: field name is not a text");
+  }
+  // What an export computes beside the character is not read back.
+  const std::string withDerived = edited("\"age\": 31", "\"age\": 31, \"derived\": {\"x\": 1}");
+  EXPECT_EQ(formats::readJson(withDerived), bothEditions());
+}

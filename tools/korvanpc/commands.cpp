@@ -1,6 +1,8 @@
 // generate, list, export, import and print.
 #include "commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -9,7 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
+#include <unordered_map>
 
 #include "batch.h"
 #include "config/reader.h"
@@ -21,6 +23,7 @@
 #include "platform/files.h"
 #include "print/print_edition.h"
 #include "print/print_engine.h"
+#include "roster_commands.h"
 #include "text/utf8.h"
 
 namespace korvanpc {
@@ -88,6 +91,27 @@ formats::Format formatOf(const std::string& name) {
   return *f;
 }
 
+// The format a file name's ending stands for ("gang.md": markdown), or "" for none.
+std::string formatOfName(const std::string& path) {
+  const std::string ending = text::lowerCase(std::filesystem::path(path).extension().string());
+  static const std::pair<const char*, const char*> endings[] = {
+      {".txt", "text"}, {".md", "markdown"}, {".markdown", "markdown"}, {".json", "json"},
+      {".csv", "csv"},  {".html", "html"},   {".htm", "html"},          {".pdf", "pdf"}};
+  for (const auto& [end, format] : endings)
+    if (ending == end && formats::formatNamed(format)) return format;
+  return "";
+}
+
+// --format, or the format the output file's name gives, or text; the two must agree.
+formats::Format formatFor(const OutputOptions& o) {
+  const std::string byName = formatOfName(o.output);
+  if (o.format.empty()) return formatOf(byName.empty() ? "text" : byName);
+  if (!byName.empty() && byName != o.format)
+    throw ToolError("--format " + o.format + " does not match --output " + o.output +
+                    ", the name of a " + byName + " file");
+  return formatOf(o.format);
+}
+
 // The layout and paper of the page formats; the paper by default as the system's paper size.
 formats::WriterOptions writerOptions(const OutputOptions& o) {
   formats::WriterOptions options;
@@ -95,7 +119,8 @@ formats::WriterOptions writerOptions(const OutputOptions& o) {
   if (!layout) throw ToolError("unknown layout \"" + o.layout + "\"; the layouts are sheet, card");
   options.layout = *layout;
   options.paper = o.paper.empty() ? &formats::systemPaper() : formats::paperNamed(o.paper);
-  if (!options.paper) throw ToolError("unknown paper \"" + o.paper + "\"; the papers are a4, letter");
+  if (!options.paper)
+    throw ToolError("unknown paper \"" + o.paper + "\"; the papers are a4, letter");
   return options;
 }
 
@@ -126,14 +151,50 @@ const ToolEdition& editionOrFail(const std::string& version) {
   return *e;
 }
 
-// The edition's data file in the current folder, in whatever letter case it exists.
-std::string dataFileHere(const ToolEdition& e) {
-  const std::string wanted = text::lowerCase(e.storage.dataFile);
+// The path of a data file as the programs find it: the name as given when it exists, else an
+// existing file in the same folder whose name differs only in letter case.
+std::string existingSpelling(const std::string& path) {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(".", ec))
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;
+  const std::filesystem::path p(path);
+  const std::string wanted = text::lowerCase(p.filename().string());
+  const std::filesystem::path folder = p.parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec))
     if (text::lowerCase(entry.path().filename().string()) == wanted)
-      return entry.path().filename().string();
-  return std::string(e.storage.dataFile);
+      return (folder / entry.path().filename()).string();
+  return path;
+}
+
+// The folder of the data drive that "Korva.cfg" in this folder sets, as the programs map it
+// through KORVA_DRIVE_<LETTER>; "" without a file or a drive (the data file is then here).
+std::string dataDriveFolder() {
+  const std::string cfg = existingSpelling(std::string(config::kFileName));
+  std::ifstream in(cfg, std::ios::binary);
+  if (!in) return "";
+  std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool hasColours = static_cast<long long>(record.size()) >= config::kColourBytes;
+  record.resize(std::max<size_t>(record.size(), config::kRecordLength), ' ');
+  const std::string drive = config::decode(record, hasColours).dataPath;
+  if (drive.empty()) return "";
+  const std::string letter = drive.substr(0, 1);
+  const std::string variable = "KORVA_DRIVE_" + letter;
+  const platform::DriveMap drives = platform::drivesFromEnvironment();
+  const auto it = drives.find(letter[0]);
+  if (it == drives.end())
+    throw ToolError("the data drive " + letter + " of " + cfg + " has no folder: set " + variable +
+                    " to the folder of the data files (or korvacfg --drive none)");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(it->second, ec))
+    throw ToolError("the data drive " + letter + " of " + cfg + " is " + variable + "=" +
+                    it->second + ", a folder that does not exist");
+  return it->second;
+}
+
+// The edition's data file on the data drive, or in this folder.
+std::string defaultDataFile(const ToolEdition& e) {
+  const std::string folder = dataDriveFolder();
+  const std::string name(e.storage.dataFile);
+  return existingSpelling(folder.empty() ? name : (std::filesystem::path(folder) / name).string());
 }
 
 struct ChosenFile {
@@ -141,31 +202,50 @@ struct ChosenFile {
   std::string path;
 };
 
-ChosenFile chooseFile(const std::string& editionOption, const std::string& dataFile) {
-  if (dataFile.empty()) {
-    const ToolEdition& e = editionOrFail(editionOption.empty() ? "2.0" : editionOption);
-    return {e, dataFileHere(e)};
-  }
-  const ToolEdition* byName = editionOfFile(dataFile);
-  if (!editionOption.empty()) {
-    const ToolEdition& e = editionOrFail(editionOption);
-    if (byName && byName != &e)
-      throw ToolError(dataFile + " is the data file of edition " +
-                      std::string(byName->format.version) + ", not " + editionOption);
-    return {e, dataFile};
-  }
-  if (!byName)
-    throw ToolError("cannot tell the edition of " + dataFile +
-                    "; name it Kornpc02.dat or Kornpc01.dat, or give --edition");
-  return {*byName, dataFile};
+// A data file given (positional or --data), or the edition's own. `mustExist`: a command that
+// only reads refuses a file that is not there.
+ChosenFile chooseFile(const std::string& editionOption, const std::string& given,
+                      const std::string& dataOption = "", bool mustExist = false) {
+  if (!given.empty() && !dataOption.empty() && given != dataOption)
+    throw ToolError("two data files given, " + given + " and --data " + dataOption + "; give one");
+  const std::string dataFile = given.empty() ? dataOption : given;
+  auto chosen = [&]() -> ChosenFile {
+    if (dataFile.empty()) {
+      const ToolEdition& e = editionOrFail(editionOption.empty() ? "2.0" : editionOption);
+      return {e, defaultDataFile(e)};
+    }
+    const ToolEdition* byName = editionOfFile(dataFile);
+    if (!editionOption.empty()) {
+      const ToolEdition& e = editionOrFail(editionOption);
+      if (byName && byName != &e)
+        throw ToolError(dataFile + " is the data file of edition " +
+                        std::string(byName->format.version) + ", not " + editionOption);
+      return {e, existingSpelling(dataFile)};
+    }
+    if (!byName)
+      throw ToolError("cannot tell the edition of " + dataFile +
+                      "; name it Kornpc02.dat or Kornpc01.dat, or give --edition");
+    return {*byName, existingSpelling(dataFile)};
+  }();
+  std::error_code ec;
+  if (mustExist && !std::filesystem::exists(chosen.path, ec))
+    throw ToolError(chosen.path + " does not exist");
+  return chosen;
 }
 
-const generation::RoleEntry& roleOrFail(const ToolEdition& e, const std::string& text) {
-  const generation::RoleEntry* r = findRole(e, text);
-  if (!r)
-    throw ToolError("unknown role \"" + text + "\"; the roles of edition " +
-                    std::string(e.format.version) + " are " + roleNames(e));
-  return *r;
+// A role text for comparing: small letters, no blanks.
+std::string foldedRole(std::string_view role) {
+  std::string out;
+  for (char ch : text::lowerCase(std::string(role)))
+    if (ch != ' ') out += ch;
+  return out;
+}
+
+// The role a --role of list, export or print stands for: a role of the edition by name or menu
+// letter, otherwise the text itself, so that a role edited on a sheet is found too.
+std::string wantedRole(const ToolEdition& e, const std::string& text) {
+  if (const generation::RoleEntry* r = findRole(e, text)) return foldedRole(r->name);
+  return foldedRole(text);
 }
 
 struct Stored {
@@ -178,9 +258,7 @@ struct Stored {
 // The characters a command works on, from one reading of the file, every record decoded.
 std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s, bool listOrder,
                                  bool keepFields = false) {
-  if (!s.role.empty()) roleOrFail(file.edition, s.role);
   DataStore store(file.path, file.edition);
-  if (!store.exists() && !s.records.empty()) throw ToolError(file.path + " does not exist");
   std::vector<Stored> all;
   const int count = store.forEachRecord([&](int n, const editions::WorkingRecord& fields) {
     try {
@@ -201,16 +279,19 @@ std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s,
   if (!s.records.empty()) {
     for (int n : s.records) chosen.push_back(all[static_cast<size_t>(n - 1)]);
   } else {
-    const std::string role =
-        s.role.empty() ? "" : text::lowerCase(roleOrFail(file.edition, s.role).name);
+    const std::string role = s.role.empty() ? "" : wantedRole(file.edition, s.role);
     const std::string part = text::lowerCase(s.name);
     for (Stored& c : all) {
-      if (!role.empty() && text::lowerCase(c.character.role) != role) continue;
+      if (!role.empty() && foldedRole(c.character.role) != role) continue;
       if (!part.empty() && text::lowerCase(c.character.name).find(part) == std::string::npos)
         continue;
+      if (!matchesSearch(c.character, s.search)) continue;
       chosen.push_back(std::move(c));
     }
   }
+  if (chosen.empty() && (!s.role.empty() || !s.name.empty() || !s.search.empty()))
+    throw ToolError("no stored character in " + file.path + " matches " +
+                    selectorWords({}, s.role, s.name, s.search));
   const std::string sort = s.sort.empty() ? (listOrder ? "role" : "record") : s.sort;
   if (sort == "role") {
     // The retrieve list's order.
@@ -230,9 +311,63 @@ std::vector<editions::WorkingRecord> recordsOf(const std::vector<formats::Charac
   return records;
 }
 
+// Every value of a character in one text, for finding the same character twice.
+std::string valuesKey(const formats::Character& c) {
+  std::string key;
+  formats::forEachValue(c, [&](const editions::FieldEntry&, int field, const auto& value) {
+    if (field == 0) return;
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, formats::Number>)
+      key += value ? std::to_string(*value) : "-";
+    else
+      key += value;
+    key += '\x1f';
+  });
+  return key;
+}
+
+// Refuses characters the data file already holds (unless they are allowed), naming their
+// records: an export imported twice, a seed saved twice.
+void checkDuplicates(const ChosenFile& file, const std::vector<editions::WorkingRecord>& records,
+                     bool allowed, const std::string& verb) {
+  if (allowed) return;
+  std::unordered_map<std::string, int> adding;
+  for (const editions::WorkingRecord& r : records)
+    adding.emplace(valuesKey(formats::fromRecord(r, file.edition.format)), 0);
+  std::vector<int> same;
+  DataStore store(file.path, file.edition);
+  store.forEachRecord([&](int n, const editions::WorkingRecord& fields) {
+    try {
+      if (adding.contains(valuesKey(formats::fromRecord(fields, file.edition.format))))
+        same.push_back(n);
+    } catch (const formats::FormatError&) {
+      // A record that does not decode is reported by the command's own reading.
+    }
+  });
+  if (same.empty()) return;
+  std::string list;
+  for (size_t i = 0; i < same.size() && i < 20; ++i)
+    list += (i ? ", " : "") + std::to_string(same[i]);
+  if (same.size() > 20) list += " and " + std::to_string(same.size() - 20) + " more";
+  throw ToolError(file.path + " already holds " +
+                  (same.size() == 1 ? "this character" : "these characters") + ", as record" +
+                  (same.size() == 1 ? " " : "s ") + list + "; give --allow-duplicates to " + verb +
+                  " them again");
+}
+
+// "records 48 to 67" or "record 48".
+std::string recordsText(int first, size_t count) {
+  if (count == 1) return "record " + std::to_string(first);
+  return "records " + std::to_string(first) + " to " +
+         std::to_string(first + static_cast<int>(count) - 1);
+}
+
 std::string readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolError("cannot read " + path);
+  if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) throw ToolError(path + " does not exist");
+    throw ToolError("cannot read " + path);
+  }
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -245,19 +380,28 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
   if (o.count < 1 || o.count > kMostCharacters)
     throw ToolError("--count must be 1 to " + std::to_string(kMostCharacters) + ", not " +
                     std::to_string(o.count));
-  std::vector<const generation::RoleEntry*> roles;
-  for (const std::string& r : o.roles) roles.push_back(&roleOrFail(edition, r));
-  const formats::Format format = formatOf(o.out.format);
+  // Counts per role (--role solo=3), fixed fields (--set) and notes: roster_commands.h.
+  const RolePlan plan = planRoles(edition, o.roles, o.count);
+  const long long count = plan.total;
+  if (count > kMostCharacters)
+    throw ToolError("the counts per role come to " + std::to_string(count) + "; at most " +
+                    std::to_string(kMostCharacters) + " characters are rolled at once");
+  const std::vector<Pin> pins = parsePins(o.pins, edition.format);
+  const formats::Format format = formatFor(o.out);
   refusePdfToTerminal(format, o.out);
   std::optional<ChosenFile> saveTo;
   std::optional<DataStore> store;
   if (o.save) {
-    saveTo.emplace(chooseFile(o.edition, *o.save));
+    if (const std::string kind = formatOfName(*o.save); !kind.empty())
+      throw ToolError("--save " + *o.save + " names a " + kind +
+                      " file, not a data file; write it with --output " + *o.save +
+                      " (--save alone stores the characters in the data file)");
+    saveTo.emplace(chooseFile(o.edition, *o.save, o.data));
     if (&saveTo->edition != &edition)
-      throw ToolError(*o.save + " is not a data file of edition " + o.edition);
+      throw ToolError(saveTo->path + " is not a data file of edition " + o.edition);
     // The file is checked (its size, its lock, its room) before anything is rolled.
     store.emplace(saveTo->path, edition);
-    store->checkRoom(o.count);
+    store->checkRoom(count);
   }
 
   std::uint64_t seed = 0;
@@ -267,28 +411,31 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
     seed = freshSeed();
     err << "seed " << seed << "\n";
   }
+  Batch batch(edition, seed, !o.noNames);
   auto make = [&](long long i) {
-    const generation::RoleEntry* role =
-        roles.empty() ? nullptr : roles[static_cast<size_t>(i) % roles.size()];
-    return generateCharacter(edition, role, characterSeed(seed, static_cast<std::uint64_t>(i)),
-                             !o.noNames);
+    formats::Character c = batch.next(plan.roleAt(i));
+    finishGenerated(c, pins, o.notes);
+    return c;
   };
 
   Output output(o.out.output, out);
   if (!saveTo) {
     auto writer = writerFor(format, output.stream(), o.out);
     writer->begin();
-    for (long long i = 0; i < o.count; ++i) writer->write(make(i));
+    for (long long i = 0; i < count; ++i) writer->write(make(i));
     writer->end();
     output.commit();
     return 0;
   }
   std::vector<formats::Character> all;
-  for (long long i = 0; i < o.count; ++i) all.push_back(make(i));
+  for (long long i = 0; i < count; ++i) all.push_back(make(i));
+  const std::vector<editions::WorkingRecord> records = recordsOf(all);
+  checkDuplicates(*saveTo, records, o.allowDuplicates, "save");
+  int first = 0;
   if (o.out.output.empty()) {
     // What reaches standard output cannot be taken back: the characters are stored first, so
     // that a refused save shows nothing.
-    store->append(recordsOf(all));
+    first = store->append(records);
     writeEvery(format, output.stream(), all, o.out);
     try {
       output.commit();
@@ -301,14 +448,22 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
     // either leaves both as they were.
     writeEvery(format, output.stream(), all, o.out);
     output.finish();
-    store->append(recordsOf(all));
+    first = store->append(records);
     output.commit();
   }
+  err << "saved " << all.size() << (all.size() == 1 ? " character as " : " characters as ")
+      << recordsText(first, all.size()) << " of " << saveTo->path << "\n";
   return 0;
 }
 
 int listCommand(const FileOptions& f, const SelectOptions& s, std::ostream& out) {
-  const ChosenFile file = chooseFile(f.edition, f.dataFile.empty() ? "" : f.dataFile);
+  const ChosenFile file = chooseFile(f.edition, f.dataFile, f.dataOption, true);
+  if (s.listFormat == "json") {
+    std::vector<std::pair<int, formats::Character>> listed;
+    for (Stored& c : selectStored(file, s, true)) listed.emplace_back(c.record, c.character);
+    writeListJson(out, listed);
+    return 0;
+  }
   for (const Stored& c : selectStored(file, s, true))
     out << std::setw(6) << c.record << "  " << c.character.role
         << std::string(12 - std::min<size_t>(12, formats::codePoints(c.character.role)), ' ')
@@ -318,9 +473,9 @@ int listCommand(const FileOptions& f, const SelectOptions& s, std::ostream& out)
 
 int exportCommand(const FileOptions& f, const SelectOptions& s, const OutputOptions& o,
                   std::ostream& out) {
-  const formats::Format format = formatOf(o.format);
+  const formats::Format format = formatFor(o);
   refusePdfToTerminal(format, o);
-  const ChosenFile file = chooseFile(f.edition, f.dataFile);
+  const ChosenFile file = chooseFile(f.edition, f.dataFile, f.dataOption, true);
   const std::vector<Stored> chosen = selectStored(file, s, false);
   Output output(o.output, out);
   auto writer = writerFor(format, output.stream(), o);
@@ -331,8 +486,9 @@ int exportCommand(const FileOptions& f, const SelectOptions& s, const OutputOpti
   return 0;
 }
 
-int importCommand(const FileOptions& f, const std::string& jsonFile, std::ostream& err) {
-  const ChosenFile file = chooseFile(f.edition, f.dataFile);
+int importCommand(const FileOptions& f, const std::string& jsonFile, bool allowDuplicates,
+                  std::ostream& err) {
+  const ChosenFile file = chooseFile(f.edition, f.dataFile, f.dataOption);
   std::vector<formats::Character> all;
   std::vector<editions::WorkingRecord> records;
   try {
@@ -340,16 +496,21 @@ int importCommand(const FileOptions& f, const std::string& jsonFile, std::ostrea
   } catch (const formats::FormatError& e) {
     throw ToolError(jsonFile + ": " + e.what());
   }
+  if (all.empty()) {
+    err << jsonFile << " holds no characters: nothing to import\n";
+    return 0;
+  }
   DataStore store(file.path, file.edition);
   store.count();  // refuses a file that is not whole records of the edition
+  checkDuplicates(file, records, allowDuplicates, "import");
   const int first = store.append(records);
-  err << "imported " << all.size() << " characters into " << file.path << " as records " << first
-      << " to " << first + static_cast<int>(all.size()) - 1 << "\n";
+  err << "imported " << all.size() << (all.size() == 1 ? " character" : " characters") << " into "
+      << file.path << " as " << recordsText(first, all.size()) << "\n";
   return 0;
 }
 
 int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err) {
-  const ChosenFile file = chooseFile(f.edition, f.dataFile);
+  const ChosenFile file = chooseFile(f.edition, f.dataFile, f.dataOption, true);
   const std::vector<Stored> chosen = selectStored(file, s, false, true);
   const std::string configFile(config::kFileName);
   if (!std::filesystem::exists(configFile))
@@ -374,6 +535,11 @@ int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err
   }
   err << "printed " << chosen.size() << " characters\n";
   return 0;
+}
+
+DataFileChoice chooseDataFile(const FileOptions& f, bool mustExist) {
+  const ChosenFile file = chooseFile(f.edition, f.dataFile, f.dataOption, mustExist);
+  return {&file.edition, file.path};
 }
 
 }  // namespace korvanpc

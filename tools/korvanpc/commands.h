@@ -7,22 +7,29 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+struct Edition;
+}
+
 namespace korvanpc {
 
 struct FileOptions {
-  std::string edition;   // "" : from the data file's name, else 2.0
-  std::string dataFile;  // "" : the edition's data file in the current folder
+  std::string edition;       // "" : from the data file's name, else 2.0
+  std::string dataFile;      // "" : the edition's data file on the data drive (or here)
+  std::string dataOption{};  // --data, the same as dataFile
 };
 
 struct SelectOptions {
   std::vector<int> records;
   std::string role;
   std::string name;
-  std::string sort;  // "role", "name", "record"
+  std::string sort;        // "role", "name", "record"
+  std::string search;      // --search (roster_commands.h)
+  std::string listFormat;  // list --format: "text" or "json"
 };
 
 struct OutputOptions {
-  std::string format = "text";
+  std::string format;  // "" : from the output file's name, else text
   std::string output;  // "" : standard output
   std::string layout;  // the page formats' "sheet" (default) or "card"
   std::string paper;   // "a4" or "letter"; "" : the system's paper size
@@ -34,15 +41,28 @@ struct GenerateOptions {
   long long count = 1;
   std::optional<std::uint64_t> seed;
   OutputOptions out;
-  std::optional<std::string> save;  // set: append; "" : the edition's data file here
+  std::optional<std::string> save;  // set: append; "" : --data, else the edition's data file
+  std::string data;                 // --data
   bool noNames = false;
+  std::vector<std::string> pins;   // --set FIELD=VALUE
+  std::vector<std::string> notes;  // --note TEXT
+  bool allowDuplicates = false;    // save characters the data file already holds
 };
 
 int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& err);
 int listCommand(const FileOptions& f, const SelectOptions& s, std::ostream& out);
 int exportCommand(const FileOptions& f, const SelectOptions& s, const OutputOptions& o,
                   std::ostream& out);
-int importCommand(const FileOptions& f, const std::string& jsonFile, std::ostream& err);
+int importCommand(const FileOptions& f, const std::string& jsonFile, bool allowDuplicates,
+                  std::ostream& err);
 int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err);
+
+// The data file a command names (DATAFILE, --data or the edition's own) and its edition, chosen
+// as list, export and print choose it; `mustExist` refuses one that is not there.
+struct DataFileChoice {
+  const engine::Edition* edition;
+  std::string path;
+};
+DataFileChoice chooseDataFile(const FileOptions& f, bool mustExist);
 
 }  // namespace korvanpc

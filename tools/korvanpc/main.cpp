@@ -2,13 +2,16 @@
 // of stored characters, on the programs' own data files. The command table is below; the
 // commands are in commands.cpp.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
+#include "batch.h"
 #include "commands.h"
 #include "data_store.h"
 #include "formats/character.h"
 #include "platform/pending_undo.h"
+#include "roster_cli.h"
 
 namespace {
 
@@ -18,7 +21,16 @@ void fileOptions(CLI::App& cmd, FileOptions& f, bool dataFileArgument) {
   cmd.add_option("--edition", f.edition, "2.0 or 1.0 (default: from the data file's name, or 2.0)");
   if (dataFileArgument)
     cmd.add_option("datafile", f.dataFile,
-                   "data file (default: Kornpc02.dat or Kornpc01.dat in this folder)");
+                   "data file (default: Kornpc02.dat or Kornpc01.dat on the data drive of "
+                   "Korva.cfg, or in this folder)");
+  cmd.add_option("--data", f.dataOption, "data file, as the positional DATAFILE");
+}
+
+// A seed option's text as a seed; a wrong one is a wrong command line.
+std::uint64_t seedOption(const std::string& text) {
+  if (auto seed = seedFromText(text)) return *seed;
+  throw CLI::ValidationError(text + " is not a seed; a seed is a whole number from 0 to " +
+                             std::to_string(kLargestSeed));
 }
 
 void selectOptions(CLI::App& cmd, SelectOptions& s, bool records) {
@@ -28,6 +40,7 @@ void selectOptions(CLI::App& cmd, SelectOptions& s, bool records) {
   cmd.add_option("--name", s.name, "only names containing this text (any letter case)");
   cmd.add_option("--sort", s.sort, "role, name or record (default: role for list, else record)")
       ->check(CLI::IsMember({"role", "name", "record"}));
+  addSearchOption(cmd, s.search);
 }
 
 void outputOptions(CLI::App& cmd, OutputOptions& o) {
@@ -54,6 +67,82 @@ void recordFirst(FileOptions& f, SelectOptions& s) {
   f.dataFile.clear();
 }
 
+// The usage and the list of commands, for a bare korvanpc and a command it does not know.
+std::string usage(CLI::App& app) {
+  std::string out = "usage: korvanpc COMMAND [OPTIONS]\n\ncommands:\n";
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    const std::string& name = sub->get_name();
+    out += "  " + name + std::string(name.size() < 10 ? 10 - name.size() : 1, ' ') +
+           sub->get_description() + "\n";
+  }
+  return out + "\nkorvanpc COMMAND --help shows the options of a command.\n";
+}
+
+// Letters to change, add, remove or swap with their neighbour to turn one word into the other.
+size_t distance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i)
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The command closest to a mistyped one, or "" when none is close.
+std::string closestCommand(CLI::App& app, const std::string& typed) {
+  std::string best;
+  size_t bestDistance = std::max<size_t>(2, typed.size() / 2) + 1;
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    const size_t d = distance(typed, sub->get_name());
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = sub->get_name();
+    }
+  }
+  return best;
+}
+
+bool isCommand(CLI::App& app, const std::string& name) {
+  for (const CLI::App* sub : app.get_subcommands({}))
+    if (sub->get_name() == name) return true;
+  return false;
+}
+
+// Reports a wrong command line: help and version as asked; a missing or unknown command with
+// the usage; anything else as one line. Returns the exit status.
+int commandLineFault(CLI::App& app, const CLI::ParseError& e, int argc, char** argv) {
+  if (e.get_exit_code() == 0) return app.exit(e);
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first.empty()) {
+    std::cerr << "korvanpc: no command given\n" << usage(app);
+  } else if (first[0] != '-' && !isCommand(app, first)) {
+    const std::string close = closestCommand(app, first);
+    std::cerr << "korvanpc: unknown command \"" << first << "\""
+              << (close.empty() ? "" : "; did you mean \"" + close + "\"?") << "\n"
+              << usage(app);
+  } else {
+    const std::string command = first[0] == '-' ? "" : first + " ";
+    std::cerr << "korvanpc: " << e.what() << " (korvanpc " << command
+              << "--help shows the options)\n";
+  }
+  return 2;
+}
+
+// Each line of a message, after the tool's name.
+void report(const std::string& message) {
+  size_t start = 0;
+  while (start <= message.size()) {
+    const size_t end = std::min(message.find('\n', start), message.size());
+    std::cerr << "korvanpc: " << message.substr(start, end - start) << "\n";
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,22 +160,38 @@ int main(int argc, char** argv) {
   generate->add_option("--edition", gen.edition, "2.0 (default) or 1.0")
       ->check(CLI::IsMember({"2.0", "1.0"}));
   generate->add_option("--role", gen.roles,
-                       "role name or menu letter; repeated, the roles take turns "
-                       "(default: drawn for each character)");
+                       "role name or menu letter; repeated, the roles take turns; ROLE=N "
+                       "rolls N of it, in the order given (default: drawn for each character)");
   generate->add_option("--count", gen.count, "how many (default 1)");
-  generate->add_option("--seed", gen.seed, "seed of the run (default: chosen and shown)");
+  std::string seedText;
+  generate
+      ->add_option("--seed", seedText,
+                   "seed of the run, 0 to " + std::to_string(kLargestSeed) +
+                       " (default: chosen and shown); a character's own seed alone gives it again")
+      ->each([&](const std::string& text) { gen.seed = seedOption(text); });
   outputOptions(*generate, gen.out);
-  generate->add_option("--save", gen.save, "append them to this data file (default: here)")
+  generate
+      ->add_option("--save", gen.save,
+                   "append them to this data file (default: the edition's data file on the data "
+                   "drive of Korva.cfg, or in this folder)")
       ->expected(0, 1)
       ->default_str("");
   generate->add_flag("--no-names", gen.noNames, "leave the names blank");
+  generate->add_option("--data", gen.data, "the data file --save appends to");
+  generate->add_flag("--allow-duplicates", gen.allowDuplicates,
+                     "save characters the data file already holds");
   generate->callback([&] { run = [&] { return generateCommand(gen, std::cout, std::cerr); }; });
+  // edit, reroll, delete, and generate's --set and --note.
+  RosterCli roster(app, *generate, gen, run);
 
   FileOptions listFile;
   SelectOptions listSelect;
   auto* list = app.add_subcommand("list", "record number, role and name of stored characters");
   fileOptions(*list, listFile, true);
   selectOptions(*list, listSelect, false);
+  list->add_option("--format", listSelect.listFormat,
+                   "text (default) or json (record, role, name, seed and notes, for scripts)")
+      ->check(CLI::IsMember({"text", "json"}));
   list->callback([&] { run = [&] { return listCommand(listFile, listSelect, std::cout); }; });
 
   FileOptions exportFile;
@@ -102,13 +207,23 @@ int main(int argc, char** argv) {
   });
 
   FileOptions importFile;
-  std::string jsonFile;
+  std::vector<std::string> importFiles;
+  bool allowDuplicates = false;
   auto* importing = app.add_subcommand("import", "append the characters of a JSON export");
   importing->add_option("--edition", importFile.edition, "2.0 or 1.0 (default: from the name)");
-  importing->add_option("datafile", importFile.dataFile, "data file")->required();
-  importing->add_option("json", jsonFile, "JSON file written by export --format json")->required();
-  importing->callback(
-      [&] { run = [&] { return importCommand(importFile, jsonFile, std::cerr); }; });
+  importing
+      ->add_option("files", importFiles,
+                   "[DATAFILE] FILE.json: the data file (default as for list) and a JSON file "
+                   "written by export --format json")
+      ->expected(1, 2)
+      ->required();
+  importing->add_option("--data", importFile.dataOption, "data file, as DATAFILE");
+  importing->add_flag("--allow-duplicates", allowDuplicates,
+                      "import characters the data file already holds");
+  importing->callback([&] {
+    if (importFiles.size() == 2) importFile.dataFile = importFiles[0];
+    run = [&] { return importCommand(importFile, importFiles.back(), allowDuplicates, std::cerr); };
+  });
 
   FileOptions printFile;
   SelectOptions printSelect;
@@ -124,15 +239,14 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? 0 : 2;
+    return commandLineFault(app, e, argc, argv);
   }
   try {
     return run();
   } catch (const ToolError& e) {
-    std::cerr << "korvanpc: " << e.what() << "\n";
+    report(e.what());
   } catch (const formats::FormatError& e) {
-    std::cerr << "korvanpc: " << e.what() << "\n";
+    report(e.what());
   }
   return 1;
 }
