@@ -1,7 +1,7 @@
 // The Debian package of this build: its dependencies, files (the export schemas among them) and
-// manual pages, lintian's verdict, the programs' --version, and Kornpc02 unpacked from it into a
-// scratch root and started from an empty folder, where it finds the installed help file and
-// printer form (and, with the installed folder gone, no help file).
+// manual pages, lintian's verdict, the programs' --version, the shell completion, and Kornpc02
+// unpacked from it into a scratch root and started from an empty folder, where it finds the
+// installed help file and printer form (and, with the installed folder gone, no help file).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -127,6 +127,23 @@ TEST_F(Package, CarriesTheVersionCopyrightAndChangelogAndEveryProgramAnswersVers
     const auto answer = runCommand(shellQuoted(bin(program).string()) + " --version </dev/null");
     EXPECT_EQ(answer.status, 0) << program;
     EXPECT_EQ(answer.output, program + " " KORVA_VERSION "\n");
+  }
+}
+
+// bash-completion finds each program's completion where the package puts it, and zsh and fish
+// have theirs in their vendor folders.
+TEST_F(Package, InstallsShellCompletionWhereEachShellLooks) {
+  for (const std::string& program : kPrograms) {
+    SCOPED_TRACE(program);
+    const auto loaded = runCommand("XDG_DATA_DIRS=" + shellQuoted((root() / "usr/share").string()) +
+                                   " bash -c 'source /usr/share/bash-completion/bash_completion && "
+                                   "__load_completion " +
+                                   program + " && complete -p " + program + "'");
+    EXPECT_EQ(loaded.status, 0) << loaded.output;
+    EXPECT_NE(loaded.output.find(" -F _korva"), std::string::npos) << loaded.output;
+    EXPECT_TRUE(fs::exists(root() / "usr/share/fish/vendor_completions.d" / (program + ".fish")));
+    const std::string zsh = contentOf(root() / "usr/share/zsh/vendor-completions/_korvanpc");
+    EXPECT_NE(zsh.substr(0, zsh.find('\n')).find(" " + program), std::string::npos);
   }
 }
 
