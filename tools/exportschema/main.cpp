@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
 
   const Json schema = {
       {"$schema", "https://json-schema.org/draft/2020-12/schema"},
-      {"$id", "https://korvantis.org/schema/korvantis-export-" + edition + ".schema.json"},
+      {"$id", "urn:korvantis:schema:export:" + edition},
       {"title", "Korvantis NPC export, edition " + edition},
       {"description",
        "What korvanpc export --format json writes for edition " + edition +
