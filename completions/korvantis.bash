@@ -72,12 +72,12 @@ _korvanpc() {
 
   local options
   case $command in
-    generate) options="--edition --role --count --seed --format --output --layout --paper --save --no-names --data --allow-duplicates --set --note" ;;
+    generate) options="--edition --role --count --seed --format --output --layout --paper --save --no-names --data --allow-duplicates --set --note --quiet" ;;
     edit) options="--edition --data --dry-run --set --note" ;;
     reroll) options="--edition --data --dry-run --role --name --search --section --seed" ;;
     delete) options="--edition --data --dry-run --role --name --search --expect-name --yes" ;;
     list) options="--edition --data --role --name --sort --search --format" ;;
-    export) options="--edition --data --role --name --sort --search --format --output --layout --paper" ;;
+    export) options="--edition --data --role --name --sort --search --format --output --layout --paper --quiet" ;;
     import) options="--edition --data --allow-duplicates" ;;
     print) options="--edition --data --role --name --sort --search" ;;
   esac

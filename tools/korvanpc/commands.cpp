@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "print/print_edition.h"
 #include "print/print_engine.h"
+#include "progress.h"
 #include "roster_commands.h"
 #include "text/utf8.h"
 
@@ -421,14 +422,24 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
   Output output(o.out.output, out);
   if (!saveTo) {
     auto writer = writerFor(format, output.stream(), o.out);
+    Progress progress("generate", count, o.out.quiet, format == formats::Format::Pdf);
     writer->begin();
-    for (long long i = 0; i < count; ++i) writer->write(make(i));
+    for (long long i = 0; i < count; ++i) {
+      writer->write(make(i));
+      progress.step();
+    }
     writer->end();
     output.commit();
     return 0;
   }
   std::vector<formats::Character> all;
-  for (long long i = 0; i < count; ++i) all.push_back(make(i));
+  {
+    Progress progress("generate", count, o.out.quiet, format == formats::Format::Pdf);
+    for (long long i = 0; i < count; ++i) {
+      all.push_back(make(i));
+      progress.step();
+    }
+  }
   const std::vector<editions::WorkingRecord> records = recordsOf(all);
   checkDuplicates(*saveTo, records, o.allowDuplicates, "save");
   int first = 0;
@@ -479,8 +490,13 @@ int exportCommand(const FileOptions& f, const SelectOptions& s, const OutputOpti
   const std::vector<Stored> chosen = selectStored(file, s, false);
   Output output(o.output, out);
   auto writer = writerFor(format, output.stream(), o);
+  Progress progress("export", static_cast<long long>(chosen.size()), o.quiet,
+                    format == formats::Format::Pdf);
   writer->begin();
-  for (const Stored& c : chosen) writer->write(c.character);
+  for (const Stored& c : chosen) {
+    writer->write(c.character);
+    progress.step();
+  }
   writer->end();
   output.commit();
   return 0;

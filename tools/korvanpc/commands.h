@@ -33,6 +33,7 @@ struct OutputOptions {
   std::string output;  // "" : standard output
   std::string layout;  // the page formats' "sheet" (default) or "card"
   std::string paper;   // "a4" or "letter"; "" : the system's paper size
+  bool quiet = false;  // no progress line (progress.h)
 };
 
 struct GenerateOptions {

@@ -53,6 +53,9 @@ void outputOptions(CLI::App& cmd, OutputOptions& o) {
   cmd.add_option("--layout", o.layout,
                  "pdf and html: sheet (default, one character a page) or card (four a page)")
       ->check(CLI::IsMember({"sheet", "card"}));
+  cmd.add_flag("--quiet", o.quiet,
+               "no progress line on standard error (shown on a terminal for more than 10,000 "
+               "characters or a PDF)");
   cmd.add_option("--paper", o.paper,
                  "pdf and html: a4 or letter (default: the system's paper size, else a4)")
       ->transform(CLI::IsMember({"a4", "letter"}, CLI::ignore_case));
