@@ -104,13 +104,7 @@ class HtmlWriter : public Writer {
     out << "<p class=\"derived\">Derived values: " << escaped(derivedLine(derivedValues(c)))
         << "</p>\n";
     out << "<h2>Skills</h2>\n<table class=\"skills\">\n";
-    for (int k = 0; k < 10; k += 2) {
-      out << "<tr>";
-      for (int j = k; j < k + 2; ++j)
-        out << "<td>" << escaped(c.skills[j].name) << "</td><td class=\"value\">"
-            << numberText(c.skills[j].value) << "</td>";
-      out << "</tr>\n";
-    }
+    skillRows(c);
     out << "</table>\n<h2>Cyberware</h2>\n";
     list(cyberwareGroups(c), "None");
     out << "<h2>Personality and gear</h2>\n";
@@ -148,13 +142,7 @@ class HtmlWriter : public Writer {
       out << "<td>" << escaped(statWithCurrent(c, s)) << "</td>";
     out << "</tr></table>\n<p>" << escaped(derivedLine(derivedValues(c))) << "</p>\n";
     out << "<table class=\"skills\">\n";
-    for (int k = 0; k < 10; k += 2) {
-      out << "<tr>";
-      for (int j = k; j < k + 2; ++j)
-        out << "<td>" << escaped(c.skills[j].name) << "</td><td class=\"value\">"
-            << numberText(c.skills[j].value) << "</td>";
-      out << "</tr>\n";
-    }
+    skillRows(c);
     out << "</table>\n<p><b>Weapon:</b> " << escaped(c.weapon);
     if (!c.clothing.empty()) out << " · <b>Clothing / armour:</b> " << escaped(c.clothing);
     out << "</p>\n";
@@ -169,6 +157,17 @@ class HtmlWriter : public Writer {
       out << "</p>\n";
     }
     out << "</section>\n";
+  }
+
+  // The ten skills two to a row, name and value, in a table the caller opens.
+  void skillRows(const Character& c) {
+    for (int k = 0; k < 10; k += 2) {
+      out << "<tr>";
+      for (int j = k; j < k + 2; ++j)
+        out << "<td>" << escaped(c.skills[j].name) << "</td><td class=\"value\">"
+            << numberText(c.skills[j].value) << "</td>";
+      out << "</tr>\n";
+    }
   }
 
   void list(const std::vector<Labelled>& groups, std::string_view none) {
