@@ -281,6 +281,11 @@ TEST(KorvanpcRoster, SearchIgnoresCaseAndAccentsAndListGivesJson) {
       {"--search MALZER --sort record", {2, 4}},
       {"--search smorg", {4}},
       {"--search cop --sort record", {4, 5}},  // the role
+      // Records and ranges, narrowed by the other selectors.
+      {"2-4 --sort record", {2, 3, 4}},
+      {"5 1-2 --sort record", {1, 2, 5}},
+      {"1-5 --search vipers --role netrunner", {3}},
+      {"4 1 --search vipers", {1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -290,6 +295,9 @@ TEST(KorvanpcRoster, SearchIgnoresCaseAndAccentsAndListGivesJson) {
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("no stored character"), std::string::npos) << none.err;
   EXPECT_EQ(tool(dir.path(), "export --search nobody").status, 1);
+  EXPECT_EQ(tool(dir.path(), "export 4-5 --search vipers").status, 1);
+  EXPECT_EQ(tool(dir.path(), "list 3-9").status, 1);   // past the last record
+  EXPECT_EQ(tool(dir.path(), "print 4-2").status, 1);  // an empty range
 
   const ToolRun json = tool(dir.path(), "list --format json --search vipers --sort record");
   ASSERT_EQ(json.status, 0) << shown(json);

@@ -234,21 +234,6 @@ ChosenFile chooseFile(const std::string& editionOption, const std::string& given
   return chosen;
 }
 
-// A role text for comparing: small letters, no blanks.
-std::string foldedRole(std::string_view role) {
-  std::string out;
-  for (char ch : text::lowerCase(std::string(role)))
-    if (ch != ' ') out += ch;
-  return out;
-}
-
-// The role a --role of list, export or print stands for: a role of the edition by name or menu
-// letter, otherwise the text itself, so that a role edited on a sheet is found too.
-std::string wantedRole(const ToolEdition& e, const std::string& text) {
-  if (const generation::RoleEntry* r = findRole(e, text)) return foldedRole(r->name);
-  return foldedRole(text);
-}
-
 struct Stored {
   int record;
   formats::Character character;
@@ -272,23 +257,32 @@ std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s,
     }
     if (keepFields) all.back().fields = std::make_shared<const editions::WorkingRecord>(fields);
   });
-  for (int n : s.records)
-    if (n < 1 || n > count)
-      throw ToolError("record " + std::to_string(n) + " does not exist in " + file.path +
-                      " (it holds " + std::to_string(count) + " characters)");
-  std::vector<Stored> chosen;
-  if (!s.records.empty()) {
-    for (int n : s.records) chosen.push_back(all[static_cast<size_t>(n - 1)]);
-  } else {
-    const std::string role = s.role.empty() ? "" : wantedRole(file.edition, s.role);
-    const std::string part = text::lowerCase(s.name);
-    for (Stored& c : all) {
-      if (!role.empty() && foldedRole(c.character.role) != role) continue;
-      if (!part.empty() && text::lowerCase(c.character.name).find(part) == std::string::npos)
-        continue;
-      if (!matchesSearch(c.character, s.search)) continue;
-      chosen.push_back(std::move(c));
+  // Records and ranges in the order given, each once; without any, every record.
+  std::vector<int> numbers;
+  for (const std::string& r : s.records) {
+    const auto range = recordRange(r);
+    if (!range) throw ToolError("\"" + r + "\" is not a record number or range (3, 5-8)");
+    if (range->first > range->second) throw ToolError("the range " + r + " is empty");
+    for (int n = range->first; n <= range->second; ++n) {
+      if (n < 1 || n > count)
+        throw ToolError("record " + std::to_string(n) + " does not exist in " + file.path +
+                        " (it holds " + std::to_string(count) + " characters)");
+      if (std::find(numbers.begin(), numbers.end(), n) == numbers.end()) numbers.push_back(n);
     }
+  }
+  if (s.records.empty())
+    for (int n = 1; n <= count; ++n) numbers.push_back(n);
+  // The selectors narrow what the records name.
+  std::vector<Stored> chosen;
+  const std::string role = s.role.empty() ? "" : wantedRole(file.edition, s.role);
+  const std::string part = text::lowerCase(s.name);
+  for (int n : numbers) {
+    Stored& c = all[static_cast<size_t>(n - 1)];
+    if (!role.empty() && foldedRole(c.character.role) != role) continue;
+    if (!part.empty() && text::lowerCase(c.character.name).find(part) == std::string::npos)
+      continue;
+    if (!matchesSearch(c.character, s.search)) continue;
+    chosen.push_back(std::move(c));
   }
   if (chosen.empty() && (!s.role.empty() || !s.name.empty() || !s.search.empty()))
     throw ToolError("no stored character in " + file.path + " matches " +
@@ -302,6 +296,10 @@ std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s,
     std::stable_sort(chosen.begin(), chosen.end(), [](const Stored& a, const Stored& b) {
       return a.character.name < b.character.name;
     });
+  } else if (s.sort == "record") {
+    // Asked for: record order even where the records were named in another.
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const Stored& a, const Stored& b) { return a.record < b.record; });
   }
   return chosen;
 }
@@ -375,6 +373,31 @@ std::string readWholeFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::string foldedRole(std::string_view role) {
+  std::string out;
+  for (char ch : text::lowerCase(std::string(role)))
+    if (ch != ' ') out += ch;
+  return out;
+}
+
+std::string wantedRole(const ToolEdition& e, const std::string& text) {
+  if (const generation::RoleEntry* r = findRole(e, text)) return foldedRole(r->name);
+  return foldedRole(text);
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::optional<std::pair<int, int>> recordRange(std::string_view text) {
+  const size_t dash = text.find('-');
+  const std::string_view first = text.substr(0, dash);
+  const std::string_view last = dash == std::string_view::npos ? first : text.substr(dash + 1);
+  if (!allDigits(first) || !allDigits(last) || first.size() > 5 || last.size() > 5)
+    return std::nullopt;
+  return std::pair{std::stoi(std::string(first)), std::stoi(std::string(last))};
+}
 
 int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
   const ToolEdition& edition = editionOrFail(o.edition);

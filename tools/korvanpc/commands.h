@@ -5,7 +5,11 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tool_edition.h"
 
 namespace engine {
 struct Edition;
@@ -20,7 +24,7 @@ struct FileOptions {
 };
 
 struct SelectOptions {
-  std::vector<int> records;
+  std::vector<std::string> records;  // record numbers and ranges ("3", "5-8")
   std::string role;
   std::string name;
   std::string sort;        // "role", "name", "record"
@@ -51,6 +55,15 @@ struct GenerateOptions {
 };
 
 int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& err);
+// A role text for comparing: small letters, no blanks.
+std::string foldedRole(std::string_view role);
+// The role a --role stands for: a role of the edition by name or menu letter, otherwise the
+// text itself, so that a role edited on a sheet is found too.
+std::string wantedRole(const ToolEdition& e, const std::string& text);
+bool allDigits(std::string_view text);
+// "7" or "3-9" as first and last record; nullopt for anything else.
+std::optional<std::pair<int, int>> recordRange(std::string_view text);
+
 int listCommand(const FileOptions& f, const SelectOptions& s, std::ostream& out);
 int exportCommand(const FileOptions& f, const SelectOptions& s, const OutputOptions& o,
                   std::ostream& out);

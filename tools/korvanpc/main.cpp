@@ -35,7 +35,8 @@ std::uint64_t seedOption(const std::string& text) {
 
 void selectOptions(CLI::App& cmd, SelectOptions& s, bool records) {
   if (records)
-    cmd.add_option("records", s.records, "record numbers (default: every stored character)");
+    cmd.add_option("records", s.records,
+                   "record numbers and ranges such as 5-8 (default: every stored character)");
   cmd.add_option("--role", s.role, "only this role (name or menu letter)");
   cmd.add_option("--name", s.name, "only names containing this text (any letter case)");
   cmd.add_option("--sort", s.sort, "role, name or record (default: role for list, else record)")
@@ -63,10 +64,8 @@ void outputOptions(CLI::App& cmd, OutputOptions& o) {
 
 // Without a data file the first record number lands in the data file's place.
 void recordFirst(FileOptions& f, SelectOptions& s) {
-  if (f.dataFile.empty() || f.dataFile.find_first_not_of("0123456789") != std::string::npos ||
-      std::filesystem::exists(f.dataFile))
-    return;
-  s.records.insert(s.records.begin(), std::stoi(f.dataFile));
+  if (f.dataFile.empty() || !recordRange(f.dataFile) || std::filesystem::exists(f.dataFile)) return;
+  s.records.insert(s.records.begin(), f.dataFile);
   f.dataFile.clear();
 }
 
@@ -191,11 +190,14 @@ int main(int argc, char** argv) {
   SelectOptions listSelect;
   auto* list = app.add_subcommand("list", "record number, role and name of stored characters");
   fileOptions(*list, listFile, true);
-  selectOptions(*list, listSelect, false);
+  selectOptions(*list, listSelect, true);
   list->add_option("--format", listSelect.listFormat,
                    "text (default) or json (record, role, name, seed and notes, for scripts)")
       ->check(CLI::IsMember({"text", "json"}));
-  list->callback([&] { run = [&] { return listCommand(listFile, listSelect, std::cout); }; });
+  list->callback([&] {
+    recordFirst(listFile, listSelect);
+    run = [&] { return listCommand(listFile, listSelect, std::cout); };
+  });
 
   FileOptions exportFile;
   SelectOptions exportSelect;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <type_traits>
 
+#include "commands.h"
 #include "data_store.h"
 #include "editions/field_table.h"
 #include "formats/groups.h"
@@ -20,10 +21,6 @@ std::string folded(std::string_view text) {
   for (char c : text)
     if (c != ' ' && c != '.') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-bool allDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // The key of a field given as "skills.3" (its value) or as the table has it.

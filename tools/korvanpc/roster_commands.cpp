@@ -22,32 +22,10 @@ namespace {
 // Names rerolled alone are drawn from a stream of their own, for the stored character's sex.
 constexpr std::uint64_t kRerollNameStream = 0x524E414D;
 
-bool allDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// "7" or "3-9"; nullopt for anything else.
-std::optional<std::pair<int, int>> recordRange(std::string_view text) {
-  const size_t dash = text.find('-');
-  const std::string_view first = text.substr(0, dash);
-  const std::string_view last = dash == std::string_view::npos ? first : text.substr(dash + 1);
-  if (!allDigits(first) || !allDigits(last) || first.size() > 5 || last.size() > 5)
-    return std::nullopt;
-  return std::pair{std::stoi(std::string(first)), std::stoi(std::string(last))};
-}
-
 std::string trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return "";
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-// A role for comparing: small letters, no blanks.
-std::string foldedRole(std::string_view role) {
-  std::string out;
-  for (char ch : text::lowerCase(role))
-    if (ch != ' ') out += ch;
-  return out;
 }
 
 // One stored character a change command works on, as read under the lock with its record's
@@ -173,8 +151,7 @@ class Roster {
   // A role of the edition by name or menu letter, otherwise the text itself, so that a role
   // edited on a sheet is found too.
   std::string wantedRole(const std::string& text) const {
-    if (const generation::RoleEntry* r = findRole(edition_, text)) return foldedRole(r->name);
-    return foldedRole(text);
+    return korvanpc::wantedRole(edition_, text);
   }
 
   DataFileChoice choice_;
