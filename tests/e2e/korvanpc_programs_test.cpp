@@ -125,6 +125,54 @@ TEST_P(KorvanpcWithPrograms, PrintsStoredCharactersByteForByteAsTheProgram) {
   EXPECT_TRUE(s.work().read("LPT1.prn") == byProgram) << s.work().read("LPT1.prn");
 }
 
+TEST_P(KorvanpcWithPrograms, ARunningProgramSeesWhatTheToolEditsAndDeletes) {
+  const EditionFlow& e = GetParam();
+  const std::string edition = " --edition " + editionOf(e);
+  TmuxSession s;
+  ASSERT_EQ(
+      tool(s.work().path(), "generate --seed 51 --count 3 --role cop --save" + edition).status, 0);
+  const Json three = exported(s, e);
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Json& c : three) rows.push_back({"Cop", c["name"].get<std::string>()});
+  std::sort(rows.begin(), rows.end());
+
+  // The list is open when the tool renames the first character it shows: picking that one
+  // finds the list changed, and the list built again shows the new name.
+  ASSERT_TRUE(startAtMenu(s, e));
+  s.sendKeys(e.retrieveLetter);
+  ASSERT_TRUE(listShows(s, rows));
+  int first = 1;
+  while (three[static_cast<size_t>(first - 1)]["name"] != rows[0].second) ++first;
+  const auto edited = tool(
+      s.work().path(), "edit " + std::to_string(first) + " --set 'name=Aaron Edited'" + edition);
+  ASSERT_EQ(edited.status, 0) << edited.err;
+  s.sendKeys("<Enter>");
+  ASSERT_TRUE(s.waitForText("The Stored NPC List Has Changed"));
+  s.sendKeys("x");
+  rows[0].second = "Aaron Edited";
+  ASSERT_TRUE(listShows(s, rows));
+
+  // The tool deletes the renamed one while the list shows it: deleting it from the list finds
+  // the list changed, deletes nothing more, and the list built again has two rows.
+  const auto deleted = tool(s.work().path(), "delete " + std::to_string(first) +
+                                                 " --expect-name 'Aaron Edited'" + edition);
+  ASSERT_EQ(deleted.status, 0) << deleted.err;
+  s.sendKeys("<F3>");
+  ASSERT_TRUE(answer(s, "Delete Korva NPC Character ?", "y"));
+  ASSERT_TRUE(s.waitForText("The Stored NPC List Has Changed"));
+  s.sendKeys("x");
+  // The picker keeps its place from the list before, so the rows are looked for anywhere.
+  ASSERT_TRUE(s.waitFor(
+      [&](const TmuxSession& t) {
+        return t.contains(rows[1].second) && t.contains(rows[2].second) &&
+               !t.contains("Aaron Edited") && !t.contains("Has Changed");
+      },
+      "the list without the deleted character"));
+  EXPECT_EQ(exported(s, e).size(), 2u);
+  s.sendKeys("<Esc>");
+  ASSERT_TRUE(atMenu(s, e));
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, KorvanpcWithPrograms, ::testing::ValuesIn(kFlows), flowName);
 
 }  // namespace
