@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace editions {
 
@@ -226,6 +227,16 @@ consteval const FieldEntry& fieldNamed(std::string_view key) {
   for (const FieldEntry& e : kFieldTable)
     if (!key.empty() && e.key == key) return e;
   throw "no field of this name";
+}
+
+// The whole numbers a number field takes: its own range, or else the numbers of 0 and more its
+// width holds (a blank before the digits takes a place).
+constexpr std::pair<int, int> numberRange(const FieldEntry& entry, const InEdition& in) {
+  if (in.check.numeric) return {in.check.low, in.check.high};
+  int digits = in.width - (entry.padding == Padding::LeadingBlank ? 1 : 0);
+  int high = 0;
+  while (digits-- > 0) high = high * 10 + 9;
+  return {0, high};
 }
 
 // The sheet's editor types a key as a character only when its byte is above 27; below are

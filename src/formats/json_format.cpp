@@ -332,6 +332,13 @@ class EntryReader {
         } else if (node.is_number_integer()) {
           const auto wide = node.get<long long>();
           if (wide < -99 || wide > 999) fail(name, "is too long for its field");
+          // A number below or past what a field without a range of its own takes (an age of
+          // -5) is refused as --set refuses it; ranged fields are checked as the sheet checks.
+          const editions::InEdition& in = entry.in[column];
+          const auto [low, high] = editions::numberRange(entry, in);
+          if (!in.check.numeric && (wide < low || wide > high))
+            fail(name, "holds " + std::to_string(wide) + "; it takes " + std::to_string(low) +
+                           " to " + std::to_string(high) + " or a blank");
           value = static_cast<int>(wide);
         } else {
           fail(name, "is not a whole number or null");

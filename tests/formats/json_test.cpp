@@ -70,6 +70,8 @@ TEST(Json, RefusesEachFaultNamingTheEntryAndField) {
       // Where the text goes wrong, as an editor counts lines and columns.
       {"[\n  {\"edition\": tru}]",
        "does not parse at line 2, column 18, after \"\"edition\": tru}\""},
+      // A number past what a field without a range of its own holds.
+      {edited("\"age\": 31", "\"age\": -5"), "entry 1: field age holds -5; it takes 0 to 99"},
       // A member no character has is named rather than dropped.
       {edited("\"age\": 31", "\"age\": 31, \"agility\": 5"),
        "entry 1: field agility is not a member of an edition 2.0 character"},

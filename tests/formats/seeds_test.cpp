@@ -176,9 +176,10 @@ TEST(Names, NoPartComesTwiceInABatchWhileItsListLasts) {
       }
     }
     // 61 handles last for a batch of 20, not of 300.
-    for (const auto* kind : {&given, &family, &handles})
-      if (kind != &handles || count == 20)
-        for (const auto& [word, times] : *kind) EXPECT_EQ(times, 1) << word;
+    for (const auto* kind : {&given, &family, &handles}) {
+      if (kind == &handles && count != 20) continue;
+      for (const auto& [word, times] : *kind) EXPECT_EQ(times, 1) << word;
+    }
     EXPECT_GT(given.size(), static_cast<size_t>(count) / 2);
   }
   // The lists outlasted: a batch longer than every list still gets names.

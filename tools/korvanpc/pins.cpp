@@ -30,16 +30,6 @@ std::string tableKey(const std::string& key) {
   return key;
 }
 
-// The values a number field takes in words; a field without a range of its own takes the
-// numbers of 0 and more its width holds.
-std::pair<int, int> numberRange(const editions::FieldEntry& entry, const editions::InEdition& in) {
-  if (in.check.numeric) return {in.check.low, in.check.high};
-  int digits = in.width - (entry.padding == editions::Padding::LeadingBlank ? 1 : 0);
-  int high = 0;
-  while (digits-- > 0) high = high * 10 + 9;
-  return {0, high};
-}
-
 template <class Each>
 void forKey(formats::Character& c, std::string_view key, Each&& each) {
   formats::forEachValue(c, [&](const editions::FieldEntry& entry, int field, auto& value) {
@@ -78,7 +68,7 @@ void setValue(formats::Character& c, const Pin& pin, const std::string& key) {
       throw ToolError("--set " + pin.given + ": " + std::string(entry.key) + " " + why);
     };
     if constexpr (std::is_same_v<std::decay_t<decltype(value)>, formats::Number>) {
-      const auto [low, high] = numberRange(entry, in);
+      const auto [low, high] = editions::numberRange(entry, in);
       const std::string range = std::to_string(low) + " to " + std::to_string(high) + " or a blank";
       if (pin.value.empty()) {
         value.reset();
