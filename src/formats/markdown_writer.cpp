@@ -1,18 +1,46 @@
 // Markdown: a stat block per character under a heading of its name and role.
+#include <cctype>
+
 #include "formats/groups.h"
 #include "formats/writer.h"
 
 namespace formats {
 namespace {
 
-// Backslashes before the characters Markdown would read as markup.
+// Backslashes before the characters that would start markup inside a line: emphasis, code,
+// links, inline HTML, entities and strikethrough. Everything else (parentheses, plus
+// signs, hashes inside a line) renders as it stands and is left alone.
 std::string escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) {
-    if (std::string_view("\\`*_{}[]<>()#+-!|~").find(ch) != std::string_view::npos) out += '\\';
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    // "&" starts an entity only before a letter, a digit or "#" ("&amp;", "&#38;").
+    const bool entity =
+        ch == '&' && i + 1 < text.size() &&
+        (std::isalnum(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '#');
+    if (entity || std::string_view("\\`*_[]<~").find(ch) != std::string_view::npos) out += '\\';
     out += ch;
   }
+  return out;
+}
+
+// The same for a text that begins a line (a note after "> "): a heading, quote, list or rule
+// mark at its start, or the number of an ordered list, is escaped too.
+std::string escapedLine(std::string_view text) {
+  std::string out = escaped(text);
+  const size_t digits = out.find_first_not_of("0123456789");
+  if (digits > 0 && digits != std::string::npos && (out[digits] == '.' || out[digits] == ')'))
+    out.insert(digits, 1, '\\');
+  else if (!out.empty() && std::string_view("#>+-=|").find(out[0]) != std::string_view::npos)
+    out.insert(0, 1, '\\');
+  return out;
+}
+
+// The same for the end of a heading, where closing hashes would be dropped.
+std::string escapedHeadingEnd(std::string_view text) {
+  std::string out = escaped(text);
+  if (!out.empty() && out.back() == '#') out.insert(out.size() - 1, 1, '\\');
   return out;
 }
 
@@ -23,7 +51,7 @@ class MarkdownWriter : public Writer {
   void write(const Character& c) override {
     if (!first) out << "\n";
     first = false;
-    out << "## " << escaped(displayName(c)) << " — " << escaped(c.role) << "\n\n";
+    out << "## " << escapedLine(displayName(c)) << " — " << escapedHeadingEnd(c.role) << "\n\n";
     out << escaped(metaLine(c)) << "\n\n";
     out << "|";
     for (auto name : kStatNames) out << ' ' << name << " |";
@@ -50,7 +78,9 @@ class MarkdownWriter : public Writer {
     const auto notes = noteLines(c);
     if (!notes.empty()) {
       out << "\n### Notes\n\n";
-      for (const std::string& n : notes) out << "> " << escaped(n) << "\n";
+      // A line each: a blank quote line between them keeps them apart in every renderer.
+      for (size_t i = 0; i < notes.size(); ++i)
+        out << (i ? ">\n" : "") << "> " << escapedLine(notes[i]) << "\n";
     }
   }
 
