@@ -310,3 +310,15 @@ TEST(KorvanpcRoster, SearchIgnoresCaseAndAccentsAndListGivesJson) {
 }
 
 }  // namespace
+
+TEST(KorvanpcRoster, ARoleEditedOnASheetIsFoundByItsText) {
+  // A role no edition has, as a sheet lets a user type it: --role finds it by its own text,
+  // letter case and blanks aside, and a role of the edition still by its menu name.
+  Folder dir;
+  std::string bytes = gangFile();
+  bytes.replace(2048 + 26, 12, "Gang Boss   ");  // record 2's role field
+  dir.write("Kornpc02.dat", bytes);
+  EXPECT_EQ(e2e::korvanpc::listedRecords(dir.path(), "--role 'gang  boss'"), std::vector<int>{2});
+  EXPECT_EQ(e2e::korvanpc::listedRecords(dir.path(), "--role GANGBOSS"), std::vector<int>{2});
+  EXPECT_EQ(tool(dir.path(), "list --role wizard").status, 1);
+}
