@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -589,4 +590,17 @@ TEST(KorvanpcCommandLine, UsageListsTheCommandsAndASeedReadByJqReplays) {
       Json::parse(tool(dir.path(), "generate --role netrunner --seed 2026 --format json").out);
   EXPECT_NE(solo[0]["name"], netrunner[0]["name"]);
   EXPECT_NE(solo[0]["seed"], netrunner[0]["seed"]);
+}
+
+TEST(KorvanpcDataFiles, AHugeSparseFileIsReadOnlyAsFarAsTheProgramsRead) {
+  // 2 GB of holes: a million records on paper. Only the first 9998 are read, with a notice.
+  Folder dir;
+  dir.write("Kornpc02.dat", "");
+  std::filesystem::resize_file(dir / "Kornpc02.dat", 1ull << 31);
+  const ToolRun r = tool(dir.path(), "list --sort record");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "korvanpc: Kornpc02.dat holds 1048576 records; only the first 9998 are read, as the "
+            "programs do\n");
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 9998);
 }

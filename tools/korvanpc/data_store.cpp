@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 #include "platform/error_table.h"
 
@@ -169,22 +170,34 @@ void DataStore::checkRoom(long long more) {
 int DataStore::forEachRecord(const std::function<void(int, const editions::WorkingRecord&)>& each) {
   if (!exists()) return 0;
   const editions::RecordLayout& layout = parts_->layout;
+  const size_t length = static_cast<size_t>(layout.recordLength);
   platform::RandomFile file(parts_->plat.files, parts_->dataFile->dataName(), layout.recordLength,
                             platform::RandomFile::Lock::Shared);
-  const long long bytes = file.length();
-  const int count = recordsIn(bytes);
-  const std::string all = file.readAt(0, static_cast<size_t>(bytes));
-  file.close();
+  const int held = recordsIn(file.length());
+  // As the programs do: records past the highest one they write are never read, so a huge or
+  // sparse file costs no more than a full one.
+  const int count = std::min(held, storage::kHighestRecord);
+  if (held > count)
+    std::cerr << "korvanpc: " << path_ << " holds " << held << " records; only the first " << count
+              << " are read, as the programs do\n";
+  // Read in blocks under the one lock, so that a program saving or deleting meanwhile is seen
+  // wholly or not at all, and memory stays that of one block.
+  constexpr int kBlockRecords = 512;
+  std::string block;
   editions::WorkingRecord record;
-  for (int n = 0; n < count; ++n) {
-    const std::string_view bytesOf = std::string_view(all).substr(
-        static_cast<size_t>(n) * layout.recordLength, static_cast<size_t>(layout.recordLength));
-    for (int k = 1; k <= 100; ++k)
-      if (layout.width(k) > 0)
-        record[k].assign(bytesOf.substr(static_cast<size_t>(layout.fields[k].offset),
-                                        static_cast<size_t>(layout.width(k))));
-    each(n + 1, record);
+  for (int first = 0; first < count; first += kBlockRecords) {
+    const int inBlock = std::min(kBlockRecords, count - first);
+    file.readAt(1LL * first * layout.recordLength, static_cast<size_t>(inBlock) * length, block);
+    for (int i = 0; i < inBlock; ++i) {
+      const std::string_view bytesOf = std::string_view(block).substr(i * length, length);
+      for (int k = 1; k <= 100; ++k)
+        if (layout.width(k) > 0)
+          record[k].assign(bytesOf.substr(static_cast<size_t>(layout.fields[k].offset),
+                                          static_cast<size_t>(layout.width(k))));
+      each(first + i + 1, record);
+    }
   }
+  file.close();
   return count;
 }
 
