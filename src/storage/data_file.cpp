@@ -103,8 +103,10 @@ SidePaths DataFile::sides() {
   return sidePaths(files_, edition_, dataName(), backupName());
 }
 
-RandomFile DataFile::open(RandomFile::Lock lock) {
-  if (needsRecovery(files_, sides())) {
+RandomFile DataFile::open(RandomFile::Lock lock, SidePaths* paths) {
+  const SidePaths found = sides();
+  if (paths) *paths = found;
+  if (needsRecovery(files_, found)) {
     // Under the exclusive lock, which the program that left them no longer holds; the names
     // are looked at again there, as another copy may have put them right meanwhile.
     RandomFile data(files_, dataName(), layout_.recordLength, RandomFile::Lock::Exclusive);
@@ -144,7 +146,8 @@ void DataFile::take(const std::string& record, Position& position,
 
 Outcome DataFile::write(Position& position, const editions::WorkingRecord& working) {
   const editions::RecordLayout& layout = layout_;
-  RandomFile data = open(RandomFile::Lock::Exclusive);
+  SidePaths paths;
+  RandomFile data = open(RandomFile::Lock::Exclusive, &paths);
   const long long length = data.length();
   const int count = data.recordCount();
   // How many bytes of record n the file holds.
@@ -179,7 +182,7 @@ Outcome DataFile::write(Position& position, const editions::WorkingRecord& worki
   if (stored == 0) position.recordImage = record;
   try {
     const long long offset = 1LL * (position.recordNumber - 1) * layout.recordLength;
-    Journal journal(files_, data, sides(), layout.recordLength, offset, layout.recordLength);
+    Journal journal(files_, data, paths, layout.recordLength, offset, layout.recordLength);
     data.writeRecord(position.recordNumber, record);
     journal.commit();
   } catch (...) {
@@ -195,7 +198,8 @@ Outcome DataFile::write(Position& position, const editions::WorkingRecord& worki
 
 Outcome DataFile::append(const std::vector<editions::WorkingRecord>& records, int& firstRecord) {
   const editions::RecordLayout& layout = layout_;
-  RandomFile data = open(RandomFile::Lock::Exclusive);
+  SidePaths paths;
+  RandomFile data = open(RandomFile::Lock::Exclusive, &paths);
   const int count = data.recordCount();
   firstRecord = count + 1;
   if (count + static_cast<long long>(records.size()) > kHighestRecord) return Outcome::Full;
@@ -211,7 +215,7 @@ Outcome DataFile::append(const std::vector<editions::WorkingRecord>& records, in
   // Whatever part reached the file (a full disk, a file size limit, a failed flush) is taken
   // back by the journal, so that the file holds the characters it held before.
   const long long offset = 1LL * count * layout.recordLength;
-  Journal journal(files_, data, sides(), layout.recordLength, offset,
+  Journal journal(files_, data, paths, layout.recordLength, offset,
                   static_cast<long long>(bytes.size()));
   data.writeAt(offset, bytes);
   journal.commit();
@@ -305,9 +309,8 @@ int DataFile::compactRecords(RandomFile& data, const std::vector<int>& numbers) 
   const long long oldLength = data.length();
   // The compacted copy goes beside the file the data name designates (a link a user made to
   // keep the data elsewhere stays a link), under a name nothing else can hold.
-  const std::string target = files.target(dataName());
-  const std::string folder = target.substr(0, target.rfind('/') + 1);
-  const std::string tempName = folder + std::string(edition_.tempFile);
+  const SidePaths paths = sides();
+  const std::string& tempName = paths.temp;
 
   int kept = 0;
   // After a failed flush the written data may never reach the disk: a retry builds the whole
@@ -349,30 +352,24 @@ int DataFile::compactRecords(RandomFile& data, const std::vector<int>& numbers) 
     return e;
   });
   tempGoes.done = true;
-  replaceKeepingBackup(target, tempName);
+  replaceKeepingBackup(paths);
   data.close();
   return kept;
 }
 
-void DataFile::replaceKeepingBackup(const std::string& target, const std::string& tempName) {
+void DataFile::replaceKeepingBackup(const SidePaths& p) {
   platform::Files& files = files_;
   platform::FileSystem& fs = files.fs();
-  const SidePaths p = sides();
-  auto step = [&](const std::function<int()>& call) {
-    files.trap().run([&] {
-      const int r = call();
-      return r < 0 ? platform::errorNumberFor(-r) : 0;
-    });
-  };
+  const std::string& target = p.target;
   // Whatever anyone left at the second name goes first (a link is removed, never followed).
-  step([&] {
+  trapped(files, [&] {
     const int r = fs.unlink(p.backupNew);
     return r == -ENOENT ? 0 : r;
   });
   // The data file as it is gets a second name, which becomes the backup only once the new file
   // has the data name: at every moment the backup is a complete earlier data file of its own.
   bool linked = true;
-  step([&] {
+  trapped(files, [&] {
     int r = fs.link(target, p.backupNew);
     if (r == -EXDEV || r == -EPERM || r == -ENOTSUP) {
       // No second name here: a flushed copy becomes the backup before the data file changes.
@@ -385,16 +382,16 @@ void DataFile::replaceKeepingBackup(const std::string& target, const std::string
   });
   if (!linked) syncFolderOf(files, p.backup);
   try {
-    step([&] { return fs.rename(tempName, target); });
+    trapped(files, [&] { return fs.rename(p.temp, target); });
     syncFolderOf(files, target);
   } catch (...) {
     // Given up: the data file stays as it was and its second name goes again.
     if (linked) fs.unlink(p.backupNew);
-    fs.unlink(tempName);
+    fs.unlink(p.temp);
     throw;
   }
   if (linked) {
-    step([&] { return fs.rename(p.backupNew, p.backup); });
+    trapped(files, [&] { return fs.rename(p.backupNew, p.backup); });
     syncFolderOf(files, p.backup);
   }
 }

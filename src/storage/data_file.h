@@ -114,7 +114,8 @@ class DataFile {
  private:
   // The data file opened under a lock, after recovery has put right what an operation that
   // did not finish left behind.
-  platform::RandomFile open(platform::RandomFile::Lock lock);
+  // `paths`, when given, receives the side files' paths the open has looked up.
+  platform::RandomFile open(platform::RandomFile::Lock lock, SidePaths* paths = nullptr);
   SidePaths sides();
   // Texts 1..100 of the working record from a record's bytes, which become the record image.
   void take(const std::string& record, Position& position, editions::WorkingRecord& working) const;
@@ -130,7 +131,7 @@ class DataFile {
   int compactRecords(platform::RandomFile& data, const std::vector<int>& numbers);
   // Puts the flushed compacted copy in place of the data file's target, keeping the file it
   // replaces as the backup.
-  void replaceKeepingBackup(const std::string& target, const std::string& tempName);
+  void replaceKeepingBackup(const SidePaths& paths);
   // After a Changed: recordNumber becomes the record that holds the character's image, or the
   // character a new one.
   void follow(platform::RandomFile& data, Position& position);

@@ -24,14 +24,6 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Runs a raw file call under the trap: >= 0 is success, -errno a failure.
-void trapped(platform::Files& files, const std::function<int()>& call) {
-  files.trap().run([&] {
-    const int r = call();
-    return r < 0 ? platform::errorNumberFor(-r) : 0;
-  });
-}
-
 // Whether a regular file has the name (a link there is not ours). A name that cannot be looked
 // up for another reason than its absence is a fault: recovery must not be skipped silently.
 bool isRegular(platform::Files& files, const std::string& path, FileStatus& st,
@@ -177,6 +169,13 @@ void recover(platform::Files& files, RandomFile& data, const SidePaths& p, int r
     trapped(files, [&] { return fs.rename(p.backupPart, p.backup); });
     syncFolderOf(files, p.backup);
   }
+}
+
+void trapped(platform::Files& files, const std::function<int()>& call) {
+  files.trap().run([&] {
+    const int r = call();
+    return r < 0 ? platform::errorNumberFor(-r) : 0;
+  });
 }
 
 void syncFolderOf(platform::Files& files, const std::string& path) {

@@ -12,6 +12,7 @@
 // user made is followed); the backups beside the data name.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "editions/record_layout.h"
@@ -41,6 +42,9 @@ bool needsRecovery(platform::Files& files, const SidePaths& paths);
 // touched, and no link is followed.
 void recover(platform::Files& files, platform::RandomFile& data, const SidePaths& paths,
              int recordLength);
+
+// Runs a raw file call under the trap: >= 0 is success, -errno a failure.
+void trapped(platform::Files& files, const std::function<int()>& call);
 
 // Flushes the folder that holds a host path, so that a rename or removal in it survives a crash.
 void syncFolderOf(platform::Files& files, const std::string& path);
