@@ -90,14 +90,21 @@ std::string fromCodePage(std::string_view bytes) {
   return cp437::toUtf8(bytes);
 }
 
-Character fromRecord(const editions::WorkingRecord& record, const FormatEdition& edition) {
-  Character c;
+namespace {
+
+// Every value of `c` from the texts of its record fields, `textOf(field)`.
+template <class TextOf>
+void readValues(Character& c, const FormatEdition& edition, TextOf&& textOf) {
   c.edition = &edition;
+  c.seed.reset();
   forEachValue(c, [&](const editions::FieldEntry& entry, int field, auto& value) {
     if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
-      if (field > 0) value = readNumber(entry.key, record[field]);
+      if (field > 0)
+        value = readNumber(entry.key, textOf(field));
+      else
+        value.reset();
     } else if (field > 0) {
-      std::string_view text = trimRight(record[field]);
+      std::string_view text = trimRight(textOf(field));
       if (entry.padding == editions::Padding::Dots)
         text = undotted(text, static_cast<size_t>(edition.layout.width(field)));
       // Letters of plain ASCII read the same in both character sets.
@@ -109,7 +116,22 @@ Character fromRecord(const editions::WorkingRecord& record, const FormatEdition&
       value = entry.in[edition.layout.column].fixed;
     }
   });
+}
+
+}  // namespace
+
+Character fromRecord(const editions::WorkingRecord& record, const FormatEdition& edition) {
+  Character c;
+  readValues(c, edition, [&](int field) -> std::string_view { return record[field]; });
   return c;
+}
+
+void fromFieldTexts(std::span<const std::string_view> fields, const FormatEdition& edition,
+                    Character& c) {
+  readValues(c, edition, [&](int field) {
+    const auto at = static_cast<size_t>(field);
+    return at < fields.size() ? fields[at] : std::string_view();
+  });
 }
 
 void toRecord(const Character& c, editions::WorkingRecord& record) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -82,6 +83,11 @@ struct Character {
 // page 437, blank-padded). Throws FormatError when a number field holds something other than
 // blanks or a whole number.
 Character fromRecord(const editions::WorkingRecord& record, const FormatEdition& edition);
+
+// The same from the texts of the fields alone (index: the field number; a field past the end
+// reads as blank), into `c`, whose storage it reuses. The seed is left out.
+void fromFieldTexts(std::span<const std::string_view> fields, const FormatEdition& edition,
+                    Character& c);
 
 // Writes the character into texts 1..lastField of a record, storedFlag "Y". Throws FormatError,
 // naming the field, for a text with a character outside the code page, a text or number too

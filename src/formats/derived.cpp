@@ -1,6 +1,8 @@
 // The derived values, computed by the print core from the character's body and MOVE fields.
 #include "formats/derived.h"
 
+#include <unordered_map>
+
 #include "print/print_values.h"
 
 namespace formats {
@@ -34,19 +36,9 @@ std::string numberOf(const Number& n) {
   return n ? std::to_string(*n) : std::string();
 }
 
-}  // namespace
-
-DerivedValues derivedValues(const Character& c) {
-  const print::PrintEdition& e = printEditionOf(*c.edition);
-  // The form reads the record fields; here they are the character's values in those fields.
-  std::string body, move;
-  forEachValue(c, [&](const editions::FieldEntry&, int field, const auto& value) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
-      if (field == e.bodyField) body = numberOf(value);
-      if (field == 13) move = numberOf(value);
-    }
-  });
-  print::PrintValues v = print::printValues(body, move, e);
+DerivedValues computed(const print::PrintEdition& e, const Number& bodyValue,
+                       const Number& moveValue) {
+  print::PrintValues v = print::printValues(numberOf(bodyValue), numberOf(moveValue), e);
   const Labels& labels = labelsOf(e);
   return {{
       {"derived.bodyType", "Body type", std::string(v.bodyType.value_or("")), false},
@@ -58,6 +50,42 @@ DerivedValues derivedValues(const Character& c) {
       {"derived.bodyTimes5", "BODY x 5", std::move(v.body5)},
       {"derived.bodyTimes20", "BODY x 20", std::move(v.body20)},
   }};
+}
+
+}  // namespace
+
+size_t DerivedKeyHash::operator()(const DerivedKey& k) const {
+  auto part = [](const Number& n) { return n ? static_cast<size_t>(*n) * 2 + 1 : 0; };
+  return std::hash<const void*>()(k.edition) ^ (part(k.body) * 0x9E3779B97F4A7C15ull) ^
+         (part(k.move) * 0xC2B2AE3D27D4EB4Full);
+}
+
+DerivedKey derivedKey(const Character& c) {
+  const print::PrintEdition& e = printEditionOf(*c.edition);
+  // The form reads the record fields; here they are the character's values in those fields.
+  DerivedKey key{c.edition, {}, {}};
+  forEachValue(c, [&](const editions::FieldEntry&, int field, const auto& value) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
+      if (field == e.bodyField) key.body = value;
+      if (field == 13) key.move = value;
+    }
+  });
+  return key;
+}
+
+const DerivedValues& derivedValuesOf(const DerivedKey& key) {
+  // Characters share a few bodies and MOVEs: each pair is computed once. The table is held
+  // to a size that any real set of characters stays far below.
+  constexpr size_t kMostKept = 4096;
+  thread_local std::unordered_map<DerivedKey, DerivedValues, DerivedKeyHash> made;
+  if (auto it = made.find(key); it != made.end()) return it->second;
+  if (made.size() >= kMostKept) made.clear();
+  return made.emplace(key, computed(printEditionOf(*key.edition), key.body, key.move))
+      .first->second;
+}
+
+DerivedValues derivedValues(const Character& c) {
+  return derivedValuesOf(derivedKey(c));
 }
 
 std::string derivedNumber(const DerivedValue& v) {

@@ -23,6 +23,19 @@ using DerivedValues = std::array<DerivedValue, 8>;
 // never read back: an import recomputes them.
 DerivedValues derivedValues(const Character& c);
 
+// What the derived values are computed from: characters of equal keys have the same values.
+struct DerivedKey {
+  const FormatEdition* edition;
+  Number body, move;
+  bool operator==(const DerivedKey&) const = default;
+};
+struct DerivedKeyHash {
+  size_t operator()(const DerivedKey& k) const;
+};
+DerivedKey derivedKey(const Character& c);
+// The values of a key, computed once for each; the reference holds until the next call.
+const DerivedValues& derivedValuesOf(const DerivedKey& key);
+
 // The text of a derived value as a JSON or CSV number ("-0" as 0); "" for none.
 std::string derivedNumber(const DerivedValue& v);
 

@@ -3,12 +3,14 @@
 // checks each value as the sheet would.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 
 #include "formats/derived.h"
 #include "formats/writer.h"
@@ -154,6 +156,9 @@ void emitCharacter(std::string& out, const Character& c, PutValue&& put) {
 struct Template {
   std::vector<std::string> before;  // the text before each value
   std::string after;                // and after the last
+  // The text from the first derived value's on, of each derived key met: the derived values
+  // are the same for every character of one body and MOVE.
+  std::unordered_map<DerivedKey, std::string, DerivedKeyHash> derivedText;
 };
 
 Template makeTemplate(const FormatEdition& edition, bool seed) {
@@ -171,7 +176,7 @@ Template makeTemplate(const FormatEdition& edition, bool seed) {
 }
 
 // The template of a character's edition, with or without a seed, made on first use.
-const Template& templateOf(const Character& c) {
+Template& templateOf(const Character& c) {
   static std::map<std::pair<const FormatEdition*, bool>, Template> made;
   const auto key = std::make_pair(c.edition, c.seed.has_value());
   auto it = made.find(key);
@@ -190,9 +195,6 @@ void putInteger(std::string& out, Integer n) {
   char digits[24];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
-void putValue(std::string& out, std::uint64_t n) {
-  putInteger(out, n);
-}
 void putValue(std::string& out, const Number& n) {
   if (n)
     putInteger(out, *n);
@@ -210,20 +212,123 @@ void putValue(std::string& out, const DerivedValue& d) {
     putString(out, d.text);
 }
 
-void putCharacter(std::string& out, const Character& c) {
-  const Template& t = templateOf(c);
+// A JSON text of `text`, written at `at`, which has room for 6 bytes a byte and 2 more.
+// Whether any of eight bytes needs an escape: one below 0x20, a quote or a backslash.
+bool anyEscaped(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const auto below = [&](std::uint64_t v, unsigned char n) {
+    return (v - kOnes * n) & ~v & kHighs;
+  };
+  return (below(bytes, 0x20) | below(bytes ^ (kOnes * '"'), 1) |
+          below(bytes ^ (kOnes * '\\'), 1)) != 0;
+}
+
+char* putStringAt(char* at, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *at++ = '"';
+  // Eight bytes at a time while none needs an escape, the rest one by one.
+  while (text.size() >= 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text.data(), 8);
+    if (anyEscaped(bytes)) break;
+    std::memcpy(at, text.data(), 8);
+    at += 8;
+    text.remove_prefix(8);
+  }
+  for (const char ch : text) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u >= 0x20 && u != '"' && u != '\\') {
+      *at++ = ch;
+    } else if (u >= 0x20) {
+      *at++ = '\\';
+      *at++ = ch;
+    } else {
+      std::memcpy(at, "\\u00", 4);
+      at[4] = kHex[u >> 4];
+      at[5] = kHex[u & 15];
+      at += 6;
+    }
+  }
+  *at++ = '"';
+  return at;
+}
+
+// The room a value needs at most, and the value written there.
+size_t roomFor(std::string_view text) {
+  return 6 * text.size() + 2;
+}
+size_t roomFor(std::uint64_t) {
+  return 24;
+}
+size_t roomFor(const Number&) {
+  return 24;
+}
+char* putValueAt(char* at, std::string_view text) {
+  return putStringAt(at, text);
+}
+char* putValueAt(char* at, std::uint64_t n) {
+  return std::to_chars(at, at + 24, n).ptr;
+}
+char* putValueAt(char* at, const Number& n) {
+  if (!n) return std::copy_n("null", 4, at);
+  return std::to_chars(at, at + 24, *n).ptr;
+}
+
+// Output gathered in place: room is made for each piece before it is written, so that a
+// piece is copied once and no byte is checked for room on its own.
+class Block {
+ public:
+  char* room(size_t n) {
+    if (text_.size() - used_ < n) text_.resize(std::max(2 * text_.size(), used_ + n));
+    return text_.data() + used_;
+  }
+  void wrote(const char* end) { used_ = static_cast<size_t>(end - text_.data()); }
+  void append(std::string_view piece) {
+    char* at = room(piece.size());
+    std::memcpy(at, piece.data(), piece.size());
+    used_ += piece.size();
+  }
+  std::string_view text() const { return {text_.data(), used_}; }
+  void clear() { used_ = 0; }
+
+ private:
+  std::string text_;
+  size_t used_ = 0;
+};
+
+void putCharacter(Block& out, const Character& c) {
+  Template& t = templateOf(c);
   size_t i = 0;
   auto put = [&](const auto& value) {
-    out += t.before[i++];
-    putValue(out, value);
+    const std::string& before = t.before[i++];
+    char* at = out.room(before.size() + roomFor(value));
+    at = std::copy(before.begin(), before.end(), at);
+    out.wrote(putValueAt(at, value));
   };
   put(std::string_view(c.edition->version));
-  if (c.seed) put(*c.seed);
+  if (c.seed) put(std::uint64_t{*c.seed});
   forEachValue(c, [&](const editions::FieldEntry& entry, int, const auto& value) {
-    if (inDocument(c, entry)) put(value);
+    if (!inDocument(c, entry)) return;
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>)
+      put(value);
+    else
+      put(std::string_view(value));
   });
-  for (const DerivedValue& d : derivedValues(c)) put(d);
-  out += t.after;
+  const DerivedKey key = derivedKey(c);
+  auto it = t.derivedText.find(key);
+  if (it == t.derivedText.end()) {
+    // Held to a size far above the keys real characters have.
+    if (t.derivedText.size() >= 4096) t.derivedText.clear();
+    std::string text;
+    for (const DerivedValue& d : derivedValuesOf(key)) {
+      text += t.before[i++];
+      putValue(text, d);
+    }
+    text += t.after;
+    it = t.derivedText.emplace(key, std::move(text)).first;
+  }
+  out.append(it->second);
 }
 
 // The exact length of an array of a document: the highest position after its path among the
@@ -416,26 +521,26 @@ class EntryReader {
 class JsonWriter : public Writer {
  public:
   using Writer::Writer;
-  void begin() override { buffer = '['; }
+  void begin() override { buffer.append("["); }
   void write(const Character& c) override {
-    buffer += first ? "\n" : ",\n";
+    buffer.append(first ? "\n" : ",\n");
     first = false;
     putCharacter(buffer, c);
-    if (buffer.size() >= kBlock) flush();
+    if (buffer.text().size() >= kBlock) flush();
   }
   void end() override {
-    buffer += first ? "]\n" : "\n]\n";
+    buffer.append(first ? "]\n" : "\n]\n");
     flush();
   }
 
  private:
   static constexpr size_t kBlock = 1 << 20;
   void flush() {
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.text().size()));
     buffer.clear();
   }
   bool first = true;
-  std::string buffer;
+  Block buffer;
 };
 
 }  // namespace

@@ -41,13 +41,26 @@ int RandomSource::below(int sides) {
 MixingSource::MixingSource() : MixingSource(entropySeed()) {}
 
 MixingSource::MixingSource(std::uint64_t seed) {
+  restart(seed);
+}
+
+void MixingSource::restart(std::uint64_t seed) {
   for (auto& word : state) word = splitmix64(seed);
 }
 
 void MixingSource::mix(double secondsSinceMidnight) {
-  auto hundredths = static_cast<std::uint64_t>(std::llround(secondsSinceMidnight * 100));
-  state[0] += splitmix64(hundredths);
+  // The clock mostly reads the same hundredth many times over: its scrambled form is kept.
+  if (secondsSinceMidnight != lastMixed) {
+    auto hundredths = static_cast<std::uint64_t>(std::llround(secondsSinceMidnight * 100));
+    lastScrambled = splitmix64(hundredths);
+    lastMixed = secondsSinceMidnight;
+  }
+  state[0] += lastScrambled;
   next();
+}
+
+int MixingSource::below(int sides) {
+  return static_cast<int>(uniform() * sides);
 }
 
 double MixingSource::uniform() {

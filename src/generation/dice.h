@@ -26,16 +26,23 @@ std::uint64_t mix64(std::uint64_t x);
 
 // xoshiro256** seeded through splitmix64. Mixing adds the time, in hundredths, scrambled, to
 // the state and steps it once, so the same time mixed twice never cancels out.
-class MixingSource : public RandomSource {
+class MixingSource final : public RandomSource {
  public:
   MixingSource();  // seeded from the system's entropy source, so every run differs
   explicit MixingSource(std::uint64_t seed);
+  // Starts the sequence again as a new source of this seed would.
+  void restart(std::uint64_t seed);
   void mix(double secondsSinceMidnight) override;
+  // Drawn here rather than through the base: the floor of a product that is never negative is
+  // its truncation.
+  int below(int sides) override;
   double uniform() override;
 
  private:
   std::uint64_t next();
   std::array<std::uint64_t, 4> state;
+  double lastMixed = -1;  // no time of day
+  std::uint64_t lastScrambled = 0;
 };
 
 class Dice {

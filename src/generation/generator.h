@@ -14,6 +14,7 @@
 // and fillSheetFromNpc. The steps can also be called one by one in that order.
 #pragma once
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "editions/record_layout.h"
@@ -70,6 +71,41 @@ void generateWeapon(Generator& g);
 // resets the typed record, and pads fields 2 to 67 with blanks to their record widths.
 void fillSheetFromNpc(NpcRecord& npc, editions::WorkingRecord& record,
                       const editions::RecordLayout& layout);
+
+// The texts fillSheetFromNpc puts into the working record, before the blank padding: fields 3
+// to 57 and, when the layout has them, 68 to 80 (the others are empty). Numbers and dotted
+// skill names are written into the object's own room, the other texts stay in the typed record:
+// the texts hold while both stand unchanged.
+class SheetTexts {
+ public:
+  SheetTexts() = default;
+  SheetTexts(const SheetTexts&) = delete;
+  SheetTexts& operator=(const SheetTexts&) = delete;
+
+  void fill(const NpcRecord& npc, const editions::RecordLayout& layout);
+  // Index: the field number, 0 to 80.
+  std::span<const std::string_view> fields() const { return field_; }
+  bool has(int field) const { return has_[static_cast<size_t>(field)]; }
+
+ private:
+  void put(int field, std::string_view text);
+  void putNumber(int field, int value, bool signPosition);
+  void putDotted(int field, std::string_view name);
+
+  std::array<std::string_view, 81> field_{};
+  std::array<bool, 81> has_{};
+  std::array<char, 512> room_{};
+  size_t used_ = 0;
+};
+
+// The typed record as a fresh one but its age and current values, as fillSheetFromNpc leaves
+// it; the texts keep their storage for the next character.
+void resetNpc(NpcRecord& npc);
+
+// The steps of the whole pass but the copy into the working record. Returns false for the
+// retrieve letter.
+bool rollCharacter(Generator& g, std::string_view roleLetter,
+                   const std::function<void()>& retrieve);
 
 // The whole pass described at the top. Returns true when a generated character was copied
 // into `record`, false for the retrieve letter.

@@ -35,15 +35,21 @@ void rollImplantCategories(Generator& g) {
   evaluateComparisons(g.state.categoryRolls, g.state.implantChances);
 }
 
-bool generateCharacter(Generator& g, std::string_view roleLetter,
-                       const std::function<void()>& retrieve, editions::WorkingRecord& record,
-                       const editions::RecordLayout& layout) {
+bool rollCharacter(Generator& g, std::string_view roleLetter,
+                   const std::function<void()>& retrieve) {
   generateStatsAndSkills(g);
   applyRole(g, roleLetter, retrieve);
   if (g.npc.roleName == kPreGeneratedNpc) return false;
   generateImplants(g);
   generatePersonality(g);
   generateWeapon(g);
+  return true;
+}
+
+bool generateCharacter(Generator& g, std::string_view roleLetter,
+                       const std::function<void()>& retrieve, editions::WorkingRecord& record,
+                       const editions::RecordLayout& layout) {
+  if (!rollCharacter(g, roleLetter, retrieve)) return false;
   fillSheetFromNpc(g.npc, record, layout);
   return true;
 }

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "text/numbers.h"
-#include "text/strings.h"
 
 namespace generation {
 namespace {
@@ -14,9 +13,11 @@ namespace {
 template <class Visit>
 bool forEachItem(std::string_view list, Visit visit) {
   for (;;) {
-    const size_t comma = list.find(',');
+    // Items are a few characters: a plain scan finds the comma sooner than a search call.
+    size_t comma = 0;
+    while (comma < list.size() && list[comma] != ',') ++comma;
     if (visit(list.substr(0, comma))) return true;
-    if (comma == std::string_view::npos) return false;
+    if (comma == list.size()) return false;
     list.remove_prefix(comma + 1);
   }
 }
@@ -45,10 +46,20 @@ std::optional<int> matchOutcome(const RowBounds& rowBounds, int roll, int count)
 }
 
 void evaluateComparisons(std::span<std::int16_t> values, std::string_view list) {
+  // Entry i is item i (1-based) of the list, as ListItem gives it: none for 0 and past the end.
+  std::string_view rest = list;
+  bool more = true;
   for (size_t i = 0; i < values.size(); ++i) {
-    const std::string entry = text::ListItem(list, static_cast<int>(i), ",");
-    const std::string_view op = std::string_view(entry).substr(0, 2);
-    const int v = entry.size() > 2 ? decimalValue(std::string_view(entry).substr(2)) : 0;
+    std::string_view entry;
+    if (i > 0 && more) {
+      size_t comma = 0;
+      while (comma < rest.size() && rest[comma] != ',') ++comma;
+      entry = rest.substr(0, comma);
+      more = comma < rest.size();
+      if (more) rest.remove_prefix(comma + 1);
+    }
+    const std::string_view op = entry.substr(0, 2);
+    const int v = entry.size() > 2 ? decimalValue(entry.substr(2)) : 0;
     const int x = values[i];
     if (op == "==")
       values[i] = x == v;

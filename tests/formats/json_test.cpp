@@ -2,6 +2,7 @@
 // refused with the entry and the field it concerns, and so is every value the sheet would refuse.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "fixture.h"
@@ -175,4 +176,25 @@ TEST(Json, NamesEveryWrongEntryAndPassesOverTheDerivedValues) {
   // What an export computes beside the character is not read back.
   const std::string withDerived = edited("\"age\": 31", "\"age\": 31, \"derived\": {\"x\": 1}");
   EXPECT_EQ(formats::readJson(withDerived), bothEditions());
+}
+
+// Texts are copied eight bytes at a time until one needs an escape: a quote, a backslash or a
+// control character at every place of texts of every length up to 20 still comes out as JSON
+// that reads back as the text.
+TEST(Json, EscapesACharacterWhereverItStandsInAText) {
+  for (const char special : {'"', '\\', '\n', '\x01', '\x1f'}) {
+    for (size_t length = 1; length <= 20; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+        text[at] = special;
+        Character c;
+        c.name = text;
+        c.notes[0] = "\xC3\xA9" + text;  // after a letter outside ASCII
+        const auto document = nlohmann::json::parse(jsonOf({c}));
+        ASSERT_EQ(document[0]["name"], text) << "at " << at << " of " << length;
+        ASSERT_EQ(document[0]["notes"][0], c.notes[0]) << "at " << at << " of " << length;
+      }
+    }
+  }
 }

@@ -10,7 +10,9 @@
 
 #include "batch.h"
 #include "formats/character.h"
+#include "generation/generator.h"
 #include "names.h"
+#include "support/fixed_clock.h"
 
 namespace {
 
@@ -102,6 +104,48 @@ TEST(Seeds, EverySeedOfARunIsExactInADoubleAndTextsOutsideTheRangeAreRefused) {
                {"12abc", std::nullopt},
                {"", std::nullopt}};
   for (const auto& t : cases) EXPECT_EQ(korvanpc::seedFromText(t.text), t.seed) << t.text;
+}
+
+// A character as the programs make it: a fresh generator, the copy into the working record and
+// that record read back.
+formats::Character throughTheRecord(const korvanpc::ToolEdition& e,
+                                    const generation::RoleEntry& role, std::uint64_t seed) {
+  generation::MixingSource source(seed);
+  testing_support::FixedClock clock;
+  clock.seconds = 12 * 3600.0;
+  generation::Generator g(e.generation, source, clock);
+  editions::WorkingRecord record;
+  EXPECT_TRUE(generation::generateCharacter(g, std::string(1, role.letter), {}, record, e.layout));
+  formats::Character c = formats::fromRecord(record, e.format);
+  c.seed = seed;
+  return c;
+}
+
+TEST(Seeds, EveryCharacterIsTheProgramsRollReadFromItsRecord) {
+  for (const auto* e : {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()}) {
+    SCOPED_TRACE(e->format.version);
+    const auto roles = korvanpc::rolesOf(*e);
+    // Alone, of a given role and of the seed's own.
+    for (std::uint64_t seed = 0; seed < 300; ++seed) {
+      const generation::RoleEntry& role = *roles[seed % roles.size()];
+      EXPECT_EQ(generateCharacter(*e, &role, seed, false), throughTheRecord(*e, role, seed))
+          << "seed " << seed;
+      EXPECT_EQ(generateCharacter(*e, nullptr, seed, false),
+                throughTheRecord(*e, korvanpc::roleOfSeed(*e, seed), seed))
+          << "seed " << seed;
+    }
+    // In a batch, each rolled into the storage of the one before it.
+    korvanpc::Batch batch(*e, 77, true);
+    formats::Character c;
+    for (int i = 0; i < 2000; ++i) {
+      batch.next(i % 3 ? nullptr : roles[static_cast<size_t>(i) % roles.size()], c);
+      ASSERT_TRUE(c.seed);
+      formats::Character want = throughTheRecord(*e, *korvanpc::findRole(*e, c.role), *c.seed);
+      want.name = c.name;
+      ASSERT_EQ(c, want) << "character " << i << ", seed " << *c.seed;
+      ASSERT_EQ(generateCharacter(*e, nullptr, *c.seed, true), c) << "character " << i;
+    }
+  }
 }
 
 TEST(Seeds, NamesNeverChangeTheGeneratedValues) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -91,4 +92,42 @@ TEST(MixingSource, UniformStaysInUnitInterval) {
   EXPECT_LT(low, 0.001);
   EXPECT_LT(high, 1.0);
   EXPECT_GT(high, 0.999);
+}
+
+// The scrambled time is kept from one mix to the next: a time must still count as itself after
+// another one, and a time one thousandth off (the same hundredth, worked out anew) must mix the
+// same.
+TEST(MixingSource, EachTimeMixesAsItselfWhateverCameBefore) {
+  const auto draws = [](const std::vector<double>& times) {
+    MixingSource src(42);
+    std::vector<int> out;
+    for (double t : times) {
+      src.mix(t);
+      out.push_back(src.below(1000000));
+    }
+    return out;
+  };
+  const std::vector<double> same(12, 100.0);
+  std::vector<double> changed = same;
+  changed[5] = 100.01;
+  std::vector<double> recomputed = changed;
+  for (size_t i = 6; i < recomputed.size(); ++i) recomputed[i] = 100.001;
+  EXPECT_NE(draws(changed), draws(same));
+  EXPECT_EQ(draws(changed), draws(recomputed));
+  EXPECT_EQ(draws(same), draws(std::vector<double>(12, 100.002)));
+}
+
+// A restarted source is a new one of that seed, and its faces are those of the base formula.
+TEST(MixingSource, RestartAndFacesMatchANewSource) {
+  MixingSource used(3);
+  for (int i = 0; i < 57; ++i) used.mix(i * 0.37);
+  used.restart(11);
+  MixingSource fresh(11), reals(11);
+  for (int sides : {1, 2, 6, 10, 11, 20, 100, 3000, 1 << 30}) {
+    for (int i = 0; i < 200; ++i) {
+      const int face = fresh.below(sides);
+      ASSERT_EQ(used.below(sides), face);
+      ASSERT_EQ(face, static_cast<int>(std::floor(reals.uniform() * sides)));
+    }
+  }
 }

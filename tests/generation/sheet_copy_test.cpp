@@ -149,3 +149,19 @@ TEST(FillSheetFromNpc, ResetsTheTypedFormButAgeAndCurrentValues) {
   EXPECT_EQ(npc.refCurrent, 11);
   EXPECT_EQ(npc.bodyCurrent, 16);
 }
+
+// The copy writes only the fields the typed record holds: a name and notes typed before stay.
+TEST(FillSheetFromNpc, LeavesTheNameAndNotesAsTheyStand) {
+  for (const auto* layout : {&editions::kLayout20, &editions::kLayout10}) {
+    NpcRecord npc = sample();
+    editions::WorkingRecord record;
+    record[2] = "Ada";
+    record[58] = "first note";
+    record[67] = "last note";
+    fillSheetFromNpc(npc, record, *layout);
+    EXPECT_EQ(trimmed(record[2]), "Ada");
+    EXPECT_EQ(trimmed(record[58]), "first note");
+    EXPECT_EQ(trimmed(record[67]), "last note");
+    EXPECT_EQ(trimmed(record[3]), "Solo");
+  }
+}

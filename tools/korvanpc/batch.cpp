@@ -2,6 +2,7 @@
 #include "batch.h"
 
 #include <random>
+#include <span>
 #include <string>
 
 #include "generation/generator.h"
@@ -38,7 +39,40 @@ NameDraw namePartsOf(std::uint64_t seed) {
   return drawNameParts(nameSource);
 }
 
+const generation::RoleEntry& roleAmong(std::span<const generation::RoleEntry* const> roles,
+                                       std::uint64_t seed) {
+  generation::MixingSource roleSource(generation::mix64(seed ^ kRoleStream));
+  return *roles[static_cast<size_t>(roleSource.below(static_cast<int>(roles.size())))];
+}
+
 }  // namespace
+
+// Rolls characters one after another through one generator, each from its own seed: the
+// generation steps of the programs, then the texts their copy into the working record would
+// give, read as that record would be. The generator's texts and the character's keep their
+// storage from one character to the next.
+class Roller {
+ public:
+  explicit Roller(const ToolEdition& edition)
+      : edition_(edition), generator_(edition.generation, source_, clock_) {}
+
+  void roll(const generation::RoleEntry& role, std::uint64_t seed, formats::Character& c) {
+    source_.restart(seed);
+    const char letter[] = {role.letter, '\0'};
+    generation::rollCharacter(generator_, std::string_view(letter, 1), {});
+    texts_.fill(generator_.npc, edition_.layout);
+    formats::fromFieldTexts(texts_.fields(), edition_.format, c);
+    generation::resetNpc(generator_.npc);
+    c.seed = seed;
+  }
+
+ private:
+  const ToolEdition& edition_;
+  generation::MixingSource source_{0};
+  StoppedClock clock_{kFixedTime};
+  generation::Generator generator_;
+  generation::SheetTexts texts_;
+};
 
 std::optional<std::uint64_t> seedFromText(std::string_view text) {
   if (text.empty() || text.size() > 16 || text.find_first_not_of("0123456789") != text.npos)
@@ -54,9 +88,7 @@ std::uint64_t characterSeed(std::uint64_t runSeed, std::uint64_t index) {
 }
 
 const generation::RoleEntry& roleOfSeed(const ToolEdition& edition, std::uint64_t seed) {
-  generation::MixingSource roleSource(generation::mix64(seed ^ kRoleStream));
-  const auto roles = rolesOf(edition);
-  return *roles[static_cast<size_t>(roleSource.below(static_cast<int>(roles.size())))];
+  return roleAmong(rolesOf(edition), seed);
 }
 
 std::uint64_t freshSeed() {
@@ -66,39 +98,48 @@ std::uint64_t freshSeed() {
 
 formats::Character generateCharacter(const ToolEdition& edition, const generation::RoleEntry* role,
                                      std::uint64_t seed, bool named) {
-  if (!role) role = &roleOfSeed(edition, seed);
-  generation::MixingSource source(seed);
-  StoppedClock clock(kFixedTime);
-  generation::Generator generator(edition.generation, source, clock);
-  editions::WorkingRecord record;
-  generation::generateCharacter(generator, std::string(1, role->letter), {}, record,
-                                edition.layout);
-  formats::Character c = formats::fromRecord(record, edition.format);
-  c.seed = seed;
+  formats::Character c;
+  Roller(edition).roll(role ? *role : roleOfSeed(edition, seed), seed, c);
   if (named) c.name = nameOf(namePartsOf(seed), c.sex);
   return c;
 }
 
 Batch::Batch(const ToolEdition& edition, std::uint64_t runSeed, bool named)
-    : edition_(edition), runSeed_(runSeed), named_(named) {}
+    : edition_(edition),
+      runSeed_(runSeed),
+      named_(named),
+      roles_(rolesOf(edition)),
+      roller_(std::make_unique<Roller>(edition)) {}
+
+Batch::~Batch() = default;
 
 formats::Character Batch::next(const generation::RoleEntry* role) {
+  formats::Character c;
+  next(role, c);
+  return c;
+}
+
+void Batch::next(const generation::RoleEntry* role, formats::Character& c) {
   const std::uint64_t first = characterSeed(runSeed_, index_++);
   // Each further candidate is mixed from the first, the wanted role's letter and its number.
   const std::uint64_t salt =
       kNextStream ^ (role ? static_cast<std::uint64_t>(role->letter) << 40 : 0);
   std::uint64_t seed = first;
+  NameDraw parts;
   for (std::uint64_t k = 1;; ++k) {
     // Past the search's limit any name will do; the role still has to match.
     const bool checkNames = named_ && k <= kMostCandidates;
-    if ((!role || &roleOfSeed(edition_, seed) == role) &&
-        (!checkNames || given_.fresh(namePartsOf(seed))))
-      break;
+    if (!role || &roleAmong(roles_, seed) == role) {
+      if (named_) parts = namePartsOf(seed);
+      if (!checkNames || given_.fresh(parts)) break;
+    }
     seed = generation::mix64(first ^ generation::mix64(salt + k)) & kLargestSeed;
   }
-  formats::Character c = generateCharacter(edition_, nullptr, seed, named_);
-  if (named_) given_.take(namePartsOf(seed), c.sex);
-  return c;
+  roller_->roll(roleAmong(roles_, seed), seed, c);
+  if (named_) {
+    c.name = nameOf(parts, c.sex);
+    given_.take(parts, c.sex);
+  }
 }
 
 }  // namespace korvanpc

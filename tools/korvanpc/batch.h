@@ -3,8 +3,10 @@
 // the whole character again: its role and its name are drawn from it too.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "formats/character.h"
 #include "generation/generation_edition.h"
@@ -41,11 +43,15 @@ formats::Character generateCharacter(const ToolEdition& edition, const generatio
 // that role, so runs of one seed and different roles give different people, and the seed
 // alone gives the character again. In a named run, candidates whose name parts the run has
 // already given are passed over while the lists last.
+class Roller;
 class Batch {
  public:
   Batch(const ToolEdition& edition, std::uint64_t runSeed, bool named);
+  ~Batch();
   // The next character; `role` nullptr: drawn from its seed.
   formats::Character next(const generation::RoleEntry* role);
+  // The same into `c`, whose storage it reuses.
+  void next(const generation::RoleEntry* role, formats::Character& c);
 
  private:
   const ToolEdition& edition_;
@@ -53,6 +59,8 @@ class Batch {
   bool named_;
   std::uint64_t index_ = 0;
   NamesGiven given_;
+  std::vector<const generation::RoleEntry*> roles_;  // rolesOf(edition_), made once
+  std::unique_ptr<Roller> roller_;
 };
 
 }  // namespace korvanpc
