@@ -3,8 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "dialogues/print_screen.h"
 #include "errors/error_handler.h"
@@ -92,6 +93,16 @@ ProgramParts programParts() {
   return parts;
 }
 
+namespace {
+
+// A line on standard error, through stdio: the programs need none of the C++ streams.
+void printError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+}  // namespace
+
 int programMain(const ProgramEdition& edition) {
   ProgramResult result;
   try {
@@ -102,13 +113,13 @@ int programMain(const ProgramEdition& edition) {
     terminal.restore();
   } catch (const std::exception& e) {
     platform::restoreTerminal();
-    std::cerr << e.what() << "\n";
+    printError(e.what());
     return 1;
   }
-  if (!result.message.empty()) std::cerr << result.message << "\n";
+  if (!result.message.empty()) printError(result.message);
   if (!result.sibling.empty()) {
     int e = platform::replaceProcess(result.sibling);
-    std::cerr << "Korva.exe could not be started: " << std::strerror(e) << "\n";
+    printError(std::string("Korva.exe could not be started: ") + std::strerror(e));
     return 1;
   }
   return result.exitStatus;
