@@ -4,11 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogues/dialogues.h"
@@ -71,17 +74,88 @@ struct Setup {
     ::close(fd);
     dialogues.blankWorkingRecord(record);
   }
+
+  // A new change time for the data file, its bytes as they are.
+  void touch() { ::utimensat(AT_FDCWD, (dir / "Kornpc02.dat").c_str(), nullptr, 0); }
+  // Waits until the data file's last change is old enough for a list read from it to be kept.
+  static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(3200)); }
 };
 
+// For comparison: the data file read in blocks of 1 MiB into one buffer, as plainly as it goes.
+void BM_ReadTheDataFile(benchmark::State& state) {
+  Setup s;
+  const std::string path = (s.dir / "Kornpc02.dat").string();
+  std::vector<char> buf(1 << 20);
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(fd, buf.data(), buf.size(), at);
+      if (n <= 0) break;
+      at += n;
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(buf.data());
+  }
+}
+BENCHMARK(BM_ReadTheDataFile)->Unit(benchmark::kMillisecond);
+
+// The retrieve list up and left again (Esc), the file read each time: it changed before every
+// opening.
 void BM_RetrieveListUp(benchmark::State& state) {
   Setup s;
   for (auto _ : state) {
+    state.PauseTiming();
+    s.touch();
+    state.ResumeTiming();
     s.terminal.keys("<Esc>");
     s.dialogues.retrieve(s.record);
   }
 }
 BENCHMARK(BM_RetrieveListUp)->Unit(benchmark::kMillisecond);
 
+// The same on a file unchanged since the list was last read, its last change some seconds old.
+void BM_RetrieveListUpAgain(benchmark::State& state) {
+  Setup s;
+  s.settle();
+  s.terminal.keys("<Esc>");
+  s.dialogues.retrieve(s.record);
+  for (auto _ : state) {
+    s.terminal.keys("<Esc>");
+    s.dialogues.retrieve(s.record);
+  }
+}
+BENCHMARK(BM_RetrieveListUpAgain)->Unit(benchmark::kMillisecond);
+
+// The list alone, without the screen: the file read each time.
+void BM_LoadList(benchmark::State& state) {
+  Setup s;
+  storage::StoredList list;
+  std::vector<int> order;
+  for (auto _ : state) {
+    list.stamp = {};
+    s.data.loadList(list, storage::kHighestRecord, [](int) {});
+    storage::sortList(list, order);
+  }
+}
+BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond);
+
+// A deletion from the list: F3 on its first entry, Y, and the list back up (then Esc), with
+// the compaction, its flushes and the backup.
+void BM_DeleteFromTheList(benchmark::State& state) {
+  Setup s;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.fill();
+    s.terminal.keys("<Esc>");
+    s.dialogues.retrieve(s.record);
+    s.terminal.keys("<F3>y<Esc>");
+    state.ResumeTiming();
+    s.dialogues.retrieve(s.record);
+  }
+}
+BENCHMARK(BM_DeleteFromTheList)->Unit(benchmark::kMillisecond);
+
+// The deletion alone, from the sheet: the compaction with its flushes and the backup.
 void BM_DeleteWithCompaction(benchmark::State& state) {
   Setup s;
   for (auto _ : state) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "console/boxes.h"
 #include "sheet/list_picker.h"
@@ -89,39 +90,51 @@ void Dialogues::showProgress(const char* what, int done, int total) {
              "  ");
 }
 
-// Steps 1 to 7 of a pass: the sorted list of the stored characters into storedNames, with
-// their entries beside them. False when there is nothing stored (after the notice). A file
-// holding more records than the program writes shows the first kHighestRecord of them.
-bool Dialogues::buildList(std::vector<storage::StoredEntry>& entries) {
+// Steps 1 to 7 of a pass: the sorted list of the stored characters into storedNames, and its
+// order (the index of each record in the file) beside it. False when there is nothing stored
+// (after the notice). A file holding more records than the program writes shows the first
+// kHighestRecord of them. The file is read only when it may have changed since the list was
+// last read; right after a deletion from the list, the list the compaction left is current.
+bool Dialogues::buildList(int removed) {
   storage::Position& pos = position_;
   const int count = std::clamp(pos.recordCount, 0, storage::kHighestRecord);
-  pos.storedNames.assign(count + 3, "");
-  entries.clear();
   removeBox();
   if (pos.recordCount <= 0) {
+    pos.storedNames.assign(3, "");
     notice("There Are No Stored NPC's", "To Be Retrived");
     return false;
   }
   if (pos.recordCount > storage::kHighestRecord)
     notice("The NPC Data File Holds More NPC's", "Than The 9998 Listed");
   showLines("", std::string(edition_.processingLine), "", "Please Wait");
-  entries = data_.storedEntries(count, [&](int i) {
-    showProgress("Loading", i, count);
-    con_.progress();
-  });
+  if (removed < 0 || list_.count != count) {
+    removed = -1;
+    // The count is drawn for the first record and every 32nd: a frame goes out every few
+    // hundredths at most, long enough to load hundreds of records, and drawing the line for
+    // each one would take longer than loading it.
+    data_.loadList(list_, count, [&](int i) {
+      if (i != 1 && i % 32 != 0) return;
+      showProgress("Loading", i, count);
+      con_.progress();
+    });
+  }
+  showProgress("Loading", count, count);
   con_.flush();
-  std::stable_sort(
-      entries.begin(), entries.end(),
-      [](const storage::StoredEntry& a, const storage::StoredEntry& b) { return a.key < b.key; });
+  const std::vector<int>& order = order_.of(list_, removed);
   showProgress("Sorting", count + 1, count);
   con_.flush();
-  for (size_t s = 0; s < entries.size(); ++s) pos.storedNames[s] = entries[s].key;
+  // The names keep their strings from one opening to the next.
+  pos.storedNames.resize(static_cast<size_t>(count) + 3);
+  for (int s = 0; s < count; ++s) pos.storedNames[s].assign(list_.key(order[s]));
+  for (size_t s = static_cast<size_t>(count); s < pos.storedNames.size(); ++s)
+    pos.storedNames[s].clear();
   removeBox();
   return true;
 }
 
 // Another copy of the program changed the file since the list was built or the record read.
 void Dialogues::listChanged() {
+  list_.stamp = {};
   notice(kListChanged, "Please Choose Again");
 }
 
@@ -170,9 +183,11 @@ void Dialogues::printFromSheet(editions::WorkingRecord& record) {
 }
 
 bool Dialogues::retrieve(editions::WorkingRecord& record) {
-  std::vector<storage::StoredEntry> entries;
   storage::Position& pos = position_;
-  while (buildList(entries)) {
+  int removed = -1;
+  while (buildList(std::exchange(removed, -1))) {
+    // The index in the file of entry s of the list.
+    auto entry = [&](int s) { return order_.order()[static_cast<size_t>(s)]; };
     for (bool rebuild = false; !rebuild;) {
       int& result = pos.pickerResult;
       result = sheet::pickFromList(con_, pos.storedNames, result, 5, 5, 13,
@@ -180,30 +195,32 @@ bool Dialogues::retrieve(editions::WorkingRecord& record) {
                                    console::highlightAttribute(colors_));
       if (result == sheet::kPickEsc) return false;
       if (result >= 0 && result < sheet::kPickPrintBase) {
-        const storage::StoredEntry& entry = entries[static_cast<size_t>(result)];
-        pos.recordNumber = entry.recordNumber;
-        if (data_.readIf(pos, record, entry.hash)) return true;
+        const int index = entry(result);
+        pos.recordNumber = index + 1;
+        if (data_.readIf(pos, record, list_.hashes[static_cast<size_t>(index)])) return true;
         listChanged();
         rebuild = true;
         continue;
       }
       const bool remove = result < 0;
       const int k = remove ? sheet::kPickDeleteBase - result : result - sheet::kPickPrintBase;
-      const storage::StoredEntry& entry = entries[static_cast<size_t>(k)];
+      const int index = entry(k);
+      const std::uint64_t hash = list_.hashes[static_cast<size_t>(index)];
       const std::string subject = text::trimBlanks(pos.storedNames[k]);
       if (remove) {
         if (!askYesNo("Delete Korva NPC Character ?", subject)) continue;
         showBusy("Deleteing Korva NPC Character", subject);
-        pos.recordNumber = entry.recordNumber;
-        const storage::Outcome outcome = data_.remove(pos, entry.hash);
+        pos.recordNumber = index + 1;
+        const storage::Outcome outcome = data_.remove(pos, hash, list_);
         removeBox();
         if (outcome == storage::Outcome::Changed) listChanged();
+        if (outcome == storage::Outcome::Done) removed = index;
         rebuild = true;
       } else {
         if (!askYesNo("Print Korva NPC Character ?", subject)) continue;
         showBusy("Printing Korva NPC Character", subject);
-        pos.recordNumber = entry.recordNumber;
-        if (!data_.readIf(pos, record, entry.hash)) {
+        pos.recordNumber = index + 1;
+        if (!data_.readIf(pos, record, hash)) {
           removeBox();
           listChanged();
           rebuild = true;

@@ -53,7 +53,8 @@ class Dialogues {
   bool askYesNo(const std::string& question, const std::string& subject);
   void notice(const std::string& line1, const std::string& line2);
   void showProgress(const char* what, int done, int total);
-  bool buildList(std::vector<storage::StoredEntry>& entries);
+  // removed: the index of the entry a deletion from the list just took (-1 for none).
+  bool buildList(int removed);
   void listChanged();
 
   console::Console& con_;
@@ -64,6 +65,10 @@ class Dialogues {
   storage::DataFile& data_;
   PrintNpc printNpc_;
   storage::Position position_;
+  // The list as last shown, kept from one opening to the next: the records' keys and
+  // fingerprints in file order, and its order on screen (storedNames).
+  storage::StoredList list_;
+  storage::ListOrder order_;
 };
 
 }  // namespace dialogues

@@ -99,6 +99,8 @@ FileStatus statusOf(const struct stat& st) {
   s.device = st.st_dev;
   s.inode = st.st_ino;
   s.size = st.st_size;
+  s.modifiedNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  s.changedNs = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
   return s;
 }
 }  // namespace

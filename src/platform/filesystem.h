@@ -15,6 +15,8 @@ struct FileStatus {
   Type type = Type::Other;
   unsigned long long device = 0, inode = 0;
   long long size = 0;
+  // Last change of the contents and of the status, in nanoseconds since 1970 (0: not known).
+  long long modifiedNs = 0, changedNs = 0;
   bool sameFileAs(const FileStatus& o) const { return device == o.device && inode == o.inode; }
 };
 

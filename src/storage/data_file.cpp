@@ -1,8 +1,11 @@
 // Record transfer, counting and compaction of the data file.
 #include "storage/data_file.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "storage/side_files.h"
 
@@ -31,26 +34,133 @@ void putField(const editions::RecordLayout& layout, std::string& record, int fie
 }
 
 // The deleted record as it goes into compaction: every byte blank, or only its fields.
-void blankForDeletion(const editions::RecordLayout& layout, bool wholeRecord, std::string& record) {
+void blankForDeletion(const editions::RecordLayout& layout, bool wholeRecord, char* record) {
   if (wholeRecord) {
-    record.assign(record.size(), ' ');
+    std::memset(record, ' ', static_cast<size_t>(layout.recordLength));
     return;
   }
   for (int k = 1; k <= 100; ++k)
-    if (layout.width(k) > 0) putField(layout, record, k, "");
+    if (layout.width(k) > 0)
+      std::memset(record + layout.fields[k].offset, ' ', static_cast<size_t>(layout.width(k)));
 }
+
+// The fingerprint of `size` bytes (recordHash), calling each(word) for every whole 64-bit word
+// on the way, so that a scan of the bytes can share the pass. Four lanes of words, each step a
+// bijection of its lane, so that a change within one word always shows; the lanes and the tail
+// are then folded in one after the other.
+template <typename EachWord>
+inline std::uint64_t hashWords(const char* p, size_t n, EachWord&& each) {
+  constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL, k2 = 0xC2B2AE3D27D4EB4FULL;
+  constexpr std::uint64_t k3 = 0x165667B19E3779F9ULL, k4 = 0xFF51AFD7ED558CCDULL;
+  auto step = [](std::uint64_t h, std::uint64_t w, std::uint64_t k) {
+    h = (h ^ w) * k;
+    return h ^ (h >> 29);
+  };
+  std::uint64_t a = k1, b = k2, c = k3, d = k4;
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    each(w[0]);
+    each(w[1]);
+    each(w[2]);
+    each(w[3]);
+    a = step(a, w[0], k4);
+    b = step(b, w[1], k2);
+    c = step(c, w[2], k3);
+    d = step(d, w[3], k1);
+  }
+  std::uint64_t h = step(n, a, k1);
+  h = step(h, b, k2);
+  h = step(h, c, k3);
+  h = step(h, d, k4);
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    each(w);
+    h = step(h, w, k1);
+  }
+  if (i < n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p + i, n - i);
+    h = step(h, w, k2);
+  }
+  return step(h, 0, k4);
+}
+
+// What a look at a record's words tells compaction: whether a byte below the blank is among
+// them, and whether a byte other than the blank is.
+struct WordScan {
+  std::uint64_t below = 0, content = 0;
+  void operator()(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    below |= (w - kOnes * 32) & ~w & kHighs;  // a byte below 32 (exact for "any")
+    content |= w ^ 0x2020202020202020ULL;
+  }
+  // The bytes after the last whole word.
+  void tail(const char* p, size_t size) {
+    for (size_t j = size / 8 * 8; j < size; ++j) {
+      const unsigned char c = static_cast<unsigned char>(p[j]);
+      below |= c < 32;
+      content |= c ^ 32u;
+    }
+  }
+};
 
 // Bytes below 33 become blanks; every other byte, accented letters and line characters
 // included, is kept. Returns whether anything but blanks is left.
-bool compactBytes(char* record, size_t size) {
-  unsigned char content = 0;
+bool blankControlBytes(char* record, size_t size) {
+  unsigned char kept = 0;
   for (size_t i = 0; i < size; ++i) {
     const unsigned char c = static_cast<unsigned char>(record[i]);
-    const unsigned char kept = c < 33 ? 0 : 1;
-    content |= kept;
-    record[i] = kept ? static_cast<char>(c) : ' ';
+    const unsigned char keep = c < 33 ? 0 : 1;
+    kept |= keep;
+    record[i] = keep ? static_cast<char>(c) : ' ';
   }
-  return content != 0;
+  return kept != 0;
+}
+
+// The same, a word at a time first: a record without bytes below the blank stays as it is, and
+// holds something when not every byte is a blank. With `hash`, the fingerprint of the record as
+// it is left, taken in the same pass.
+bool compactBytes(char* record, size_t size, std::uint64_t* hash = nullptr) {
+  WordScan scan;
+  if (hash) {
+    *hash = hashWords(record, size, scan);
+  } else {
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, record + i, 8);
+      scan(w);
+    }
+  }
+  scan.tail(record, size);
+  if (scan.below == 0) return scan.content != 0;
+  const bool kept = blankControlBytes(record, size);
+  if (hash) *hash = hashWords(record, size, [](std::uint64_t) {});
+  return kept;
+}
+
+// Reads `size` bytes at `offset` into `into`, as RandomFile::readAt does (bytes past the end of
+// the file read as zero bytes) but into the bytes it already has: a buffer kept for a whole
+// scan is not cleared before each read.
+void readBlock(platform::Files& files, RandomFile& file, long long offset, size_t size,
+               std::string& into) {
+  into.resize(size);
+  files.trap().run([&] {
+    if (file.descriptor() < 0) return platform::err::BadFileNameOrNumber;
+    size_t got = 0;
+    while (got < size) {
+      const long n = files.fs().pread(file.descriptor(), into.data() + got, size - got,
+                                      static_cast<off_t>(offset + static_cast<long long>(got)));
+      if (n == -EINTR) continue;
+      if (n < 0) return platform::errorNumberFor(static_cast<int>(-n));
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    std::memset(into.data() + got, 0, size - got);
+    return 0;
+  });
 }
 
 // Calls each(offset, bytes) for consecutive chunks of the first `total` bytes of the file;
@@ -76,9 +186,7 @@ void forEachRecord(long long offset, const std::string& bytes, int length,
 }  // namespace
 
 std::uint64_t recordHash(std::string_view record) {
-  std::uint64_t h = 14695981039346656037ULL;
-  for (unsigned char c : record) h = (h ^ c) * 1099511628211ULL;
-  return h;
+  return hashWords(record.data(), record.size(), [](std::uint64_t) {});
 }
 
 std::string listKey(std::string_view role, std::string_view name) {
@@ -242,11 +350,15 @@ void DataFile::follow(RandomFile& data, Position& position) {
 
 Outcome DataFile::remove(Position& position) {
   if (position.recordImage.empty()) return Outcome::Nothing;
-  return removeIf(position, recordHash(position.recordImage), true);
+  return removeIf(position, recordHash(position.recordImage), true, nullptr);
 }
 
 Outcome DataFile::remove(Position& position, std::uint64_t expected) {
-  return removeIf(position, expected, false);
+  return removeIf(position, expected, false, nullptr);
+}
+
+Outcome DataFile::remove(Position& position, std::uint64_t expected, StoredList& after) {
+  return removeIf(position, expected, false, &after);
 }
 
 bool DataFile::holds(RandomFile& data, const Position& position, std::uint64_t expected,
@@ -256,7 +368,8 @@ bool DataFile::holds(RandomFile& data, const Position& position, std::uint64_t e
   return recordHash(record) == expected;
 }
 
-Outcome DataFile::removeIf(Position& position, std::uint64_t expected, bool followChange) {
+Outcome DataFile::removeIf(Position& position, std::uint64_t expected, bool followChange,
+                           StoredList* after) {
   RandomFile data = open(RandomFile::Lock::Exclusive);
   std::string record;
   if (!holds(data, position, expected, record)) {
@@ -264,7 +377,7 @@ Outcome DataFile::removeIf(Position& position, std::uint64_t expected, bool foll
     data.close();
     return Outcome::Changed;
   }
-  compact(data, position);
+  compact(data, position, after);
   return Outcome::Done;
 }
 
@@ -278,8 +391,8 @@ bool DataFile::readIf(Position& position, editions::WorkingRecord& working,
   return same;
 }
 
-void DataFile::compact(RandomFile& data, Position& position) {
-  position.recordCount = compactRecords(data, {position.recordNumber});
+void DataFile::compact(RandomFile& data, Position& position, StoredList* after) {
+  position.recordCount = compactRecords(data, {position.recordNumber}, after);
   position.recordImage.clear();  // the character is no longer stored
 }
 
@@ -302,11 +415,10 @@ Outcome DataFile::removeRecords(const std::vector<std::pair<int, std::uint64_t>>
   return Outcome::Done;
 }
 
-int DataFile::compactRecords(RandomFile& data, const std::vector<int>& numbers) {
+int DataFile::compactRecords(RandomFile& data, const std::vector<int>& numbers, StoredList* after) {
   platform::Files& files = files_;
   const int length = layout_.recordLength;
   const int oldCount = data.recordCount();
-  const long long oldLength = data.length();
   // The compacted copy goes beside the file the data name designates (a link a user made to
   // keep the data elsewhere stays a link), under a name nothing else can hold.
   const SidePaths paths = sides();
@@ -326,27 +438,41 @@ int DataFile::compactRecords(RandomFile& data, const std::vector<int>& numbers) 
   files.trap().run([&] {
     RandomFile temp(files, tempName, length, RandomFile::Lock::None, RandomFile::Access::Fresh);
     kept = 0;
-    std::string out, deleted;
-    forEachChunk(data, std::max(oldLength, 1LL * oldCount * length),
-                 [&](long long offset, const std::string& bytes) {
-                   out.clear();
-                   const long long first = offset / length + 1;
-                   for (size_t at = 0; at + length <= bytes.size(); at += length) {
-                     const long long number = first + static_cast<long long>(at) / length;
-                     if (number > oldCount) break;
-                     const size_t start = out.size();
-                     if (std::binary_search(numbers.begin(), numbers.end(), number)) {
-                       deleted = bytes.substr(at, length);
-                       blankForDeletion(layout_, edition_.blankWholeRecord, deleted);
-                       out += deleted;
-                     } else {
-                       out.append(bytes, at, length);
-                     }
-                     if (!compactBytes(out.data() + start, length)) out.resize(start);
-                   }
-                   temp.writeAt(1LL * kept * length, out);
-                   kept += static_cast<int>(out.size()) / length;
-                 });
+    if (after) startList(*after, std::min(oldCount, kHighestRecord));
+    // Each chunk is read into one buffer and compacted there; every run of records it keeps
+    // goes to the copy in one write, straight from the buffer.
+    std::string bytes;
+    const long long total = 1LL * oldCount * length;
+    const long long chunk = 1LL * kChunkRecords * length;
+    for (long long offset = 0; offset < total; offset += chunk) {
+      readBlock(files, data, offset, static_cast<size_t>(std::min(chunk, total - offset)), bytes);
+      size_t runStart = 0, runEnd = 0;
+      auto writeRun = [&] {
+        if (runEnd == runStart) return;
+        temp.writeAt(1LL * kept * length,
+                     std::string_view(bytes.data() + runStart, runEnd - runStart));
+        kept += static_cast<int>((runEnd - runStart) / static_cast<size_t>(length));
+      };
+      int inRun = 0;
+      for (size_t at = 0; at + length <= bytes.size(); at += length) {
+        const long long number = offset / length + 1 + static_cast<long long>(at) / length;
+        char* record = bytes.data() + at;
+        if (std::binary_search(numbers.begin(), numbers.end(), number))
+          blankForDeletion(layout_, edition_.blankWholeRecord, record);
+        const bool listed = after && kept + inRun < kHighestRecord;
+        std::uint64_t hash = 0;
+        if (!compactBytes(record, static_cast<size_t>(length), listed ? &hash : nullptr)) continue;
+        if (at != runEnd) {
+          writeRun();
+          runStart = at;
+          inRun = 0;
+        }
+        runEnd = at + length;
+        if (listed) addToList(*after, record, hash);
+        ++inRun;
+      }
+      writeRun();
+    }
     const int e = temp.syncResult();
     temp.close();
     return e;
@@ -396,24 +522,63 @@ void DataFile::replaceKeepingBackup(const SidePaths& p) {
   }
 }
 
+void DataFile::startList(StoredList& list, int expected) const {
+  list.restart(static_cast<size_t>(layout_.width(kRoleField) + 5 + layout_.width(kNameField)),
+               expected);
+}
+
+void DataFile::addToList(StoredList& list, const char* record, std::uint64_t hash) const {
+  const editions::FieldPosition& role = layout_.fields[kRoleField];
+  const editions::FieldPosition& name = layout_.fields[kNameField];
+  const size_t at = list.keys.size();
+  list.keys.resize(at + list.keyWidth);
+  char* key = list.keys.data() + at;
+  std::memcpy(key, record + role.offset, static_cast<size_t>(role.width));
+  std::memset(key + role.width, ' ', 5);
+  std::memcpy(key + role.width + 5, record + name.offset, static_cast<size_t>(name.width));
+  list.hashes.push_back(hash);
+  ++list.count;
+}
+
+bool DataFile::loadList(StoredList& list, int count, const std::function<void(int)>& loaded) {
+  count = std::max(count, 0);
+  RandomFile data = open(RandomFile::Lock::Shared);
+  const platform::FileStatus st = data.status();
+  if (list.count == count && unchangedSince(list.stamp, st)) {
+    data.close();
+    return false;
+  }
+  // Taken before the file is read: a change after it shows in the file's times when they are
+  // older than the settling time by then.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int length = layout_.recordLength;
+  startList(list, count);
+  std::string bytes;
+  const long long total = 1LL * count * length;
+  const long long chunk = 1LL * kChunkRecords * length;
+  for (long long offset = 0; offset < total; offset += chunk) {
+    readBlock(files_, data, offset, static_cast<size_t>(std::min(chunk, total - offset)), bytes);
+    for (size_t at = 0; at + length <= bytes.size(); at += length) {
+      const char* record = bytes.data() + at;
+      addToList(list, record,
+                recordHash(std::string_view(record, static_cast<size_t>(layout_.recordLength))));
+      loaded(list.count);
+    }
+  }
+  data.close();
+  list.stamp = stampOf(st, now.tv_sec * 1000000000LL + now.tv_nsec);
+  return true;
+}
+
 std::vector<StoredEntry> DataFile::storedEntries(int count,
                                                  const std::function<void(int)>& loaded) {
-  const editions::RecordLayout& layout = layout_;
-  RandomFile data = open(RandomFile::Lock::Shared);
+  StoredList list;
+  loadList(list, count, loaded);
   std::vector<StoredEntry> entries;
-  entries.reserve(std::max(count, 0));
-  forEachChunk(data, 1LL * std::max(count, 0) * layout.recordLength,
-               [&](long long offset, const std::string& bytes) {
-                 forEachRecord(offset, bytes, layout.recordLength,
-                               [&](int number, const std::string& record) {
-                                 entries.push_back({number,
-                                                    listKey(fieldOf(layout, record, kRoleField),
-                                                            fieldOf(layout, record, kNameField)),
-                                                    recordHash(record)});
-                                 loaded(number);
-                               });
-               });
-  data.close();
+  entries.reserve(static_cast<size_t>(list.count));
+  for (int i = 0; i < list.count; ++i)
+    entries.push_back({i + 1, std::string(list.key(i)), list.hashes[static_cast<size_t>(i)]});
   return entries;
 }
 

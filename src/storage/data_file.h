@@ -14,6 +14,7 @@
 #include "editions/record_layout.h"
 #include "platform/files.h"
 #include "storage/storage_edition.h"
+#include "storage/stored_list.h"
 
 namespace storage {
 
@@ -39,7 +40,8 @@ struct Position {
 };
 
 // A fingerprint of a record's bytes, so that the list can tell later whether a record still
-// holds the character it showed.
+// holds the character it showed. Taken a word at a time: it tells a change, it is no defence
+// against one made to match.
 std::uint64_t recordHash(std::string_view record);
 
 // The 42-character key of the retrieve list, which sorts by it: the role field, five blanks and
@@ -100,6 +102,9 @@ class DataFile {
   Outcome remove(Position& position);
   // The same for an entry of the list: the record must still have the fingerprint it had.
   Outcome remove(Position& position, std::uint64_t expected);
+  // The same, and when done `after` becomes the list of the file the deletion left (its first
+  // kHighestRecord records, from the records the compaction kept), unsettled.
+  Outcome remove(Position& position, std::uint64_t expected, StoredList& after);
   // Removes several records in one compaction with one backup, as remove does for one: each
   // (record number, fingerprint) must still hold, otherwise Changed and nothing removed.
   // recordCount becomes the number of records left.
@@ -110,6 +115,10 @@ class DataFile {
   bool readIf(Position& position, editions::WorkingRecord& record, std::uint64_t expected);
   // The entries of records 1..count in file order; loaded(i) after record i.
   std::vector<StoredEntry> storedEntries(int count, const std::function<void(int)>& loaded);
+  // The list of records 1..count into `list`, read from the file only when the list holds
+  // another count or the file may have changed since it was read (loaded(i) as for
+  // storedEntries). True when it was read.
+  bool loadList(StoredList& list, int count, const std::function<void(int)>& loaded);
 
  private:
   // The data file opened under a lock, after recovery has put right what an operation that
@@ -124,11 +133,18 @@ class DataFile {
                     std::string& record);
   // Removes the record when it has the fingerprint; otherwise Changed, and with followChange
   // recordNumber follows the character as after a write.
-  Outcome removeIf(Position& position, std::uint64_t expected, bool followChange);
+  Outcome removeIf(Position& position, std::uint64_t expected, bool followChange,
+                   StoredList* after);
   // The compaction itself, with the file open under its exclusive lock.
-  void compact(platform::RandomFile& data, Position& position);
-  // The compaction of the records of `numbers` (sorted); returns the records kept.
-  int compactRecords(platform::RandomFile& data, const std::vector<int>& numbers);
+  void compact(platform::RandomFile& data, Position& position, StoredList* after);
+  // The compaction of the records of `numbers` (sorted); returns the records kept. `after`,
+  // when given, receives the list of the kept records.
+  int compactRecords(platform::RandomFile& data, const std::vector<int>& numbers,
+                     StoredList* after = nullptr);
+  // Starts a list of this layout's keys.
+  void startList(StoredList& list, int expected) const;
+  // Adds a record's key and its fingerprint to the list.
+  void addToList(StoredList& list, const char* record, std::uint64_t hash) const;
   // Puts the flushed compacted copy in place of the data file's target, keeping the file it
   // replaces as the backup.
   void replaceKeepingBackup(const SidePaths& paths);

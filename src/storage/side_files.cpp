@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 #include "storage/data_file.h"
 
@@ -73,11 +74,19 @@ bool parseJournal(const std::string& text, JournalText& j) {
   return true;
 }
 
+// The fingerprint a journal holds: FNV-1a over the bytes, as journals have always had it, so
+// that one left by an earlier version is still undone.
+std::uint64_t journalHash(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
+  return h;
+}
+
 // The fingerprint of the whole record before `offset`, which a write from there leaves alone:
 // it tells that the file is still the one the journal was made for.
 std::uint64_t checkBefore(RandomFile& data, long long offset, int recordLength) {
   if (offset < recordLength) return 0;
-  return recordHash(data.readAt(offset - recordLength, static_cast<size_t>(recordLength)));
+  return journalHash(data.readAt(offset - recordLength, static_cast<size_t>(recordLength)));
 }
 
 // Reads a regular file without following a link; false when it cannot be read.
