@@ -208,6 +208,8 @@ session() {
   peak="$(tail -n 1 "$work/peak.kb")"
   tmx kill-server 2>/dev/null || true
 
+  summary+=("$(printf '  %-10s %6d KB (%s)   VmHWM %6d KB (%s)' "$program" "$peak" "$(mb "$peak")" \
+    "$hwm" "$(mb "$hwm")")")
   printf '%s: peak RSS %6d KB (%s)  [/usr/bin/time -f %%M]\n' "$program" "$peak" "$(mb "$peak")"
   printf '%s  VmHWM  %6d KB (%s), VmRSS %d KB at the stored list\n' \
     "$(printf '%*s' ${#program} '')" "$hwm" "$(mb "$hwm")" "$rss"
@@ -222,5 +224,11 @@ session() {
 echo "Peak resident memory, typical session (menu, roll, sheet, help, save, stored list, quit)"
 echo "Programs: $programs"
 echo
+summary=()
 session Kornpc02 "Korvantis NPC Generator 2.0" o KORVA02.HL Kornpc02.dat 2048
 session Kornpc01 "Korvantis NPC Generator 1.0" n KORVA01.HL Kornpc01.dat 1536
+
+echo "Peak RSS of the session (/usr/bin/time -f %M), beside the reference"
+printf '%s\n' "${summary[@]}"
+printf '  %-10s %6d KB (%s)   a comparable text-mode dialog program, measured earlier\n' \
+  reference "$reference_kb" "$(mb "$reference_kb")"
