@@ -175,9 +175,10 @@ Template makeTemplate(const FormatEdition& edition, bool seed) {
   return t;
 }
 
-// The template of a character's edition, with or without a seed, made on first use.
+// The template of a character's edition, with or without a seed, made on first use by each
+// thread that writes.
 Template& templateOf(const Character& c) {
-  static std::map<std::pair<const FormatEdition*, bool>, Template> made;
+  thread_local std::map<std::pair<const FormatEdition*, bool>, Template> made;
   const auto key = std::make_pair(c.edition, c.seed.has_value());
   auto it = made.find(key);
   if (it == made.end()) it = made.emplace(key, makeTemplate(*c.edition, key.second)).first;
@@ -275,29 +276,7 @@ char* putValueAt(char* at, const Number& n) {
   return std::to_chars(at, at + 24, *n).ptr;
 }
 
-// Output gathered in place: room is made for each piece before it is written, so that a
-// piece is copied once and no byte is checked for room on its own.
-class Block {
- public:
-  char* room(size_t n) {
-    if (text_.size() - used_ < n) text_.resize(std::max(2 * text_.size(), used_ + n));
-    return text_.data() + used_;
-  }
-  void wrote(const char* end) { used_ = static_cast<size_t>(end - text_.data()); }
-  void append(std::string_view piece) {
-    char* at = room(piece.size());
-    std::memcpy(at, piece.data(), piece.size());
-    used_ += piece.size();
-  }
-  std::string_view text() const { return {text_.data(), used_}; }
-  void clear() { used_ = 0; }
-
- private:
-  std::string text_;
-  size_t used_ = 0;
-};
-
-void putCharacter(Block& out, const Character& c) {
+void putCharacter(TextBlock& out, const Character& c) {
   Template& t = templateOf(c);
   size_t i = 0;
   auto put = [&](const auto& value) {
@@ -523,24 +502,33 @@ class JsonWriter : public Writer {
   using Writer::Writer;
   void begin() override { buffer.append("["); }
   void write(const Character& c) override {
-    buffer.append(first ? "\n" : ",\n");
-    first = false;
-    putCharacter(buffer, c);
-    if (buffer.text().size() >= kBlock) flush();
+    piece(c, written++, buffer);
+    if (buffer.size() >= kBlock) flush();
   }
   void end() override {
-    buffer.append(first ? "]\n" : "\n]\n");
+    buffer.append(written == 0 ? "]\n" : "\n]\n");
     flush();
+  }
+
+  bool makesPieces() const override { return true; }
+  void piece(const Character& c, long long before, TextBlock& text) const override {
+    text.append(before == 0 ? "\n" : ",\n");
+    putCharacter(text, c);
+  }
+  void take(std::string_view pieces, long long characters) override {
+    flush();
+    out.write(pieces.data(), static_cast<std::streamsize>(pieces.size()));
+    written += characters;
   }
 
  private:
   static constexpr size_t kBlock = 1 << 20;
   void flush() {
-    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.text().size()));
+    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.size()));
     buffer.clear();
   }
-  bool first = true;
-  Block buffer;
+  long long written = 0;
+  TextBlock buffer;
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The output formats: one writer per format, fed one character at a time so that a batch of
 // any size streams to its file.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +52,29 @@ struct WriterOptions {
   const Paper* paper = &kA4;
 };
 
+// Text gathered in place: room is made for a piece before it is written, so that each piece
+// is copied once and no byte is checked for room on its own.
+class TextBlock {
+ public:
+  // Room for `n` more bytes at the pointer; wrote() then says where they end.
+  char* room(size_t n) {
+    if (text_.size() - used_ < n) text_.resize(std::max(2 * text_.size(), used_ + n));
+    return text_.data() + used_;
+  }
+  void wrote(const char* end) { used_ = static_cast<size_t>(end - text_.data()); }
+  void append(std::string_view piece) {
+    std::copy(piece.begin(), piece.end(), room(piece.size()));
+    used_ += piece.size();
+  }
+  std::string_view text() const { return {text_.data(), used_}; }
+  size_t size() const { return used_; }
+  void clear() { used_ = 0; }
+
+ private:
+  std::string text_;
+  size_t used_ = 0;
+};
+
 class Writer {
  public:
   explicit Writer(std::ostream& out) : out(out) {}
@@ -57,6 +82,15 @@ class Writer {
   virtual void begin() {}
   virtual void write(const Character& c) = 0;
   virtual void end() {}
+
+  // A writer whose text for a character depends on nothing but the character and how many came
+  // before can make that text apart, on any thread (piece), and take such texts in order
+  // instead of writing the characters one by one (take); begin and end stay as they are.
+  virtual bool makesPieces() const { return false; }
+  // Appends what write(c) would write as the character after `before` others.
+  virtual void piece(const Character&, long long /*before*/, TextBlock&) const {}
+  // Writes the pieces of the next `characters` characters, joined in order.
+  virtual void take(std::string_view /*pieces*/, long long /*characters*/) {}
 
  protected:
   std::ostream& out;

@@ -16,10 +16,6 @@ std::uint64_t splitmix64(std::uint64_t& x) {
   return z;
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) {
-  return (x << k) | (x >> (64 - k));
-}
-
 std::uint64_t entropySeed() {
   std::random_device device;
   return (static_cast<std::uint64_t>(device()) << 32) ^ device();
@@ -59,37 +55,9 @@ void MixingSource::mix(double secondsSinceMidnight) {
   next();
 }
 
-int MixingSource::below(int sides) {
-  return static_cast<int>(uniform() * sides);
-}
+Dice::Dice(platform::Clock& c) : source(&owned), mixing(&owned), clock(c) {}
 
-double MixingSource::uniform() {
-  return static_cast<double>(next() >> 11) * 0x1.0p-53;
-}
-
-std::uint64_t MixingSource::next() {
-  const std::uint64_t result = rotl(state[1] * 5, 7) * 9;
-  const std::uint64_t t = state[1] << 17;
-  state[2] ^= state[0];
-  state[3] ^= state[1];
-  state[1] ^= state[2];
-  state[0] ^= state[3];
-  state[2] ^= t;
-  state[3] = rotl(state[3], 45);
-  return result;
-}
-
-Dice::Dice(platform::Clock& c) : source(&owned), clock(c) {}
-
-Dice::Dice(RandomSource& s, platform::Clock& c) : owned(0), source(&s), clock(c) {}
-
-void Dice::reseed() {
-  source->mix(clock.secondsSinceMidnight());
-}
-
-int Dice::roll(int sides) {
-  reseed();
-  return 1 + draw(sides);
-}
+Dice::Dice(RandomSource& s, platform::Clock& c)
+    : owned(0), source(&s), mixing(dynamic_cast<MixingSource*>(&s)), clock(c) {}
 
 }  // namespace generation

@@ -35,11 +35,22 @@ class MixingSource final : public RandomSource {
   void mix(double secondsSinceMidnight) override;
   // Drawn here rather than through the base: the floor of a product that is never negative is
   // its truncation.
-  int below(int sides) override;
-  double uniform() override;
+  int below(int sides) override { return static_cast<int>(uniform() * sides); }
+  double uniform() override { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
 
  private:
-  std::uint64_t next();
+  static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  std::uint64_t next() {
+    const std::uint64_t result = rotl(state[1] * 5, 7) * 9;
+    const std::uint64_t t = state[1] << 17;
+    state[2] ^= state[0];
+    state[3] ^= state[1];
+    state[1] ^= state[2];
+    state[0] ^= state[3];
+    state[2] ^= t;
+    state[3] = rotl(state[3], 45);
+    return result;
+  }
   std::array<std::uint64_t, 4> state;
   double lastMixed = -1;  // no time of day
   std::uint64_t lastScrambled = 0;
@@ -53,12 +64,21 @@ class Dice {
   Dice& operator=(const Dice&) = delete;
 
   // Mixes the time of day into the generator.
-  void reseed();
+  void reseed() {
+    const double t = clock.secondsSinceMidnight();
+    if (mixing)
+      mixing->mix(t);
+    else
+      source->mix(t);
+  }
   // A draw without reseeding: 0 .. sides - 1.
-  int draw(int sides) { return source->below(sides); }
+  int draw(int sides) { return mixing ? mixing->below(sides) : source->below(sides); }
 
   // Reseed, then 1 .. sides.
-  int roll(int sides);
+  int roll(int sides) {
+    reseed();
+    return 1 + draw(sides);
+  }
   int rollD100() { return roll(100); }
   int rollD10() { return roll(10); }
   int rollD6() { return roll(6); }
@@ -67,6 +87,7 @@ class Dice {
  private:
   MixingSource owned;
   RandomSource* source;
+  MixingSource* mixing;  // the source, when it is the real one: drawn without a virtual call
   platform::Clock& clock;
 };
 

@@ -4,12 +4,15 @@
 // page and do not repeat within a batch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "batch.h"
 #include "formats/character.h"
+#include "formats/writer.h"
 #include "generation/generator.h"
 #include "names.h"
 #include "support/fixed_clock.h"
@@ -145,6 +148,100 @@ TEST(Seeds, EveryCharacterIsTheProgramsRollReadFromItsRecord) {
       ASSERT_EQ(c, want) << "character " << i << ", seed " << *c.seed;
       ASSERT_EQ(generateCharacter(*e, nullptr, *c.seed, true), c) << "character " << i;
     }
+  }
+}
+
+// A run written by the batch's threads, and one by next and write in turn.
+struct Written {
+  std::string threads, inTurn;
+};
+Written bothWays(const korvanpc::ToolEdition& e, std::uint64_t seed, long long count,
+                 const std::function<const generation::RoleEntry*(long long)>& roleAt,
+                 const std::function<void(formats::Character&)>& finish, unsigned threads) {
+  Written w;
+  std::ostringstream a, b;
+  {
+    korvanpc::Batch batch(e, seed, true);
+    auto writer = formats::makeWriter(formats::Format::Json, a);
+    writer->begin();
+    long long progressed = 0;
+    batch.writeOnThreads(
+        count, roleAt, finish, *writer, [&] { ++progressed; }, threads);
+    writer->end();
+    EXPECT_EQ(progressed, count);
+  }
+  {
+    korvanpc::Batch batch(e, seed, true);
+    auto writer = formats::makeWriter(formats::Format::Json, b);
+    writer->begin();
+    formats::Character c;
+    for (long long i = 0; i < count; ++i) {
+      batch.next(roleAt(i), c);
+      finish(c);
+      writer->write(c);
+    }
+    writer->end();
+  }
+  w.threads = a.str();
+  w.inTurn = b.str();
+  return w;
+}
+
+TEST(Batch, WrittenOnThreadsAsInTurn) {
+  for (const auto* e : {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()}) {
+    SCOPED_TRACE(e->format.version);
+    const auto roles = korvanpc::rolesOf(*e);
+    const auto everyThird = [&](long long i) {
+      return i % 3 ? nullptr : roles[static_cast<size_t>(i / 3) % roles.size()];
+    };
+    const auto noted = [](formats::Character& c) {
+      c.notes[1] = "seed " + std::to_string(*c.seed);
+    };
+    // Fewer characters than a block of one thread, a few blocks, and blocks with a rest.
+    for (const long long count : {1LL, 511LL, 512LL, 1537LL, 5000LL}) {
+      for (const unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(std::to_string(count) + " on " + std::to_string(threads));
+        const Written w = bothWays(*e, 2026, count, everyThird, noted, threads);
+        EXPECT_EQ(w.threads.size(), w.inTurn.size());
+        EXPECT_TRUE(w.threads == w.inTurn);
+      }
+    }
+    const Written none = bothWays(*e, 1, 0, everyThird, noted, 2);
+    EXPECT_EQ(none.threads, "[]\n");
+    EXPECT_EQ(none.threads, none.inTurn);
+  }
+}
+
+TEST(Batch, OnThreadsTheFirstFailureInTheRunsOrderIsThrown) {
+  const auto& e = korvanpc::toolEdition20();
+  // The seeds of characters 700 and 1300 of the run.
+  korvanpc::Batch batch(e, 5, true);
+  std::uint64_t at700 = 0, at1300 = 0;
+  for (int i = 0; i <= 1300; ++i) {
+    const std::uint64_t seed = *batch.next(nullptr).seed;
+    if (i == 700) at700 = seed;
+    if (i == 1300) at1300 = seed;
+  }
+  for (const unsigned threads : {1u, 4u}) {
+    korvanpc::Batch run(e, 5, true);
+    std::ostringstream out;
+    auto writer = formats::makeWriter(formats::Format::Json, out);
+    writer->begin();
+    try {
+      run.writeOnThreads(
+          5000, [](long long) { return nullptr; },
+          [&](formats::Character& c) {
+            if (*c.seed == at1300) throw std::runtime_error("character 1300");
+            if (*c.seed == at700) throw std::runtime_error("character 700");
+          },
+          *writer, [] {}, threads);
+      ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& failure) {
+      EXPECT_EQ(std::string(failure.what()), "character 700");
+    }
+    // What was taken before the failure is whole characters, the first ones of the run.
+    const std::string taken = out.str();
+    EXPECT_EQ(taken.find(std::to_string(at700)), std::string::npos);
   }
 }
 

@@ -1,9 +1,16 @@
 // Seeded generation of one character, and the seeds of a run's characters.
 #include "batch.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <random>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "generation/generator.h"
 #include "platform/clock.h"
@@ -66,6 +73,13 @@ class Roller {
     c.seed = seed;
   }
 
+  // The sex a seed gives, rolling no more than the first step.
+  std::string_view sexOf(std::uint64_t seed) {
+    source_.restart(seed);
+    generation::generateStatsAndSkills(generator_);
+    return generator_.npc.sex;
+  }
+
  private:
   const ToolEdition& edition_;
   generation::MixingSource source_{0};
@@ -119,27 +133,180 @@ formats::Character Batch::next(const generation::RoleEntry* role) {
   return c;
 }
 
-void Batch::next(const generation::RoleEntry* role, formats::Character& c) {
+Batch::Planned Batch::choose(const generation::RoleEntry* role) {
   const std::uint64_t first = characterSeed(runSeed_, index_++);
   // Each further candidate is mixed from the first, the wanted role's letter and its number.
   const std::uint64_t salt =
       kNextStream ^ (role ? static_cast<std::uint64_t>(role->letter) << 40 : 0);
-  std::uint64_t seed = first;
-  NameDraw parts;
+  Planned p;
+  p.seed = first;
   for (std::uint64_t k = 1;; ++k) {
     // Past the search's limit any name will do; the role still has to match.
     const bool checkNames = named_ && k <= kMostCandidates;
-    if (!role || &roleAmong(roles_, seed) == role) {
-      if (named_) parts = namePartsOf(seed);
-      if (!checkNames || given_.fresh(parts)) break;
+    if (!role || &roleAmong(roles_, p.seed) == role) {
+      if (named_) p.parts = namePartsOf(p.seed);
+      if (!checkNames || given_.fresh(p.parts)) return p;
     }
-    seed = generation::mix64(first ^ generation::mix64(salt + k)) & kLargestSeed;
+    p.seed = generation::mix64(first ^ generation::mix64(salt + k)) & kLargestSeed;
   }
-  roller_->roll(roleAmong(roles_, seed), seed, c);
-  if (named_) {
-    c.name = nameOf(parts, c.sex);
-    given_.take(parts, c.sex);
+}
+
+void Batch::roll(const Planned& p, Roller& roller, formats::Character& c) const {
+  roller.roll(roleAmong(roles_, p.seed), p.seed, c);
+  if (named_) c.name = nameOf(p.parts, c.sex);
+}
+
+void Batch::next(const generation::RoleEntry* role, formats::Character& c) {
+  const Planned p = choose(role);
+  roll(p, *roller_, c);
+  if (named_) given_.take(p.parts, c.sex);
+}
+
+namespace {
+
+// Characters that go to the writer together: rolled and made into text by one thread.
+struct Chunk {
+  enum State { Free, Ready, Done };
+  State state = Free;
+  long long first = 0;  // the place of its first character
+  std::vector<std::uint64_t> seeds;
+  std::vector<NameDraw> parts;
+  formats::TextBlock text;
+  std::exception_ptr error;
+};
+
+constexpr long long kChunkCharacters = 512;
+
+}  // namespace
+
+void Batch::writeOnThreads(long long count,
+                           const std::function<const generation::RoleEntry*(long long)>& roleAt,
+                           const std::function<void(formats::Character&)>& finish,
+                           formats::Writer& writer, const std::function<void()>& progressed,
+                           unsigned threads) {
+  threads = std::max(threads, 1u);
+  // Enough chunks that no thread waits for room while the writer takes the oldest.
+  std::vector<Chunk> ring(2 * threads + 2);
+  std::mutex mutex;
+  // Each kind of thread waits on its own: a chunk to work on, one done, one free.
+  std::condition_variable toWork, done, freed;
+  std::deque<Chunk*> queue;
+  bool planned = false, stop = false;
+  std::exception_ptr error;
+  auto fail = [&](std::exception_ptr e) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!error) error = e;
+    stop = true;
+    toWork.notify_all();
+    done.notify_all();
+    freed.notify_all();
+  };
+
+  auto work = [&] {
+    Roller roller(edition_);
+    formats::Character c;
+    for (;;) {
+      Chunk* chunk;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        toWork.wait(lock, [&] { return stop || !queue.empty() || planned; });
+        if (stop || queue.empty()) return;
+        chunk = queue.front();
+        queue.pop_front();
+      }
+      try {
+        chunk->text.clear();
+        for (size_t i = 0; i < chunk->seeds.size(); ++i) {
+          roll({chunk->seeds[i], chunk->parts[i]}, roller, c);
+          finish(c);
+          writer.piece(c, chunk->first + static_cast<long long>(i), chunk->text);
+        }
+      } catch (...) {
+        chunk->error = std::current_exception();
+      }
+      const std::lock_guard<std::mutex> lock(mutex);
+      chunk->state = Chunk::Done;
+      done.notify_one();
+    }
+  };
+
+  // Takes the chunks in order; a chunk that failed ends the run with its error.
+  auto take = [&] {
+    try {
+      for (long long first = 0, n = 0; first < count; first += kChunkCharacters, ++n) {
+        Chunk& chunk = ring[static_cast<size_t>(n) % ring.size()];
+        {
+          std::unique_lock<std::mutex> lock(mutex);
+          done.wait(lock, [&] { return stop || chunk.state == Chunk::Done; });
+          if (stop) return;
+        }
+        if (chunk.error) std::rethrow_exception(chunk.error);
+        writer.take(chunk.text.text(), static_cast<long long>(chunk.seeds.size()));
+        for (size_t i = 0; i < chunk.seeds.size(); ++i) progressed();
+        const std::lock_guard<std::mutex> lock(mutex);
+        chunk.state = Chunk::Free;
+        freed.notify_one();
+      }
+    } catch (...) {
+      fail(std::current_exception());
+    }
+  };
+
+  std::vector<std::thread> workers;
+  workers.reserve(threads + 1);
+  try {
+    workers.emplace_back(take);
+    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the run goes on with those it gave, or here alone.
+    if (workers.size() < 2) {
+      fail(nullptr);
+      for (std::thread& t : workers) t.join();
+      formats::Character c;
+      for (long long i = 0; i < count; ++i) {
+        next(roleAt(i), c);
+        finish(c);
+        writer.write(c);
+        progressed();
+      }
+      return;
+    }
   }
+
+  // This thread chooses every seed in turn: a named batch's names depend on those before.
+  try {
+    for (long long first = 0, n = 0; first < count; first += kChunkCharacters, ++n) {
+      Chunk& chunk = ring[static_cast<size_t>(n) % ring.size()];
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        freed.wait(lock, [&] { return stop || chunk.state == Chunk::Free; });
+        if (stop) break;
+      }
+      chunk.first = first;
+      chunk.seeds.clear();
+      chunk.parts.clear();
+      chunk.error = nullptr;
+      for (long long i = first; i < std::min(count, first + kChunkCharacters); ++i) {
+        const Planned p = choose(roleAt(i));
+        if (named_) given_.take(p.parts, roller_->sexOf(p.seed));
+        chunk.seeds.push_back(p.seed);
+        chunk.parts.push_back(p.parts);
+      }
+      const std::lock_guard<std::mutex> lock(mutex);
+      chunk.state = Chunk::Ready;
+      queue.push_back(&chunk);
+      toWork.notify_one();
+    }
+  } catch (...) {
+    fail(std::current_exception());
+  }
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    planned = true;
+    toWork.notify_all();
+  }
+  for (std::thread& t : workers) t.join();
+  if (error) std::rethrow_exception(error);
 }
 
 }  // namespace korvanpc

@@ -3,12 +3,14 @@
 // the whole character again: its role and its name are drawn from it too.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "formats/character.h"
+#include "formats/writer.h"
 #include "generation/generation_edition.h"
 #include "names.h"
 #include "tool_edition.h"
@@ -53,7 +55,29 @@ class Batch {
   // The same into `c`, whose storage it reuses.
   void next(const generation::RoleEntry* role, formats::Character& c);
 
+  // The next `count` characters, the role of each from `roleAt` (its place in this call) and
+  // each finished by `finish`, written through a writer that makes pieces: they are rolled and
+  // their texts made on `threads` threads beside this one, and taken in order on one more,
+  // which calls `progressed` for every character. The same characters and the same bytes as
+  // next, finish and write one after another; the first exception any of them throws, in the
+  // characters' order, is thrown here.
+  void writeOnThreads(long long count,
+                      const std::function<const generation::RoleEntry*(long long)>& roleAt,
+                      const std::function<void(formats::Character&)>& finish,
+                      formats::Writer& writer, const std::function<void()>& progressed,
+                      unsigned threads);
+
  private:
+  // What a character needs before it is rolled: its seed and its name's parts.
+  struct Planned {
+    std::uint64_t seed = 0;
+    NameDraw parts;
+  };
+  // The seed of the next character (and its name's parts in a named batch), not yet taken.
+  Planned choose(const generation::RoleEntry* role);
+  // The character of a plan, into `c`.
+  void roll(const Planned& p, Roller& roller, formats::Character& c) const;
+
   const ToolEdition& edition_;
   std::uint64_t runSeed_;
   bool named_;

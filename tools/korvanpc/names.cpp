@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "formats/groups.h"
 
@@ -92,9 +93,56 @@ std::string drawName(generation::RandomSource& random, std::string_view sex, siz
   return nameOf(drawNameParts(random), sex, maxLength);
 }
 
-void NamesGiven::Used::add(std::string_view text) {
-  if (texts.size() + 1 >= room) texts.clear();  // the list starts over, with this one given
-  texts.insert(text);
+namespace {
+
+// Every entry of the lists as a number among the different texts of its kind (given names of
+// either sex and any culture, family names, handles): the same text is the same number
+// wherever it stands.
+struct TextNumbers {
+  struct OfCulture {
+    std::vector<size_t> male, female, family;
+  };
+  std::vector<OfCulture> cultures;
+  std::vector<size_t> handles;
+  size_t given = 0, family = 0, handleCount = 0;  // different texts of each kind
+};
+
+const TextNumbers& textNumbers() {
+  static const TextNumbers numbers = [] {
+    const NameLists& lists = nameLists();
+    TextNumbers n;
+    std::unordered_map<std::string_view, size_t> given, family, handles;
+    auto numbered = [](std::unordered_map<std::string_view, size_t>& kind,
+                       const std::vector<std::string_view>& list) {
+      std::vector<size_t> out;
+      for (std::string_view text : list)
+        out.push_back(kind.emplace(text, kind.size()).first->second);
+      return out;
+    };
+    for (const Culture& c : lists.cultures)
+      n.cultures.push_back(
+          {numbered(given, c.male), numbered(given, c.female), numbered(family, c.family)});
+    n.handles = numbered(handles, lists.handles);
+    n.given = given.size();
+    n.family = family.size();
+    n.handleCount = handles.size();
+    return n;
+  }();
+  return numbers;
+}
+
+}  // namespace
+
+void NamesGiven::Used::add(size_t text) {
+  if (count + 1 >= room) {
+    // The list starts over, with this one given.
+    std::fill(given.begin(), given.end(), 0);
+    count = 0;
+  }
+  if (!given[text]) {
+    given[text] = 1;
+    ++count;
+  }
 }
 
 NamesGiven::NamesGiven() {
@@ -105,21 +153,25 @@ NamesGiven::NamesGiven() {
     family_.room = std::min(family_.room, c.family.size());
   }
   handles_.room = lists.handles.size();
+  const TextNumbers& numbers = textNumbers();
+  given_.given.assign(numbers.given, 0);
+  family_.given.assign(numbers.family, 0);
+  handles_.given.assign(numbers.handleCount, 0);
 }
 
 bool NamesGiven::fresh(const NameDraw& d) const {
-  const NameLists& lists = nameLists();
-  const Culture& c = lists.cultures[d.culture];
-  if (usesHandle(d) && handles_.has(lists.handles[d.handle])) return false;
+  const TextNumbers& numbers = textNumbers();
+  const TextNumbers::OfCulture& c = numbers.cultures[d.culture];
+  if (usesHandle(d) && handles_.has(numbers.handles[d.handle])) return false;
   if (d.shape >= 85) return true;  // a handle alone
   return !given_.has(c.male[d.male]) && !given_.has(c.female[d.female]) &&
          !family_.has(c.family[d.family]);
 }
 
 void NamesGiven::take(const NameDraw& d, std::string_view sex) {
-  const NameLists& lists = nameLists();
-  const Culture& c = lists.cultures[d.culture];
-  if (usesHandle(d)) handles_.add(lists.handles[d.handle]);
+  const TextNumbers& numbers = textNumbers();
+  const TextNumbers::OfCulture& c = numbers.cultures[d.culture];
+  if (usesHandle(d)) handles_.add(numbers.handles[d.handle]);
   if (d.shape >= 85) return;
   given_.add(isMale(d, sex) ? c.male[d.male] : c.female[d.female]);
   family_.add(c.family[d.family]);

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "generation/dice.h"
@@ -54,11 +53,13 @@ class NamesGiven {
   void take(const NameDraw& d, std::string_view sex);
 
  private:
+  // The texts given, by their number among the different texts of their kind.
   struct Used {
-    std::unordered_set<std::string_view> texts;
+    std::vector<char> given;
+    size_t count = 0;
     size_t room = 0;
-    bool has(std::string_view text) const { return texts.contains(text); }
-    void add(std::string_view text);
+    bool has(size_t text) const { return given[text] != 0; }
+    void add(size_t text);
   };
   Used given_, family_, handles_;
 };
