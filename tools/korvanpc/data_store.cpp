@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "platform/error_table.h"
+#include "storage/side_files.h"
 
 namespace korvanpc {
 namespace {
@@ -168,55 +169,109 @@ void DataStore::checkRoom(long long more) {
 }
 
 int DataStore::forEachRecord(const std::function<void(int, const editions::WorkingRecord&)>& each) {
+  const editions::RecordLayout& layout = parts_->layout;
+  editions::WorkingRecord record;
+  return scanRecords([&](int n, std::string_view bytes) {
+    for (int k = 1; k <= 100; ++k)
+      if (layout.width(k) > 0)
+        record[k].assign(bytes.substr(static_cast<size_t>(layout.fields[k].offset),
+                                      static_cast<size_t>(layout.width(k))));
+    each(n, record);
+  });
+}
+
+int DataStore::scanRecords(const std::function<void(int, std::string_view)>& each,
+                           std::string* notice) {
+  scanned_ = 0;
   if (!exists()) return 0;
   const editions::RecordLayout& layout = parts_->layout;
   const size_t length = static_cast<size_t>(layout.recordLength);
   platform::RandomFile file(parts_->plat.files, parts_->dataFile->dataName(), layout.recordLength,
                             platform::RandomFile::Lock::Shared);
   const int held = recordsIn(file.length());
+  const platform::FileStatus status = file.status();
+  device_ = status.device;
+  inode_ = status.inode;
   // As the programs do: records past the highest one they write are never read, so a huge or
   // sparse file costs no more than a full one.
   const int count = std::min(held, storage::kHighestRecord);
-  if (held > count)
-    std::cerr << "korvanpc: " << path_ << " holds " << held << " records; only the first " << count
-              << " are read, as the programs do\n";
+  if (held > count) {
+    const std::string words = path_ + " holds " + std::to_string(held) +
+                              " records; only the first " + std::to_string(count) +
+                              " are read, as the programs do";
+    if (notice)
+      *notice = words;
+    else
+      std::cerr << "korvanpc: " << words << "\n";
+  }
   // Read in blocks under the one lock, so that a program saving or deleting meanwhile is seen
   // wholly or not at all, and memory stays that of one block.
-  constexpr int kBlockRecords = 512;
   std::string block;
-  editions::WorkingRecord record;
-  for (int first = 0; first < count; first += kBlockRecords) {
-    const int inBlock = std::min(kBlockRecords, count - first);
+  for (int first = 0; first < count; first += kBatch) {
+    const int inBlock = std::min(kBatch, count - first);
     file.readAt(1LL * first * layout.recordLength, static_cast<size_t>(inBlock) * length, block);
-    for (int i = 0; i < inBlock; ++i) {
-      const std::string_view bytesOf = std::string_view(block).substr(i * length, length);
-      for (int k = 1; k <= 100; ++k)
-        if (layout.width(k) > 0)
-          record[k].assign(bytesOf.substr(static_cast<size_t>(layout.fields[k].offset),
-                                          static_cast<size_t>(layout.width(k))));
-      each(first + i + 1, record);
-    }
+    for (int i = 0; i < inBlock; ++i)
+      each(first + i + 1, std::string_view(block).substr(static_cast<size_t>(i) * length, length));
   }
   file.close();
+  scanned_ = count;
   return count;
 }
 
-int DataStore::append(const std::vector<editions::WorkingRecord>& records) {
+void DataStore::readRecords(const std::vector<int>& numbers,
+                            const std::function<void(int, std::string_view)>& each) {
+  const int length = parts_->layout.recordLength;
+  const size_t size = static_cast<size_t>(length);
+  std::string block, run;
+  for (size_t from = 0; from < numbers.size(); from += kBatch) {
+    const size_t to = std::min(numbers.size(), from + kBatch);
+    block.clear();
+    {
+      platform::RandomFile file(parts_->plat.files, parts_->dataFile->dataName(), length,
+                                platform::RandomFile::Lock::Shared);
+      const platform::FileStatus status = file.status();
+      if (status.device != device_ || status.inode != inode_ || file.length() / length < scanned_)
+        throw ToolError(path_ + " changed while it was read; try again");
+      // Records in a row are read in one call, straight into the block when they are all.
+      for (size_t i = from; i < to;) {
+        size_t j = i + 1;
+        while (j < to && numbers[j] == numbers[j - 1] + 1) ++j;
+        const long long offset = 1LL * (numbers[i] - 1) * length;
+        if (i == from && j == to) {
+          file.readAt(offset, (j - i) * size, block);
+        } else {
+          file.readAt(offset, (j - i) * size, run);
+          block += run;
+        }
+        i = j;
+      }
+      file.close();
+    }
+    for (size_t i = from; i < to; ++i)
+      each(numbers[i], std::string_view(block).substr((i - from) * size, size));
+  }
+}
+
+void DataStore::checkDisk(long long count) const {
   const int length = parts_->layout.recordLength;
   // A disk that cannot take them all is found before the first is written.
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::absolute(path_, ec).parent_path();
   const auto space = std::filesystem::space(folder, ec);
-  const auto needed =
-      static_cast<std::uintmax_t>(records.size()) * static_cast<std::uintmax_t>(length);
+  const auto needed = static_cast<std::uintmax_t>(count) * static_cast<std::uintmax_t>(length);
   if (!ec && space.available < needed)
     throw ToolError(path_ + ": the disk has room for " +
                     std::to_string(space.available / static_cast<std::uintmax_t>(length)) +
-                    " more characters, not " + std::to_string(records.size()));
+                    " more characters, not " + std::to_string(count));
+}
+
+int DataStore::append(const std::vector<editions::WorkingRecord>& records) {
+  checkDisk(static_cast<long long>(records.size()));
   // Counted under the file's lock, so a character that a program saves meanwhile is kept too;
   // the records are on the disk before the command reports success.
   int first = 0;
   const bool existed = exists();
+  std::error_code ec;
   try {
     if (parts_->dataFile->append(records, first) != storage::Outcome::Full) return first;
   } catch (...) {
@@ -226,6 +281,54 @@ int DataStore::append(const std::vector<editions::WorkingRecord>& records) {
     throw;
   }
   tooMany(first - 1, static_cast<long long>(records.size()));
+}
+
+int DataStore::append(long long count, const RecordSource& next) {
+  checkDisk(count);
+  platform::Files& files = parts_->plat.files;
+  const storage::DataFile& data = *parts_->dataFile;
+  const int length = parts_->layout.recordLength;
+  const std::string name = data.dataName();
+  auto sides = [&] {
+    return storage::sidePaths(files, parts_->storageEdition, name, data.backupName());
+  };
+  int held = 0;
+  const bool existed = exists();
+  std::error_code ec;
+  try {
+    // The storage library's append in steps: recovery first, then under the exclusive lock a
+    // journal of the file's length, the records, the flush and the journal's removal. A fault
+    // or a signal meanwhile cuts the file back to what it held.
+    const storage::SidePaths paths = sides();
+    if (storage::needsRecovery(files, paths)) {
+      platform::RandomFile file(files, name, length, platform::RandomFile::Lock::Exclusive);
+      storage::recover(files, file, sides(), length);
+    }
+    platform::RandomFile file(files, name, length, platform::RandomFile::Lock::Exclusive);
+    held = file.recordCount();
+    if (held + count <= storage::kHighestRecord) {
+      const long long offset = 1LL * held * length;
+      storage::Journal journal(files, file, paths, length, offset, count * length);
+      std::string bytes;
+      for (long long done = 0; done < count;) {
+        const int n = static_cast<int>(std::min<long long>(kBatch, count - done));
+        bytes.clear();
+        next(bytes, n);
+        file.writeAt(offset + done * length, bytes);
+        done += n;
+      }
+      journal.commit();
+      file.close();
+      return held + 1;
+    }
+    file.close();
+  } catch (...) {
+    // Opening made the file; what the append wrote is undone, and a file it made goes too.
+    if (!existed && std::filesystem::file_size(path_, ec) == 0 && !ec)
+      std::filesystem::remove(path_, ec);
+    throw;
+  }
+  tooMany(held, count);
 }
 
 }  // namespace korvanpc

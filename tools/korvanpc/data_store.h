@@ -42,11 +42,28 @@ class DataStore {
   // under one lock, so that a program saving or deleting meanwhile is seen wholly or not at all.
   // Returns the number of records.
   int forEachRecord(const std::function<void(int, const editions::WorkingRecord&)>& each);
+  // The same with each record's bytes, read in blocks. Records past the programs' highest one
+  // are not read; the notice that says so goes to standard error, or into `notice` when given.
+  int scanRecords(const std::function<void(int, std::string_view)>& each,
+                  std::string* notice = nullptr);
+  // Calls each(number, bytes) for the records `numbers` (each 1 to the count the last scan
+  // found) in that order. They are read in batches, each under a lock of its own that is let go
+  // before its records are handed over, so that a slow reader of the output never keeps a
+  // program from saving. A file that a deletion replaced since the scan, or that lost records,
+  // is refused with a ToolError.
+  void readRecords(const std::vector<int>& numbers,
+                   const std::function<void(int, std::string_view)>& each);
   // Appends the records after the last one, flushes the file to disk and returns the record
   // number of the first. All or nothing: throws ToolError, and the file holds what it held
   // before, when they would pass the highest record number, the disk lacks the room or writing
   // or flushing fails. Callers count() first, which refuses a file of partial records.
   int append(const std::vector<editions::WorkingRecord>& records);
+  // The same for `count` records whose bytes (each a whole record) `next` puts into its
+  // argument in turns of up to `batch` records, so that no more than a batch is held at once.
+  // They go into the file under one journal, so that all or none of them are stored.
+  using RecordSource = std::function<void(std::string& bytes, int records)>;
+  int append(long long count, const RecordSource& next);
+  static constexpr int kBatch = 512;
 
   // The platform the store works with; the print command prints through it.
   platform::Platform& platform();
@@ -56,11 +73,15 @@ class DataStore {
 
  private:
   int recordsIn(long long bytes) const;
+  void checkDisk(long long count) const;
   [[noreturn]] void tooMany(int held, long long more) const;
 
   struct Parts;
   std::string path_;
   std::unique_ptr<Parts> parts_;
+  // The file the last scan read and its records, which readRecords expects to find again.
+  unsigned long long device_ = 0, inode_ = 0;
+  int scanned_ = 0;
 };
 
 }  // namespace korvanpc

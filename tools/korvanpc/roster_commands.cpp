@@ -377,39 +377,50 @@ std::string selectorWords(const std::vector<std::string>& records, const std::st
   return words;
 }
 
+namespace {
+
+std::string quoted(std::string_view text) {
+  std::string q = "\"";
+  for (char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      q += '\\';
+      q += ch;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      q += "\\u00";
+      q += kHex[byte >> 4];
+      q += kHex[byte & 15];
+    } else {
+      q += ch;
+    }
+  }
+  return q + "\"";
+}
+
+}  // namespace
+
+void ListJson::write(int record, const formats::Character& c) {
+  out_ << (first_ ? "[\n " : ",\n ") << "{\"record\": " << record
+       << ", \"role\": " << quoted(trimmed(c.role)) << ", \"name\": " << quoted(trimmed(c.name))
+       << ", \"seed\": " << (c.seed ? std::to_string(*c.seed) : "null") << ", \"notes\": [";
+  first_ = false;
+  // The notes up to the last line that holds anything.
+  size_t lines = c.notes.size();
+  while (lines > 0 && trimmed(c.notes[lines - 1]).empty()) --lines;
+  for (size_t k = 0; k < lines; ++k) out_ << (k ? ", " : "") << quoted(trimmed(c.notes[k]));
+  out_ << "]}";
+}
+
+void ListJson::end() {
+  out_ << (first_ ? "[]\n" : "\n]\n");
+}
+
 void writeListJson(std::ostream& out,
                    const std::vector<std::pair<int, formats::Character>>& listed) {
-  auto quoted = [](std::string_view text) {
-    std::string q = "\"";
-    for (char ch : text) {
-      const auto byte = static_cast<unsigned char>(ch);
-      if (ch == '"' || ch == '\\') {
-        q += '\\';
-        q += ch;
-      } else if (byte < 0x20 || byte == 0x7F) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        q += "\\u00";
-        q += kHex[byte >> 4];
-        q += kHex[byte & 15];
-      } else {
-        q += ch;
-      }
-    }
-    return q + "\"";
-  };
-  out << "[";
-  for (size_t i = 0; i < listed.size(); ++i) {
-    const formats::Character& c = listed[i].second;
-    out << (i ? ",\n " : "\n ") << "{\"record\": " << listed[i].first
-        << ", \"role\": " << quoted(trimmed(c.role)) << ", \"name\": " << quoted(trimmed(c.name))
-        << ", \"seed\": " << (c.seed ? std::to_string(*c.seed) : "null") << ", \"notes\": [";
-    // The notes up to the last line that holds anything.
-    size_t lines = c.notes.size();
-    while (lines > 0 && trimmed(c.notes[lines - 1]).empty()) --lines;
-    for (size_t k = 0; k < lines; ++k) out << (k ? ", " : "") << quoted(trimmed(c.notes[k]));
-    out << "]}";
-  }
-  out << (listed.empty() ? "]\n" : "\n]\n");
+  ListJson list(out);
+  for (const auto& [record, c] : listed) list.write(record, c);
+  list.end();
 }
 
 const generation::RoleEntry* RolePlan::roleAt(long long index) const {

@@ -80,7 +80,18 @@ std::string selectorWords(const std::vector<std::string>& records, const std::st
                           const std::string& name, const std::string& search);
 
 // list --format json: record number, role, name, seed (null: stored characters have none) and
-// the notes lines up to the last one used.
+// the notes lines up to the last one used, one character at a time.
+class ListJson {
+ public:
+  explicit ListJson(std::ostream& out) : out_(out) {}
+  void write(int record, const formats::Character& c);
+  void end();
+
+ private:
+  std::ostream& out_;
+  bool first_ = true;
+};
+// The same for characters already read.
 void writeListJson(std::ostream& out,
                    const std::vector<std::pair<int, formats::Character>>& listed);
 
