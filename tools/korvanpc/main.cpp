@@ -219,7 +219,8 @@ int main(int argc, char** argv) {
   importing
       ->add_option("files", importFiles,
                    "[DATAFILE] FILE.json: the data file (default as for list) and a JSON file "
-                   "written by export --format json")
+                   "written by export --format json, read one entry at a time (an entry of "
+                   "more than 1 MB is refused)")
       ->expected(1, 2)
       ->required();
   importing->add_option("--data", importFile.dataOption, "data file, as DATAFILE");
