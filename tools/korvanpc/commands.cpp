@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 
 #include "batch.h"
@@ -18,6 +21,7 @@
 #include "data_store.h"
 #include "formats/groups.h"
 #include "formats/writer.h"
+#include "import_json.h"
 #include "pdf/pdf_writer.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
@@ -25,12 +29,16 @@
 #include "print/print_engine.h"
 #include "progress.h"
 #include "roster_commands.h"
+#include "stored_records.h"
 #include "text/utf8.h"
 
 namespace korvanpc {
 namespace {
 
 constexpr long long kMostCharacters = 1000000;
+// Runs of this many characters or more are rolled on several threads, at most this many.
+constexpr long long kThreadsFrom = 2048;
+constexpr unsigned kMostThreads = 8;
 
 // What a failed write of an output file says: a file size limit in plain words, anything else
 // as "cannot write".
@@ -234,31 +242,53 @@ ChosenFile chooseFile(const std::string& editionOption, const std::string& given
   return chosen;
 }
 
+// A stored character a command has chosen, as far as choosing and ordering need it.
 struct Stored {
   int record;
-  formats::Character character;
-  std::string key;  // the stored list's: role field, five blanks, name field
-  std::shared_ptr<const editions::WorkingRecord> fields;  // as stored, when asked for
+  std::string key;   // the stored list's: role field, five blanks, name field (sort by role)
+  std::string role;  // role and name as the formats read them (list; name: sort by name)
+  std::string name;
 };
 
-// The characters a command works on, from one reading of the file, every record decoded.
-std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s, bool listOrder,
-                                 bool keepFields = false) {
-  DataStore store(file.path, file.edition);
+std::string notADataFile(const ChosenFile& file, int record, const formats::FormatError& e) {
+  return file.path + " is not a data file of edition " + std::string(file.edition.format.version) +
+         ": record " + std::to_string(record) + ": " + e.what();
+}
+
+// The characters a command works on, from one reading of the file under its lock: every record
+// is checked as the formats read it, but only what the selectors, the order and a list need is
+// kept (the whole character is read for --search alone).
+std::vector<Stored> selectStored(DataStore& store, const ChosenFile& file, const SelectOptions& s,
+                                 bool listOrder) {
+  RecordReader reader(file.edition.format);
+  const std::string role = s.role.empty() ? "" : wantedRole(file.edition, s.role);
+  const std::string part = text::lowerCase(s.name);
+  const std::string sort = s.sort.empty() ? (listOrder ? "role" : "record") : s.sort;
+  const bool keepKey = sort == "role", keepName = listOrder || sort == "name";
   std::vector<Stored> all;
-  const int count = store.forEachRecord([&](int n, const editions::WorkingRecord& fields) {
+  // Whether each record passes the selectors.
+  std::vector<bool> passes;
+  const int count = store.scanRecords([&](int n, std::string_view bytes) {
     try {
-      all.push_back(
-          {n, formats::fromRecord(fields, file.edition.format), storage::listKey(fields), {}});
+      reader.check(bytes);
+      Stored c{n, {}, {}, {}};
+      if (keepKey) c.key = storage::listKey(reader.roleField(bytes), reader.nameField(bytes));
+      if (listOrder || !role.empty()) c.role = reader.role(bytes);
+      if (keepName || !part.empty()) c.name = reader.name(bytes);
+      bool pass = role.empty() || foldedRole(c.role) == role;
+      pass = pass && (part.empty() || text::lowerCase(c.name).find(part) != std::string::npos);
+      pass = pass && (s.search.empty() || matchesSearch(reader.character(bytes), s.search));
+      if (!listOrder) c.role.clear();
+      if (!keepName) c.name.clear();
+      all.push_back(std::move(c));
+      passes.push_back(pass);
     } catch (const formats::FormatError& e) {
-      throw ToolError(file.path + " is not a data file of edition " +
-                      std::string(file.edition.format.version) + ": record " + std::to_string(n) +
-                      ": " + e.what());
+      throw ToolError(notADataFile(file, n, e));
     }
-    if (keepFields) all.back().fields = std::make_shared<const editions::WorkingRecord>(fields);
   });
   // Records and ranges in the order given, each once; without any, every record.
   std::vector<int> numbers;
+  std::vector<bool> named(static_cast<size_t>(count) + 1);
   for (const std::string& r : s.records) {
     const auto range = recordRange(r);
     if (!range) throw ToolError("\"" + r + "\" is not a record number or range (3, 5-8)");
@@ -267,41 +297,54 @@ std::vector<Stored> selectStored(const ChosenFile& file, const SelectOptions& s,
       if (n < 1 || n > count)
         throw ToolError("record " + std::to_string(n) + " does not exist in " + file.path +
                         " (it holds " + std::to_string(count) + " characters)");
-      if (std::find(numbers.begin(), numbers.end(), n) == numbers.end()) numbers.push_back(n);
+      if (!named[static_cast<size_t>(n)]) numbers.push_back(n);
+      named[static_cast<size_t>(n)] = true;
     }
   }
   if (s.records.empty())
     for (int n = 1; n <= count; ++n) numbers.push_back(n);
   // The selectors narrow what the records name.
   std::vector<Stored> chosen;
-  const std::string role = s.role.empty() ? "" : wantedRole(file.edition, s.role);
-  const std::string part = text::lowerCase(s.name);
-  for (int n : numbers) {
-    Stored& c = all[static_cast<size_t>(n - 1)];
-    if (!role.empty() && foldedRole(c.character.role) != role) continue;
-    if (!part.empty() && text::lowerCase(c.character.name).find(part) == std::string::npos)
-      continue;
-    if (!matchesSearch(c.character, s.search)) continue;
-    chosen.push_back(std::move(c));
-  }
+  for (int n : numbers)
+    if (passes[static_cast<size_t>(n - 1)]) chosen.push_back(std::move(all[static_cast<size_t>(n - 1)]));
   if (chosen.empty() && (!s.role.empty() || !s.name.empty() || !s.search.empty()))
     throw ToolError("no stored character in " + file.path + " matches " +
                     selectorWords({}, s.role, s.name, s.search));
-  const std::string sort = s.sort.empty() ? (listOrder ? "role" : "record") : s.sort;
   if (sort == "role") {
     // The retrieve list's order.
     std::stable_sort(chosen.begin(), chosen.end(),
                      [](const Stored& a, const Stored& b) { return a.key < b.key; });
   } else if (sort == "name") {
-    std::stable_sort(chosen.begin(), chosen.end(), [](const Stored& a, const Stored& b) {
-      return a.character.name < b.character.name;
-    });
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const Stored& a, const Stored& b) { return a.name < b.name; });
   } else if (s.sort == "record") {
     // Asked for: record order even where the records were named in another.
     std::stable_sort(chosen.begin(), chosen.end(),
                      [](const Stored& a, const Stored& b) { return a.record < b.record; });
   }
   return chosen;
+}
+
+std::vector<int> recordNumbers(const std::vector<Stored>& chosen) {
+  std::vector<int> numbers;
+  numbers.reserve(chosen.size());
+  for (const Stored& c : chosen) numbers.push_back(c.record);
+  return numbers;
+}
+
+// Each chosen character read again, whole, and handed over one at a time.
+void forEachChosen(DataStore& store, const ChosenFile& file, const std::vector<Stored>& chosen,
+                   const std::function<void(int, const formats::Character&)>& each) {
+  RecordReader reader(file.edition.format);
+  store.readRecords(recordNumbers(chosen), [&](int n, std::string_view bytes) {
+    const formats::Character* c = nullptr;
+    try {
+      c = &reader.character(bytes);
+    } catch (const formats::FormatError& e) {
+      throw ToolError(notADataFile(file, n, e));
+    }
+    each(n, *c);
+  });
 }
 
 std::vector<editions::WorkingRecord> recordsOf(const std::vector<formats::Character>& all) {
@@ -358,18 +401,6 @@ std::string recordsText(int first, size_t count) {
   if (count == 1) return "record " + std::to_string(first);
   return "records " + std::to_string(first) + " to " +
          std::to_string(first + static_cast<int>(count) - 1);
-}
-
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw ToolError(path + " does not exist");
-    throw ToolError("cannot read " + path);
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -436,10 +467,11 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
     err << "seed " << seed << "\n";
   }
   Batch batch(edition, seed, !o.noNames);
-  auto make = [&](long long i) {
-    formats::Character c = batch.next(plan.roleAt(i));
-    finishGenerated(c, pins, o.notes);
-    return c;
+  // Without --set or --note there is nothing to finish.
+  const bool finish = !pins.empty() || !o.notes.empty();
+  auto make = [&](long long i, formats::Character& c) {
+    batch.next(plan.roleAt(i), c);
+    if (finish) finishGenerated(c, pins, o.notes);
   };
 
   Output output(o.out.output, out);
@@ -447,9 +479,23 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
     auto writer = writerFor(format, output.stream(), o.out);
     Progress progress("generate", count, o.out.quiet, format == formats::Format::Pdf);
     writer->begin();
-    for (long long i = 0; i < count; ++i) {
-      writer->write(make(i));
-      progress.step();
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (writer->makesPieces() && count >= kThreadsFrom && cores > 2) {
+      // The planning and the taking of the texts have a core each; the rest roll and write.
+      batch.writeOnThreads(
+          count, [&](long long i) { return plan.roleAt(i); },
+          [&](formats::Character& c) {
+            if (finish) finishGenerated(c, pins, o.notes);
+          },
+          *writer, [&] { progress.step(); }, std::min(cores - 2, kMostThreads));
+    } else {
+      // Each character is written before the next is rolled into the same storage.
+      formats::Character c;
+      for (long long i = 0; i < count; ++i) {
+        make(i, c);
+        writer->write(c);
+        progress.step();
+      }
     }
     writer->end();
     output.commit();
@@ -459,7 +505,7 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
   {
     Progress progress("generate", count, o.out.quiet, format == formats::Format::Pdf);
     for (long long i = 0; i < count; ++i) {
-      all.push_back(make(i));
+      make(i, all.emplace_back());
       progress.step();
     }
   }
@@ -492,16 +538,27 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
 
 int listCommand(const FileOptions& f, const SelectOptions& s, std::ostream& out) {
   const ChosenFile file = chooseFile(f.edition, f.dataFile, f.dataOption, true);
+  DataStore store(file.path, file.edition);
+  const std::vector<Stored> chosen = selectStored(store, file, s, true);
   if (s.listFormat == "json") {
-    std::vector<std::pair<int, formats::Character>> listed;
-    for (Stored& c : selectStored(file, s, true)) listed.emplace_back(c.record, c.character);
-    writeListJson(out, listed);
+    ListJson listed(out);
+    forEachChosen(store, file, chosen,
+                  [&](int n, const formats::Character& c) { listed.write(n, c); });
+    listed.end();
     return 0;
   }
-  for (const Stored& c : selectStored(file, s, true))
-    out << std::setw(6) << c.record << "  " << c.character.role
-        << std::string(12 - std::min<size_t>(12, formats::codePoints(c.character.role)), ' ')
-        << "  " << c.character.name << "\n";
+  std::string line;
+  for (const Stored& c : chosen) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%6d  ", c.record);
+    line = number;
+    line += c.role;
+    line.append(12 - std::min<size_t>(12, formats::codePoints(c.role)), ' ');
+    line += "  ";
+    line += c.name;
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  }
   return 0;
 }
 
@@ -510,16 +567,18 @@ int exportCommand(const FileOptions& f, const SelectOptions& s, const OutputOpti
   const formats::Format format = formatFor(o);
   refusePdfToTerminal(format, o);
   const ChosenFile file = chooseFile(f.edition, f.dataFile, f.dataOption, true);
-  const std::vector<Stored> chosen = selectStored(file, s, false);
+  DataStore store(file.path, file.edition);
+  const std::vector<Stored> chosen = selectStored(store, file, s, false);
   Output output(o.output, out);
   auto writer = writerFor(format, output.stream(), o);
   Progress progress("export", static_cast<long long>(chosen.size()), o.quiet,
                     format == formats::Format::Pdf);
   writer->begin();
-  for (const Stored& c : chosen) {
-    writer->write(c.character);
+  // Each character goes to the writer as it is read.
+  forEachChosen(store, file, chosen, [&](int, const formats::Character& c) {
+    writer->write(c);
     progress.step();
-  }
+  });
   writer->end();
   output.commit();
   return 0;
@@ -528,34 +587,17 @@ int exportCommand(const FileOptions& f, const SelectOptions& s, const OutputOpti
 int importCommand(const FileOptions& f, const std::string& jsonFile, bool allowDuplicates,
                   std::ostream& err) {
   const ChosenFile file = chooseFile(f.edition, f.dataFile, f.dataOption);
-  std::vector<formats::Character> all;
-  std::vector<editions::WorkingRecord> records;
-  try {
-    all = formats::readJson(readWholeFile(jsonFile), &file.edition.format, &records);
-  } catch (const formats::FormatError& e) {
-    throw ToolError(jsonFile + ": " + e.what());
-  }
-  if (all.empty()) {
-    err << jsonFile << " holds no characters: nothing to import\n";
-    return 0;
-  }
-  DataStore store(file.path, file.edition);
-  store.count();  // refuses a file that is not whole records of the edition
-  checkDuplicates(file, records, allowDuplicates, "import");
-  const int first = store.append(records);
-  err << "imported " << all.size() << (all.size() == 1 ? " character" : " characters") << " into "
-      << file.path << " as " << recordsText(first, all.size()) << "\n";
-  return 0;
+  return importJson(file.path, file.edition, jsonFile, allowDuplicates, err);
 }
 
 int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err) {
   const ChosenFile file = chooseFile(f.edition, f.dataFile, f.dataOption, true);
-  const std::vector<Stored> chosen = selectStored(file, s, false, true);
+  DataStore store(file.path, file.edition);
+  const std::vector<Stored> chosen = selectStored(store, file, s, false);
   const std::string configFile(config::kFileName);
   if (!std::filesystem::exists(configFile))
     throw ToolError(configFile +
                     " is missing in this folder; set up the printer with korvacfg --preset");
-  DataStore store(file.path, file.edition);
   platform::Platform& plat = store.platform();
   const config::Values values = config::readConfiguration(plat.files).values;
   const print::PrinterSettings settings{values.printerCodes, values.printerGraphics,
@@ -568,10 +610,11 @@ int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err
   plat.files.setShippedFiles(platform::installedShareFolder(), {form + ".FRM", form + ".VAR"});
   print::PrintContext context{plat.files, *plat.printer, file.edition.print};
   // Each stored record is printed as the program prints it after retrieving it.
-  for (const Stored& c : chosen) {
-    editions::WorkingRecord record = *c.fields;
+  RecordReader reader(file.edition.format);
+  store.readRecords(recordNumbers(chosen), [&](int, std::string_view bytes) {
+    editions::WorkingRecord record = reader.fields(bytes);
     print::PrintNpc(context, record, settings, form);
-  }
+  });
   err << "printed " << chosen.size() << " characters\n";
   return 0;
 }
