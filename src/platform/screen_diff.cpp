@@ -112,10 +112,24 @@ Pen penOf(const CellStyle& s, ColorMode mode) {
   return p;
 }
 
+size_t utf8Length(wchar_t glyph) {
+  return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
+}
+
 }  // namespace
 
 ScreenDiff::ScreenDiff(TerminalCapabilities caps, const std::array<wchar_t, 256>& glyphs)
-    : caps_(std::move(caps)), glyphs_(glyphs), mode_(colorMode(caps_)) {}
+    : caps_(std::move(caps)), glyphs_(glyphs), mode_(colorMode(caps_)) {
+  // rep is used as its character followed by a sequence that repeats whatever character came
+  // before, so that sequence must not depend on the character.
+  if (!caps_.rep.empty()) {
+    const std::string a = withoutPadding(expandParameters(caps_.rep, {'a', 3}));
+    const std::string b = withoutPadding(expandParameters(caps_.rep, {'b', 3}));
+    canRepeat_ = a.size() > 1 && a[0] == 'a' && !b.empty() && b[0] == 'b' &&
+                 a.compare(1, std::string::npos, b, 1, std::string::npos) == 0 &&
+                 a.find('a', 1) == std::string::npos;
+  }
+}
 
 void ScreenDiff::send(const std::string& capabilityText) {
   bytes_ += withoutPadding(capabilityText);
@@ -125,6 +139,7 @@ void ScreenDiff::forget() {
   shownValid_ = false;
   pen_.reset();
   atRow_ = atCol_ = 0;
+  atEdge_ = false;
   shownShape_ = -1;
 }
 
@@ -132,37 +147,69 @@ ScreenDiff::Pen ScreenDiff::cellPen(unsigned char attr) const {
   return penOf(cellStyle(attr, mode_), mode_);
 }
 
-void ScreenDiff::setPen(const Pen& p) {
-  if (pen_ && *pen_ == p) return;
+std::string ScreenDiff::penText(const Pen& p) const {
+  if (pen_ && *pen_ == p) return {};
+  std::string text;
+  Pen now = pen_ ? *pen_ : Pen{};
   const bool reset = !pen_ || !pen_->sameAttributes(p) || (p.fg < 0 && pen_->fg >= 0) ||
                      (p.bg < 0 && pen_->bg >= 0);
   if (reset) {
     if (!caps_.sgr.empty()) {
-      send(expandParameters(caps_.sgr, {0, 0, p.reverse, p.blink, 0, p.bold, 0, 0, 0}));
+      text = withoutPadding(
+          expandParameters(caps_.sgr, {0, 0, p.reverse, p.blink, 0, p.bold, 0, 0, 0}));
+      // Without attributes sgr0 says the same, and is often shorter.
+      const std::string plain = withoutPadding(caps_.sgr0);
+      if (!p.reverse && !p.blink && !p.bold && !plain.empty() && plain.size() < text.size())
+        text = plain;
     } else {
-      send(caps_.sgr0);
-      if (p.bold) send(caps_.bold);
-      if (p.blink) send(caps_.blink);
-      if (p.reverse) send(caps_.rev);
+      text = withoutPadding(caps_.sgr0);
+      if (p.bold) text += withoutPadding(caps_.bold);
+      if (p.blink) text += withoutPadding(caps_.blink);
+      if (p.reverse) text += withoutPadding(caps_.rev);
     }
-    pen_ = Pen{-1, -1, p.bold, p.blink, p.reverse};
+    now = Pen{-1, -1, p.bold, p.blink, p.reverse};
   }
-  if (p.fg >= 0 && p.fg != pen_->fg) send(expandParameters(caps_.setaf, {p.fg}));
-  if (p.bg >= 0 && p.bg != pen_->bg) send(expandParameters(caps_.setab, {p.bg}));
+  if (p.fg >= 0 && p.fg != now.fg) text += withoutPadding(expandParameters(caps_.setaf, {p.fg}));
+  if (p.bg >= 0 && p.bg != now.bg) text += withoutPadding(expandParameters(caps_.setab, {p.bg}));
+  return text;
+}
+
+void ScreenDiff::setPen(const Pen& p) {
+  bytes_ += penText(p);
   pen_ = p;
 }
 
-std::string ScreenDiff::moveText(int row, int col) const {
+std::string ScreenDiff::moveText(int fromRow, int fromCol, bool fromEdge, int row, int col) const {
+  const bool colKnown = fromRow > 0 && fromCol > 0;
+  if (colKnown && fromRow == row && fromCol == col) return {};
   std::string best = withoutPadding(expandParameters(caps_.cup, {row - 1, col - 1}));
-  auto consider = [&](std::string s) {
-    s = withoutPadding(std::move(s));
-    if (!s.empty() && s.size() < best.size()) best = std::move(s);
+  auto consider = [&](const std::string& s) {
+    if (!s.empty() && s.size() < best.size()) best = s;
   };
-  if (atRow_ == row && atCol_ > 0) {
-    if (!caps_.hpa.empty()) consider(expandParameters(caps_.hpa, {col - 1}));
-    if (col == atCol_ + 1 && !caps_.cuf1.empty()) consider(caps_.cuf1);
-    if (col > atCol_ && !caps_.cuf.empty()) consider(expandParameters(caps_.cuf, {col - atCol_}));
+  // The way right along the row from column `from` to `col`; nullopt when there is none.
+  auto right = [&](int from) -> std::optional<std::string> {
+    if (col == from) return std::string();
+    if (col < from) return std::nullopt;
+    std::optional<std::string> way;
+    if (col == from + 1 && !caps_.cuf1.empty()) way = withoutPadding(caps_.cuf1);
+    if (!caps_.cuf.empty()) {
+      std::string s = withoutPadding(expandParameters(caps_.cuf, {col - from}));
+      if (!way || s.size() < way->size()) way = std::move(s);
+    }
+    return way;
+  };
+  if (row == 1 && col == 1) consider(withoutPadding(caps_.home));
+  if (colKnown && fromRow == row) {
+    if (!caps_.hpa.empty()) consider(withoutPadding(expandParameters(caps_.hpa, {col - 1})));
+    if (auto way = right(fromCol)) consider(*way);
+    if (col == fromCol - 1) consider(withoutPadding(caps_.cub1));
   }
+  if (colKnown && fromCol == col && !caps_.vpa.empty())
+    consider(withoutPadding(expandParameters(caps_.vpa, {row - 1})));
+  // A carriage return finds the start of the row even from its last column. (Not a line feed
+  // after it: a scrolling region left from a smaller window would scroll instead.)
+  if (fromRow == row && (fromCol > 0 || fromEdge) && !caps_.cr.empty())
+    if (auto way = right(1)) consider(withoutPadding(caps_.cr) + *way);
   return best;
 }
 
@@ -171,6 +218,18 @@ void ScreenDiff::moveTo(int row, int col) {
   bytes_ += moveText(row, col);
   atRow_ = row;
   atCol_ = col;
+  atEdge_ = false;
+}
+
+// Past the last column the terminal waits to wrap, or has wrapped: the column is then unknown.
+void ScreenDiff::advancePast(int col) {
+  if (col + 1 > cols_) {
+    atCol_ = 0;
+    atEdge_ = caps_.wrapsLate;
+  } else {
+    atCol_ = col + 1;
+    atEdge_ = false;
+  }
 }
 
 ScreenDiff::Shown ScreenDiff::wantedCell(int row, int col) const {
@@ -185,18 +244,53 @@ void ScreenDiff::writeCell(int row, int col, const Shown& cell) {
   written.pen = *pen_;
   cp437::appendUtf8(bytes_, static_cast<char32_t>(cell.glyph));
   shown_[(row - 1) * kCols + (col - 1)] = written;
-  // Past the last column the terminal waits to wrap: the cursor is then nowhere certain.
-  atCol_ = col + 1 > cols_ ? 0 : col + 1;
+  advancePast(col);
+}
+
+bool ScreenDiff::repeats(wchar_t glyph) const {
+  return canRepeat_ && (glyph < 0x80 || caps_.repeatsWideCharacters);
+}
+
+// What repeats the character just written `times` more times.
+std::string ScreenDiff::repeatText(int times) const {
+  return withoutPadding(expandParameters(caps_.rep, {'a', times + 1})).substr(1);
+}
+
+// The pen to erase in so that erased cells look like `blank`, if erasing can make them: in the
+// current background where the terminal erases in colour, else only the terminal's own. Never in
+// reverse video, which terminals do not agree on for erased cells.
+std::optional<ScreenDiff::Pen> ScreenDiff::erasePen(const Shown& blank) const {
+  if (blank.glyph != L' ' || blank.pen.reverse) return std::nullopt;
+  if (!caps_.erasesInColour && blank.pen.bg >= 0) return std::nullopt;
+  if (pen_ && !pen_->reverse && (!caps_.erasesInColour || pen_->bg == blank.pen.bg)) return *pen_;
+  return blank.pen;
+}
+
+void ScreenDiff::erase(int row, int col, int last, const Pen& erased) {
+  for (int k = col; k <= last; ++k) shown_[(row - 1) * kCols + (k - 1)] = {L' ', erased};
 }
 
 void ScreenDiff::paintBorder() {
   const Pen border = penOf(CellStyle{borderPair(wanted_.border, mode_)}, mode_);
-  // Written rather than erased, as the last cells of the screen's rows (see redrawAll).
+  // Written rather than erased on a multiplexer, as the last cells of the screen's rows (see
+  // redrawAll).
   auto paint = [&](int row, int col) {
     moveTo(row, col);
     setPen(border);
-    bytes_.append(static_cast<size_t>(cols_ - col + 1), ' ');
-    atRow_ = atCol_ = 0;
+    const int n = cols_ - col + 1;
+    const std::string el = withoutPadding(caps_.el);
+    const std::string repeated = canRepeat_ && n > 1 ? " " + repeatText(n - 1) : std::string();
+    const bool erases = caps_.erasesInColour || border.bg < 0;
+    if (!caps_.keepsRowsToLastWrite && erases && !el.empty() &&
+        el.size() < static_cast<size_t>(n) && (repeated.empty() || el.size() < repeated.size())) {
+      bytes_ += el;
+      return;
+    }
+    if (!repeated.empty() && repeated.size() < static_cast<size_t>(n))
+      bytes_ += repeated;
+    else
+      bytes_.append(static_cast<size_t>(n), ' ');
+    advancePast(cols_);
   };
   for (int r = 1; r <= lines_; ++r)
     if (r > kRows)
@@ -218,51 +312,132 @@ void ScreenDiff::redrawAll() {
   setPen(clearPen);
   send(caps_.clear);
   atRow_ = atCol_ = 1;
+  atEdge_ = false;
   shown_.fill(Shown{L' ', clearPen});
-  // The last cell of every row is written, not only erased: a terminal multiplexer keeps a row
-  // only up to its last written cell, and its copy of the screen would lose the rest.
-  for (int r = 1; r <= kRows; ++r) shown_[(r - 1) * kCols + (kCols - 1)].glyph = L'\0';
+  // A multiplexer keeps a row only up to its last written cell, and its copy of the screen would
+  // lose the rest: the last cell of every row is written, not only erased.
+  if (caps_.keepsRowsToLastWrite)
+    for (int r = 1; r <= kRows; ++r) shown_[(r - 1) * kCols + (kCols - 1)].glyph = L'\0';
   shownValid_ = true;
   if (lines_ > kRows || cols_ > kCols) paintBorder();
   shownBorder_ = wanted_.border;
 }
 
-void ScreenDiff::drawChanges() {
-  auto same = [&](int r, int c) {
-    return looksAlike(shown_[(r - 1) * kCols + (c - 1)], wantedCell(r, c));
+// Draws the run of cells from the change at `col`, the cursor there, and returns the column
+// after the run. Cells that look alike go as the character and a repeat, or as one erase of
+// blanks, when that is shorter than writing them, counting the cursor's way on to the next change.
+int ScreenDiff::drawRun(int row, int col, const Row& want, const std::array<bool, kCols>& changed) {
+  const Shown& w = want[col - 1];
+  auto alike = [&](int k) { return looksAlike(want[k - 1], w); };
+  auto nextChange = [&](int k) {
+    while (k <= kCols && !changed[k - 1]) ++k;
+    return k;
   };
+  // The changed cells like the first; then as far as like cells go, changed or not.
+  int runEnd = col;
+  while (runEnd < kCols && changed[runEnd] && alike(runEnd + 1)) ++runEnd;
+  int stretchEnd = runEnd;
+  while (stretchEnd < kCols && alike(stretchEnd + 1)) ++stretchEnd;
+  int lastChange = stretchEnd;
+  while (lastChange > runEnd && !changed[lastChange - 1]) --lastChange;
+  // The cursor's way from column `from` of the row to the first change after column `last`.
+  auto onward = [&](int from, int last) -> size_t {
+    const int next = nextChange(last + 1);
+    if (next > kCols) return 0;
+    return moveText(row, from, false, row, next).size();
+  };
+
+  enum class Way { Write, Repeat, Erase, EraseLine } way = Way::Write;
+  int last = runEnd;
+  const bool keepsPen = pen_ && looksAlike({w.glyph, *pen_}, w);
+  const size_t writePen = keepsPen ? 0 : penText(w.pen).size();
+  const size_t glyphBytes = utf8Length(w.glyph);
+  size_t best =
+      writePen + static_cast<size_t>(runEnd - col + 1) * glyphBytes + onward(runEnd + 1, runEnd);
+  auto consider = [&](Way how, int end, size_t cost) {
+    if (cost < best) {
+      best = cost;
+      way = how;
+      last = end;
+    }
+  };
+  const std::optional<Pen> erasing = erasePen(w);
+  const size_t erasePenBytes = erasing ? penText(*erasing).size() : 0;
+  // A multiplexer's row must have its last cell written, and an erase of the whole row would
+  // lose all of it: erasing then stops short of the last column.
+  const bool lastWritten = !caps_.keepsRowsToLastWrite ||
+                           (col > 1 && shown_[(row - 1) * kCols + (kCols - 1)].glyph != L'\0');
+  for (int end : {runEnd, lastChange, stretchEnd}) {
+    if (repeats(w.glyph) && end > col)
+      consider(Way::Repeat, end,
+               writePen + glyphBytes + repeatText(end - col).size() + onward(end + 1, end));
+    if (!erasing) continue;
+    if (end == kCols && !lastWritten) --end;
+    if (end < col) continue;
+    if (end == kCols && cols_ == kCols && !caps_.el.empty())
+      consider(Way::EraseLine, end, erasePenBytes + withoutPadding(caps_.el).size());
+    if (!caps_.ech.empty())
+      consider(Way::Erase, end,
+               erasePenBytes + withoutPadding(expandParameters(caps_.ech, {end - col + 1})).size() +
+                   onward(col, end));
+  }
+
+  Shown* cells = &shown_[(row - 1) * kCols];
+  switch (way) {
+    case Way::Write:
+      for (int k = col; k <= last; ++k) writeCell(row, k, want[k - 1]);
+      break;
+    case Way::Repeat:
+      if (!keepsPen) setPen(w.pen);
+      cp437::appendUtf8(bytes_, static_cast<char32_t>(w.glyph));
+      bytes_ += repeatText(last - col);
+      for (int k = col; k <= last; ++k) cells[k - 1] = {w.glyph, *pen_};
+      advancePast(last);
+      break;
+    case Way::Erase:
+    case Way::EraseLine:
+      setPen(*erasing);
+      if (way == Way::EraseLine)
+        send(caps_.el);
+      else
+        send(expandParameters(caps_.ech, {last - col + 1}));
+      erase(row, col, last, Pen{-1, caps_.erasesInColour ? pen_->bg : -1});
+      break;
+  }
+  return last + 1;
+}
+
+void ScreenDiff::drawChanges() {
+  Row want;
+  std::array<bool, kCols> changed{};
   for (int r = 1; r <= kRows; ++r) {
-    int c = 1;
+    for (int c = 1; c <= kCols; ++c) {
+      want[c - 1] = wantedCell(r, c);
+      changed[c - 1] = !looksAlike(shown_[(r - 1) * kCols + (c - 1)], want[c - 1]);
+    }
+    auto nextChange = [&](int k) {
+      while (k <= kCols && !changed[k - 1]) ++k;
+      return k;
+    };
+    int c = nextChange(1);
     while (c <= kCols) {
-      if (same(r, c)) {
-        ++c;
-        continue;
-      }
       moveTo(r, c);
-      writeCell(r, c, wantedCell(r, c));
-      ++c;
+      c = drawRun(r, c, want, changed);
+      const int next = nextChange(c);
+      if (next > kCols) break;
       // Unchanged cells up to the next change are written again when that is shorter than a
       // cursor move and needs no other pen.
-      while (c <= kCols) {
-        if (!same(r, c)) {
-          writeCell(r, c, wantedCell(r, c));
-          ++c;
-          continue;
-        }
-        int next = c;
-        while (next <= kCols && same(r, next)) ++next;
-        if (next > kCols || atCol_ == 0) break;
+      if (next > c && atRow_ == r && atCol_ == c) {
         std::string gap;
         bool samePen = true;
         for (int k = c; k < next && samePen; ++k) {
-          const Shown w = wantedCell(r, k);
-          samePen = looksAlike({w.glyph, *pen_}, w);
-          cp437::appendUtf8(gap, static_cast<char32_t>(w.glyph));
+          samePen = looksAlike({want[k - 1].glyph, *pen_}, want[k - 1]);
+          cp437::appendUtf8(gap, static_cast<char32_t>(want[k - 1].glyph));
         }
-        if (!samePen || gap.size() > moveText(r, next).size()) break;
-        for (int k = c; k < next; ++k) writeCell(r, k, wantedCell(r, k));
-        c = next;
+        if (samePen && gap.size() <= moveText(r, next).size())
+          for (int k = c; k < next; ++k) writeCell(r, k, want[k - 1]);
       }
+      c = next;
     }
   }
 }
@@ -276,6 +451,7 @@ void ScreenDiff::drawNotice() {
     moveTo(static_cast<int>(i) + 1, 1);
     bytes_ += lines[i];
     atRow_ = atCol_ = 0;
+    atEdge_ = false;
   }
   noticeShown_ = true;
   shownValid_ = false;

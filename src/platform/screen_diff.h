@@ -1,7 +1,8 @@
 // What a frame sends to the terminal: the bytes that turn what the terminal shows into the next
 // frame, worked out from capability strings alone (no terminal library, no file descriptors).
 // It keeps a copy of what the terminal shows, so a frame sends only the cells that look
-// different, moves the cursor the shortest way and sets colours only where they change. The
+// different, moves the cursor the shortest way, sets colours only where they change, and sends a
+// run of like cells as one repeated character or one erase where the terminal has them. The
 // 25x80 screen sits at the top left of a terminal of any size; rows and columns count from 1.
 #pragma once
 #include <array>
@@ -80,16 +81,29 @@ class ScreenDiff {
   };
 
  private:
+  using Row = std::array<Shown, kCols>;
   bool fits() const { return lines_ >= kRows && cols_ >= kCols; }
   void send(const std::string& capabilityText);
   void drawNotice();
   void redrawAll();
   void paintBorder();
   void drawChanges();
+  int drawRun(int row, int col, const Row& want, const std::array<bool, kCols>& changed);
+  std::string penText(const Pen& p) const;
   void setPen(const Pen& p);
   void moveTo(int row, int col);
-  std::string moveText(int row, int col) const;
+  // The shortest bytes from the cursor at (fromRow, fromCol) (0 where unknown; `fromEdge` after
+  // the last column, waiting to wrap) to (row, col).
+  std::string moveText(int fromRow, int fromCol, bool fromEdge, int row, int col) const;
+  std::string moveText(int row, int col) const {
+    return moveText(atRow_, atCol_, atEdge_, row, col);
+  }
   void writeCell(int row, int col, const Shown& cell);
+  void advancePast(int col);
+  bool repeats(wchar_t glyph) const;
+  std::string repeatText(int times) const;
+  std::optional<Pen> erasePen(const Shown& blank) const;
+  void erase(int row, int col, int last, const Pen& erased);
   Shown wantedCell(int row, int col) const;
   Pen cellPen(unsigned char attr) const;
   int wantedShape() const;
@@ -98,6 +112,7 @@ class ScreenDiff {
   TerminalCapabilities caps_;
   std::array<wchar_t, 256> glyphs_;
   ColorMode mode_;
+  bool canRepeat_ = false;  // rep repeats the character before it, whatever that was
   Frame wanted_;
   int lines_ = kRows;
   int cols_ = kCols;
@@ -107,7 +122,8 @@ class ScreenDiff {
   std::optional<Pen> pen_;
   int atRow_ = 0;
   int atCol_ = 0;
-  std::string bytes_;  // the output of the frame being drawn
+  bool atEdge_ = false;  // written up to the last column, the cursor waiting there to wrap
+  std::string bytes_;    // the output of the frame being drawn
   bool noticeShown_ = false;
   int shownBorder_ = -1;
   int shownShape_ = -1;  // 0 hidden, 1 underline, 2 block

@@ -4,6 +4,7 @@
 
 #include <curses.h>
 
+#include <cstdlib>
 #include <utility>
 
 #include "platform/capability_strings.h"
@@ -21,6 +22,11 @@ std::string capability(const char* name) {
 
 bool flag(const char* name) {
   return tigetflag(const_cast<char*>(name)) > 0;
+}
+
+bool setIn(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
 }
 
 }  // namespace
@@ -45,11 +51,25 @@ TerminalCapabilities readCapabilities(const std::string& type) {
                              {&c.cursorStyle, "Ss"},
                              {&c.cursorStyleReset, "Se"},
                              {&c.keypadOff, "rmkx"},
-                             {&c.leaveFullScreen, "rmcup"}})
+                             {&c.leaveFullScreen, "rmcup"},
+                             {&c.rep, "rep"},
+                             {&c.ech, "ech"},
+                             {&c.el, "el"},
+                             {&c.home, "home"},
+                             {&c.vpa, "vpa"},
+                             {&c.cr, "cr"},
+                             {&c.cub1, "cub1"}})
     *field = capability(name);
   c.colors = tigetnum(const_cast<char*>("colors"));
   // tmux erases with the current background although its terminal description does not say so.
   c.erasesInColour = flag("bce") || type.rfind("tmux", 0) == 0;
+  c.wrapsLate = flag("xenl");
+  const bool multiplexer =
+      type.rfind("tmux", 0) == 0 || type.rfind("screen", 0) == 0 || setIn("TMUX") || setIn("STY");
+  c.keepsRowsToLastWrite = multiplexer;
+  // tmux repeats only a single-byte character (a box-drawing line would be left out), whatever
+  // terminal type it is given.
+  c.repeatsWideCharacters = !multiplexer;
   return c;
 }
 

@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal_emulator.h"
 
 namespace {
 
@@ -42,8 +45,17 @@ const std::pair<const char*, TerminalCapabilities> kTerminals[kTypes] = {
       .cnorm = "\x1b[?12l\x1b[?25h",
       .cvvis = "\x1b[?12;25h",
       .cursorStyle = "\x1b[%p1%d q",
+      .rep = "%p1%c\x1b[%p2%{1}%-%db",
+      .ech = "\x1b[%p1%dX",
+      .el = "\x1b[K",
+      .home = "\x1b[H",
+      .vpa = "\x1b[%i%p1%dd",
+      .cr = "\r",
+      .cub1 = "\b",
       .colors = 256,
-      .erasesInColour = true}},
+      .erasesInColour = true,
+      .wrapsLate = true,
+      .repeatsWideCharacters = true}},
     {"xterm",
      {.cup = "\x1b[%i%p1%d;%p2%dH",
       .hpa = "\x1b[%i%p1%dG",
@@ -62,8 +74,17 @@ const std::pair<const char*, TerminalCapabilities> kTerminals[kTypes] = {
       .cnorm = "\x1b[?12l\x1b[?25h",
       .cvvis = "\x1b[?12;25h",
       .cursorStyle = "\x1b[%p1%d q",
+      .rep = "%p1%c\x1b[%p2%{1}%-%db",
+      .ech = "\x1b[%p1%dX",
+      .el = "\x1b[K",
+      .home = "\x1b[H",
+      .vpa = "\x1b[%i%p1%dd",
+      .cr = "\r",
+      .cub1 = "\b",
       .colors = 8,
-      .erasesInColour = true}},
+      .erasesInColour = true,
+      .wrapsLate = true,
+      .repeatsWideCharacters = true}},
     {"tmux-256color",
      {.cup = "\x1b[%i%p1%d;%p2%dH",
       .hpa = "\x1b[%i%p1%dG",
@@ -82,8 +103,15 @@ const std::pair<const char*, TerminalCapabilities> kTerminals[kTypes] = {
       .cnorm = "\x1b[34h\x1b[?25h",
       .cvvis = "\x1b[34l",
       .cursorStyle = "\x1b[%p1%d q",
+      .el = "\x1b[K",
+      .home = "\x1b[H",
+      .vpa = "\x1b[%i%p1%dd",
+      .cr = "\r",
+      .cub1 = "\b",
       .colors = 256,
-      .erasesInColour = true}},
+      .erasesInColour = true,
+      .wrapsLate = true,
+      .keepsRowsToLastWrite = true}},
     {"screen",
      {.cup = "\x1b[%i%p1%d;%p2%dH",
       .hpa = "\x1b[%i%p1%dG",
@@ -101,8 +129,15 @@ const std::pair<const char*, TerminalCapabilities> kTerminals[kTypes] = {
       .civis = "\x1b[?25l",
       .cnorm = "\x1b[34h\x1b[?25h",
       .cvvis = "\x1b[34l",
+      .el = "\x1b[K",
+      .home = "\x1b[H",
+      .vpa = "\x1b[%i%p1%dd",
+      .cr = "\r",
+      .cub1 = "\b",
       .colors = 8,
-      .erasesInColour = false}},
+      .erasesInColour = false,
+      .wrapsLate = true,
+      .keepsRowsToLastWrite = true}},
     {"linux",
      {.cup = "\x1b[%i%p1%d;%p2%dH",
       .hpa = "\x1b[%i%p1%dG",
@@ -120,8 +155,15 @@ const std::pair<const char*, TerminalCapabilities> kTerminals[kTypes] = {
       .civis = "\x1b[?25l\x1b[?1c",
       .cnorm = "\x1b[?25h\x1b[?0c",
       .cvvis = "\x1b[?25h\x1b[?8c",
+      .ech = "\x1b[%p1%dX",
+      .el = "\x1b[K",
+      .home = "\x1b[H",
+      .vpa = "\x1b[%i%p1%dd",
+      .cr = "\r",
+      .cub1 = "\b",
       .colors = 8,
-      .erasesInColour = true}},
+      .erasesInColour = true,
+      .wrapsLate = true}},
     {"vt100",
      {.cup = "\x1b[%i%p1%d;%p2%dH$<5>",
       .cuf = "\x1b[%p1%dC",
@@ -132,8 +174,13 @@ const std::pair<const char*, TerminalCapabilities> kTerminals[kTypes] = {
       .bold = "\x1b[1m$<2>",
       .blink = "\x1b[5m$<2>",
       .rev = "\x1b[7m$<2>",
+      .el = "\x1b[K$<3>",
+      .home = "\x1b[H",
+      .cr = "\r",
+      .cub1 = "\b",
       .colors = -1,
-      .erasesInColour = false}},
+      .erasesInColour = false,
+      .wrapsLate = true}},
 };
 
 std::array<wchar_t, 256> glyphs() {
@@ -174,7 +221,17 @@ const Case kCases[] = {
      80,
      false,
      [](Frame&) {},
-     {"\x1b(B\x1b[0m\x1b[97m\x1b[40m\x1b[H\x1b[2J\x1b[30G\x1b[93mNon-Player Character\x1b[80G "
+     {"\x1b(B\x1b[m\x1b[97m\x1b[40m\x1b[H\x1b[2J\x1b[30G\x1b[93mNon-Player Character"
+      "\x1b[2;1H\x1b[97m─\x1b[7b"
+      "\x1b[4;70HStrength 17"
+      "\x1b[10;20H\x1b[30m\x1b[47m\x1b[20X\x1b[11d    Save this NPC?  "
+      "\x1b[12;20H\x1b[20X\x1b[?25l",
+      "\x1b(B\x1b[0;1m\x1b[37m\x1b[40m\x1b[H\x1b[2J\x1b[30G\x1b[33mNon-Player Character"
+      "\x1b[2;1H\x1b[37m─\x1b[7b"
+      "\x1b[4;70HStrength 17"
+      "\x1b[10;20H\x1b(B\x1b[m\x1b[30m\x1b[47m\x1b[20X\x1b[11d    Save this NPC?  "
+      "\x1b[12;20H\x1b[20X\x1b[?25l",
+      "\x1b[m\x0f\x1b[97m\x1b[40m\x1b[H\x1b[J\x1b[30G\x1b[93mNon-Player Character\x1b[80G "
       "\x1b[2;1H\x1b[97m────────\x1b[80G "
       "\x1b[3;80H "
       "\x1b[4;70HStrength 17"
@@ -199,60 +256,7 @@ const Case kCases[] = {
       "\x1b[23;80H "
       "\x1b[24;80H "
       "\x1b[25;80H \x1b[?25l",
-      "\x1b(B\x1b[0;1m\x1b[37m\x1b[40m\x1b[H\x1b[2J\x1b[30G\x1b[33mNon-Player Character\x1b[80G "
-      "\x1b[2;1H\x1b[37m────────\x1b[80G "
-      "\x1b[3;80H "
-      "\x1b[4;70HStrength 17"
-      "\x1b[5;80H "
-      "\x1b[6;80H "
-      "\x1b[7;80H "
-      "\x1b[8;80H "
-      "\x1b[9;80H "
-      "\x1b[10;20H\x1b(B\x1b[0m\x1b[30m\x1b[47m                    "
-      "\x1b[80G\x1b(B\x1b[0;1m\x1b[37m\x1b[40m "
-      "\x1b[11;20H\x1b(B\x1b[0m\x1b[30m\x1b[47m    Save this NPC?  "
-      "\x1b[80G\x1b(B\x1b[0;1m\x1b[37m\x1b[40m "
-      "\x1b[12;20H\x1b(B\x1b[0m\x1b[30m\x1b[47m                    "
-      "\x1b[80G\x1b(B\x1b[0;1m\x1b[37m\x1b[40m "
-      "\x1b[13;80H "
-      "\x1b[14;80H "
-      "\x1b[15;80H "
-      "\x1b[16;80H "
-      "\x1b[17;80H "
-      "\x1b[18;80H "
-      "\x1b[19;80H "
-      "\x1b[20;80H "
-      "\x1b[21;80H "
-      "\x1b[22;80H "
-      "\x1b[23;80H "
-      "\x1b[24;80H "
-      "\x1b[25;80H \x1b[?25l",
-      "\x1b[0m\x0f\x1b[97m\x1b[40m\x1b[H\x1b[J\x1b[30G\x1b[93mNon-Player Character\x1b[80G "
-      "\x1b[2;1H\x1b[97m────────\x1b[80G "
-      "\x1b[3;80H "
-      "\x1b[4;70HStrength 17"
-      "\x1b[5;80H "
-      "\x1b[6;80H "
-      "\x1b[7;80H "
-      "\x1b[8;80H "
-      "\x1b[9;80H "
-      "\x1b[10;20H\x1b[30m\x1b[47m                    \x1b[80G\x1b[97m\x1b[40m "
-      "\x1b[11;20H\x1b[30m\x1b[47m    Save this NPC?  \x1b[80G\x1b[97m\x1b[40m "
-      "\x1b[12;20H\x1b[30m\x1b[47m                    \x1b[80G\x1b[97m\x1b[40m "
-      "\x1b[13;80H "
-      "\x1b[14;80H "
-      "\x1b[15;80H "
-      "\x1b[16;80H "
-      "\x1b[17;80H "
-      "\x1b[18;80H "
-      "\x1b[19;80H "
-      "\x1b[20;80H "
-      "\x1b[21;80H "
-      "\x1b[22;80H "
-      "\x1b[23;80H "
-      "\x1b[24;80H "
-      "\x1b[25;80H \x1b[?25l",
-      "\x1b[0m\x0f\x1b[H\x1b[J\x1b[0;1m\x0f\x1b[37m\x1b[40m                             "
+      "\x1b[m\x0f\x1b[H\x1b[J\x1b[0;1m\x0f\x1b[37m\x1b[40m                             "
       "\x1b[33mNon-Player Character                               "
       "\x1b[2;1H\x1b[37m────────                                                                   "
       "     "
@@ -263,11 +267,11 @@ const Case kCases[] = {
       "\x1b[7;1H                                                                                "
       "\x1b[8;1H                                                                                "
       "\x1b[9;1H                                                                                "
-      "\x1b[10;1H                   \x1b[0m\x0f\x1b[30m\x1b[47m                    "
+      "\x1b[10;1H                   \x1b[m\x0f\x1b[30m\x1b[47m                    "
       "\x1b[0;1m\x0f\x1b[37m\x1b[40m                                         "
-      "\x1b[11;1H                   \x1b[0m\x0f\x1b[30m\x1b[47m    Save this NPC?  "
+      "\x1b[11;1H                   \x1b[m\x0f\x1b[30m\x1b[47m    Save this NPC?  "
       "\x1b[0;1m\x0f\x1b[37m\x1b[40m                                         "
-      "\x1b[12;1H                   \x1b[0m\x0f\x1b[30m\x1b[47m                    "
+      "\x1b[12;1H                   \x1b[m\x0f\x1b[30m\x1b[47m                    "
       "\x1b[0;1m\x0f\x1b[37m\x1b[40m                                         "
       "\x1b[13;1H                                                                                "
       "\x1b[14;1H                                                                                "
@@ -283,67 +287,26 @@ const Case kCases[] = {
       "\x1b[24;1H                                                                                "
       "\x1b[25;1H                                                                                "
       "\x1b[?25l",
-      "\x1b[0;10;1m\x0f\x1b[37m\x1b[40m\x1b[H\x1b[J\x1b[30G\x1b[33mNon-Player Character\x1b[80G "
-      "\x1b[2;1H\x1b[37m────────\x1b[80G "
-      "\x1b[3;80H "
+      "\x1b[0;10;1m\x0f\x1b[37m\x1b[40m\x1b[H\x1b[J\x1b[30G\x1b[33mNon-Player Character"
+      "\x1b[2;1H\x1b[37m────────"
       "\x1b[4;70HStrength 17"
-      "\x1b[5;80H "
-      "\x1b[6;80H "
-      "\x1b[7;80H "
-      "\x1b[8;80H "
-      "\x1b[9;80H "
-      "\x1b[10;20H\x1b[0;10m\x0f\x1b[30m\x1b[47m                    "
-      "\x1b[80G\x1b[0;10;1m\x0f\x1b[37m\x1b[40m "
-      "\x1b[11;20H\x1b[0;10m\x0f\x1b[30m\x1b[47m    Save this NPC?  "
-      "\x1b[80G\x1b[0;10;1m\x0f\x1b[37m\x1b[40m "
-      "\x1b[12;20H\x1b[0;10m\x0f\x1b[30m\x1b[47m                    "
-      "\x1b[80G\x1b[0;10;1m\x0f\x1b[37m\x1b[40m "
-      "\x1b[13;80H "
-      "\x1b[14;80H "
-      "\x1b[15;80H "
-      "\x1b[16;80H "
-      "\x1b[17;80H "
-      "\x1b[18;80H "
-      "\x1b[19;80H "
-      "\x1b[20;80H "
-      "\x1b[21;80H "
-      "\x1b[22;80H "
-      "\x1b[23;80H "
-      "\x1b[24;80H "
-      "\x1b[25;80H \x1b[?25l\x1b[?1c",
-      "\x1b[0m\x0f\x1b[H\x1b[J\x1b[29C\x1b[0;1m\x0fNon-Player Character\x1b[30C "
-      "\x1b[2;1H────────\x1b[71C "
-      "\x1b[3;80H "
+      "\x1b[10;20H\x1b[m\x0f\x1b[30m\x1b[47m\x1b[20X\x1b[11d    Save this NPC?  "
+      "\x1b[12;20H\x1b[20X\x1b[?25l\x1b[?1c",
+      "\x1b[m\x0f\x1b[H\x1b[J\x1b[29C\x1b[0;1m\x0fNon-Player Character"
+      "\x1b[2;1H────────"
       "\x1b[4;70HStrength 17"
-      "\x1b[5;80H "
-      "\x1b[6;80H "
-      "\x1b[7;80H "
-      "\x1b[8;80H "
-      "\x1b[9;80H "
-      "\x1b[10;20H\x1b[0;7m\x0f                    \x1b[40C\x1b[0;1m\x0f "
-      "\x1b[11;20H\x1b[0;7m\x0f    Save this NPC?  \x1b[40C\x1b[0;1m\x0f "
-      "\x1b[12;20H\x1b[0;7m\x0f                    \x1b[40C\x1b[0;1m\x0f "
-      "\x1b[13;80H "
-      "\x1b[14;80H "
-      "\x1b[15;80H "
-      "\x1b[16;80H "
-      "\x1b[17;80H "
-      "\x1b[18;80H "
-      "\x1b[19;80H "
-      "\x1b[20;80H "
-      "\x1b[21;80H "
-      "\x1b[22;80H "
-      "\x1b[23;80H "
-      "\x1b[24;80H "
-      "\x1b[25;80H \x1b[1;1H"}},
+      "\x1b[10;20H\x1b[0;7m\x0f                    "
+      "\x1b[11;20H    Save this NPC?  "
+      "\x1b[12;20H                    \x1b[H"}},
     {"identical frame", 25, 80, true, [](Frame&) {}, {"", "", "", "", "", ""}},
     {"one changed cell",
      25,
      80,
      true,
      [](Frame& f) { f.at(5, 10).ch = 'X'; },
-     {"\x1b[5;10HX", "\x1b[5;10HX", "\x1b[5;10HX", "\x1b[5;10HX", "\x1b[5;10HX",
-      "\x1b[5;10HX\x1b[1;1H"}},
+     {"\x1b[5;10H\x1b[97m\x1b[40mX", "\x1b[5;10H\x1b(B\x1b[0;1m\x1b[37m\x1b[40mX", "\x1b[5;10HX",
+      "\x1b[5;10HX", "\x1b[5;10H\x1b[0;10;1m\x0f\x1b[37m\x1b[40mX",
+      "\x1b[5;10H\x1b[0;1m\x0fX\x1b[H"}},
     {"changed run",
      25,
      80,
@@ -351,8 +314,9 @@ const Case kCases[] = {
      [](Frame& f) {
        for (int col = 10; col <= 14; ++col) f.at(5, col).ch = static_cast<unsigned char>('a' + col);
      },
-     {"\x1b[5;10Hklmno", "\x1b[5;10Hklmno", "\x1b[5;10Hklmno", "\x1b[5;10Hklmno", "\x1b[5;10Hklmno",
-      "\x1b[5;10Hklmno\x1b[1;1H"}},
+     {"\x1b[5;10H\x1b[97m\x1b[40mklmno", "\x1b[5;10H\x1b(B\x1b[0;1m\x1b[37m\x1b[40mklmno",
+      "\x1b[5;10Hklmno", "\x1b[5;10Hklmno", "\x1b[5;10H\x1b[0;10;1m\x0f\x1b[37m\x1b[40mklmno",
+      "\x1b[5;10H\x1b[0;1m\x0fklmno\x1b[H"}},
     {"changes a short and a long gap apart",
      25,
      80,
@@ -362,8 +326,11 @@ const Case kCases[] = {
        f.at(6, 13).ch = 'B';
        f.at(6, 40).ch = 'C';
      },
-     {"\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10HA  B\x1b[40GC",
-      "\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10HA  B\x1b[26CC\x1b[1;1H"}},
+     {"\x1b[6;10H\x1b[97m\x1b[40mA  B\x1b[40GC",
+      "\x1b[6;10H\x1b(B\x1b[0;1m\x1b[37m\x1b[40mA  B\x1b[40GC", "\x1b[6;10HA  B\x1b[40GC",
+      "\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10H\x1b[0;10;1m\x0f\x1b[37m\x1b[40mA  B\x1b[40GC",
+      "\x1b[6;10H\x1b[0;1m\x0f"
+      "A  B\x1b[26CC\x1b[H"}},
     {"row that ends blank",
      25,
      80,
@@ -371,8 +338,9 @@ const Case kCases[] = {
      [](Frame& f) {
        for (int col = 70; col <= 80; ++col) f.at(4, col).ch = ' ';
      },
-     {"\x1b[4;70H           ", "\x1b[4;70H           ", "\x1b[4;70H           ",
-      "\x1b[4;70H           ", "\x1b[4;70H           ", "\x1b[4;70H           \x1b[1;1H"}},
+     {"\x1b[4;70H\x1b[97m\x1b[40m\x1b[K", "\x1b[4;70H\x1b(B\x1b[0;1m\x1b[37m\x1b[40m\x1b[K",
+      "\x1b[4;70H\x1b[K", "\x1b[4;70H           ",
+      "\x1b[4;70H\x1b[0;10;1m\x0f\x1b[37m\x1b[40m\x1b[K", "\x1b[4;70H\x1b[0;1m\x0f\x1b[K\x1b[H"}},
     {"colour changes",
      25,
      80,
@@ -383,26 +351,27 @@ const Case kCases[] = {
        f.at(7, 6).ch = ' ';       // a blank on red
        f.at(11, 24).attr = 0x74;  // one red letter in the pop-up
      },
-     {"\x1b[7;1H\x1b[93ma\x1b[44mb\x1b[30m\x1b[47mc\x1b(B\x1b[0;5m\x1b[91m\x1b[40md\x1b(B\x1b["
-      "0m\x1b[37m\x1b[40me\x1b[30m\x1b[41m "
+     {"\x1b[7;1H\x1b[93m\x1b[40ma\x1b[44mb\x1b[30m\x1b[47mc\x1b(B\x1b[0;5m\x1b[91m\x1b[40md\x1b("
+      "B\x1b[m\x1b[37m\x1b[40me\x1b[30m\x1b[41m "
       "\x1b[11;24H\x1b[31m\x1b[47mS",
-      "\x1b[7;1H\x1b[33ma\x1b[44mb\x1b(B\x1b[0m\x1b[30m\x1b[47mc\x1b(B\x1b[0;1;5m\x1b[31m\x1b["
-      "40md\x1b(B\x1b[0m\x1b[37m\x1b[40me\x1b[30m\x1b[41m "
+      "\x1b[7;1H\x1b(B\x1b[0;1m\x1b[33m\x1b[40ma\x1b[44mb\x1b(B\x1b[m\x1b[30m\x1b[47mc\x1b(B\x1b[0;"
+      "1;5m\x1b[31m\x1b[40md\x1b(B\x1b[m\x1b[37m\x1b[40me\x1b[30m\x1b[41m "
       "\x1b[11;24H\x1b[31m\x1b[47mS",
-      "\x1b[7;1H\x1b[93ma\x1b[44mb\x1b[30m\x1b[47mc\x1b[0;5m\x0f\x1b[91m\x1b[40md\x1b[0m\x0f\x1b["
+      "\x1b[7;1H\x1b[93ma\x1b[44mb\x1b[30m\x1b[47mc\x1b[0;5m\x0f\x1b[91m\x1b[40md\x1b[m\x0f\x1b["
       "37m\x1b[40me\x1b[30m\x1b[41m "
       "\x1b[11;24H\x1b[31m\x1b[47mS",
-      "\x1b[7;1H\x1b[33ma\x1b[44mb\x1b[0m\x0f\x1b[30m\x1b[47mc\x1b[0;1;5m\x0f\x1b[31m\x1b[40md\x1b["
-      "0m\x0f\x1b[37m\x1b[40me\x1b[30m\x1b[41m "
+      "\x1b[7;1H\x1b[33ma\x1b[44mb\x1b[m\x0f\x1b[30m\x1b[47mc\x1b[0;1;5m\x0f\x1b[31m\x1b[40md\x1b["
+      "m\x0f\x1b[37m\x1b[40me\x1b[30m\x1b[41m "
       "\x1b[11;24H\x1b[31m\x1b[47mS",
-      "\x1b[7;1H\x1b[33ma\x1b[44mb\x1b[0;10m\x0f\x1b[30m\x1b[47mc\x1b[0;10;5;1m\x0f\x1b[31m\x1b["
-      "40md\x1b[0;10m\x0f\x1b[37m\x1b[40me\x1b[30m\x1b[41m "
+      "\x1b[7;1H\x1b[0;10;1m\x0f\x1b[33m\x1b[40ma\x1b[44mb\x1b[m\x0f\x1b[30m\x1b[47mc\x1b[0;10;5;"
+      "1m\x0f\x1b[31m\x1b[40md\x1b[m\x0f\x1b[37m\x1b[40me\x1b[30m\x1b[41m "
       "\x1b[11;24H\x1b[31m\x1b[47mS",
-      "\x1b[7;1Ha\x1b[0;1;7m\x0f"
+      "\x1b[7;1H\x1b[0;1m\x0f"
+      "a\x1b[0;1;7m\x0f"
       "b\x1b[0;7m\x0f"
       "c\x1b[0;1;5m\x0f"
-      "d\x1b[0m\x0f"
-      "e\x1b[0;7m\x0f \x1b[1;1H"}},
+      "d\x1b[m\x0f"
+      "e\x1b[0;7m\x0f \x1b[H"}},
     {"underline cursor parked",
      25,
      80,
@@ -412,11 +381,10 @@ const Case kCases[] = {
        f.cursorRow = 11;
        f.cursorCol = 38;
      },
-     {"\x1b[11;38H\x1b[30m\x1b[47m\x1b[?12l\x1b[?25h\x1b[3 q",
-      "\x1b[11;38H\x1b(B\x1b[0m\x1b[30m\x1b[47m\x1b[?12l\x1b[?25h\x1b[3 q",
+     {"\x1b[11;38H\x1b[?12l\x1b[?25h\x1b[3 q", "\x1b[11;38H\x1b[?12l\x1b[?25h\x1b[3 q",
       "\x1b[11;38H\x1b[30m\x1b[47m\x1b[34h\x1b[?25h\x1b[3 q",
-      "\x1b[11;38H\x1b[0m\x0f\x1b[30m\x1b[47m\x1b[34h\x1b[?25h",
-      "\x1b[11;38H\x1b[0;10m\x0f\x1b[30m\x1b[47m\x1b[?25h\x1b[?0c", "\x1b[11;38H\x1b[0;7m\x0f"}},
+      "\x1b[11;38H\x1b[m\x0f\x1b[30m\x1b[47m\x1b[34h\x1b[?25h", "\x1b[11;38H\x1b[?25h\x1b[?0c",
+      "\x1b[11;38H"}},
     {"block cursor in the last cell",
      25,
      80,
@@ -427,9 +395,10 @@ const Case kCases[] = {
        f.cursorRow = 25;
        f.cursorCol = 80;
      },
-     {"\x1b[25;80H\x1b[?12;25h\x1b[1 q", "\x1b[25;80H\x1b[?12;25h\x1b[1 q",
-      "\x1b[25;80H\x1b[34l\x1b[1 q", "\x1b[25;80H\x1b[34l", "\x1b[25;80H\x1b[?25h\x1b[?8c",
-      "\x1b[25;80H"}},
+     {"\x1b[25;80H\x1b[97m\x1b[40m\x1b[?12;25h\x1b[1 q",
+      "\x1b[25;80H\x1b(B\x1b[0;1m\x1b[37m\x1b[40m\x1b[?12;25h\x1b[1 q",
+      "\r\x1b[79C\x1b[34l\x1b[1 q", "\r\x1b[79C\x1b[34l",
+      "\x1b[25;80H\x1b[0;10;1m\x0f\x1b[37m\x1b[40m\x1b[?25h\x1b[?8c", "\x1b[25;80H\x1b[0;1m\x0f"}},
     {"border colour",
      27,
      82,
@@ -460,10 +429,62 @@ const Case kCases[] = {
       "\x1b[23;81H  "
       "\x1b[24;81H  "
       "\x1b[25;81H  "
+      "\x1b[26;1H\x1b[K\x1b[27d\x1b[K",
+      "\x1b[1;81H\x1b[37m\x1b[44m  "
+      "\x1b[2;81H  "
+      "\x1b[3;81H  "
+      "\x1b[4;81H  "
+      "\x1b[5;81H  "
+      "\x1b[6;81H  "
+      "\x1b[7;81H  "
+      "\x1b[8;81H  "
+      "\x1b[9;81H  "
+      "\x1b[10;81H  "
+      "\x1b[11;81H  "
+      "\x1b[12;81H  "
+      "\x1b[13;81H  "
+      "\x1b[14;81H  "
+      "\x1b[15;81H  "
+      "\x1b[16;81H  "
+      "\x1b[17;81H  "
+      "\x1b[18;81H  "
+      "\x1b[19;81H  "
+      "\x1b[20;81H  "
+      "\x1b[21;81H  "
+      "\x1b[22;81H  "
+      "\x1b[23;81H  "
+      "\x1b[24;81H  "
+      "\x1b[25;81H  "
+      "\x1b[26;1H\x1b[K\x1b[27d\x1b[K",
+      "\x1b[1d\x1b[37m\x1b[44m  "
+      "\x1b[2;81H  "
+      "\x1b[3;81H  "
+      "\x1b[4;81H  "
+      "\x1b[5;81H  "
+      "\x1b[6;81H  "
+      "\x1b[7;81H  "
+      "\x1b[8;81H  "
+      "\x1b[9;81H  "
+      "\x1b[10;81H  "
+      "\x1b[11;81H  "
+      "\x1b[12;81H  "
+      "\x1b[13;81H  "
+      "\x1b[14;81H  "
+      "\x1b[15;81H  "
+      "\x1b[16;81H  "
+      "\x1b[17;81H  "
+      "\x1b[18;81H  "
+      "\x1b[19;81H  "
+      "\x1b[20;81H  "
+      "\x1b[21;81H  "
+      "\x1b[22;81H  "
+      "\x1b[23;81H  "
+      "\x1b[24;81H  "
+      "\x1b[25;81H  "
       "\x1b[26;1H                                                                                  "
       "\x1b[27;1H                                                                                 "
       " ",
-      "\x1b[1;81H\x1b(B\x1b[0m\x1b[37m\x1b[44m  "
+      "\x1b[1d\x1b[m\x0f\x1b[37m\x1b[44m  "
       "\x1b[2;81H  "
       "\x1b[3;81H  "
       "\x1b[4;81H  "
@@ -516,10 +537,8 @@ const Case kCases[] = {
       "\x1b[23;81H  "
       "\x1b[24;81H  "
       "\x1b[25;81H  "
-      "\x1b[26;1H                                                                                  "
-      "\x1b[27;1H                                                                                 "
-      " ",
-      "\x1b[1;81H\x1b[0m\x0f\x1b[37m\x1b[44m  "
+      "\x1b[26;1H\x1b[K\x1b[27d\x1b[K",
+      "\x1b[80C\x1b[m\x0f  "
       "\x1b[2;81H  "
       "\x1b[3;81H  "
       "\x1b[4;81H  "
@@ -544,91 +563,34 @@ const Case kCases[] = {
       "\x1b[23;81H  "
       "\x1b[24;81H  "
       "\x1b[25;81H  "
-      "\x1b[26;1H                                                                                  "
-      "\x1b[27;1H                                                                                 "
-      " ",
-      "\x1b[1;81H\x1b[0;10m\x0f\x1b[37m\x1b[44m  "
-      "\x1b[2;81H  "
-      "\x1b[3;81H  "
-      "\x1b[4;81H  "
-      "\x1b[5;81H  "
-      "\x1b[6;81H  "
-      "\x1b[7;81H  "
-      "\x1b[8;81H  "
-      "\x1b[9;81H  "
-      "\x1b[10;81H  "
-      "\x1b[11;81H  "
-      "\x1b[12;81H  "
-      "\x1b[13;81H  "
-      "\x1b[14;81H  "
-      "\x1b[15;81H  "
-      "\x1b[16;81H  "
-      "\x1b[17;81H  "
-      "\x1b[18;81H  "
-      "\x1b[19;81H  "
-      "\x1b[20;81H  "
-      "\x1b[21;81H  "
-      "\x1b[22;81H  "
-      "\x1b[23;81H  "
-      "\x1b[24;81H  "
-      "\x1b[25;81H  "
-      "\x1b[26;1H                                                                                  "
-      "\x1b[27;1H                                                                                 "
-      " ",
-      "\x1b[80C\x1b[0m\x0f  "
-      "\x1b[2;81H  "
-      "\x1b[3;81H  "
-      "\x1b[4;81H  "
-      "\x1b[5;81H  "
-      "\x1b[6;81H  "
-      "\x1b[7;81H  "
-      "\x1b[8;81H  "
-      "\x1b[9;81H  "
-      "\x1b[10;81H  "
-      "\x1b[11;81H  "
-      "\x1b[12;81H  "
-      "\x1b[13;81H  "
-      "\x1b[14;81H  "
-      "\x1b[15;81H  "
-      "\x1b[16;81H  "
-      "\x1b[17;81H  "
-      "\x1b[18;81H  "
-      "\x1b[19;81H  "
-      "\x1b[20;81H  "
-      "\x1b[21;81H  "
-      "\x1b[22;81H  "
-      "\x1b[23;81H  "
-      "\x1b[24;81H  "
-      "\x1b[25;81H  "
-      "\x1b[26;1H                                                                                  "
-      "\x1b[27;1H                                                                                 "
-      " \x1b[1;1H"}},
+      "\x1b[26;1H\x1b[K"
+      "\x1b[27;1H\x1b[K\x1b[H"}},
     {"terminal too small",
      24,
      80,
      false,
      [](Frame&) {},
-     {"\x1b(B\x1b[0m\x1b[H\x1b[2JThis program needs a terminal of at least 80 columns and 25 rows; "
+     {"\x1b(B\x1b[m\x1b[H\x1b[2JThis program needs a terminal of at least 80 columns and 25 rows; "
       "this one has"
       "\x1b[2;1H80 columns and 24 rows. Please enlarge the window: the program carries on as"
       "\x1b[3;1Hsoon as it fits.\x1b[?25l",
-      "\x1b(B\x1b[0m\x1b[H\x1b[2JThis program needs a terminal of at least 80 columns and 25 rows; "
+      "\x1b(B\x1b[m\x1b[H\x1b[2JThis program needs a terminal of at least 80 columns and 25 rows; "
       "this one has"
       "\x1b[2;1H80 columns and 24 rows. Please enlarge the window: the program carries on as"
       "\x1b[3;1Hsoon as it fits.\x1b[?25l",
-      "\x1b[0m\x0f\x1b[H\x1b[JThis program needs a terminal of at least 80 columns and 25 rows; "
+      "\x1b[m\x0f\x1b[H\x1b[JThis program needs a terminal of at least 80 columns and 25 rows; "
       "this one has"
       "\x1b[2;1H80 columns and 24 rows. Please enlarge the window: the program carries on as"
       "\x1b[3;1Hsoon as it fits.\x1b[?25l",
-      "\x1b[0m\x0f\x1b[H\x1b[JThis program needs a terminal of at least 80 columns and 25 rows; "
+      "\x1b[m\x0f\x1b[H\x1b[JThis program needs a terminal of at least 80 columns and 25 rows; "
       "this one has"
       "\x1b[2;1H80 columns and 24 rows. Please enlarge the window: the program carries on as"
       "\x1b[3;1Hsoon as it fits.\x1b[?25l",
-      "\x1b[0;10m\x0f\x1b[H\x1b[JThis program needs a terminal of at least 80 columns and 25 rows; "
+      "\x1b[m\x0f\x1b[H\x1b[JThis program needs a terminal of at least 80 columns and 25 rows; "
       "this one has"
       "\x1b[2;1H80 columns and 24 rows. Please enlarge the window: the program carries on as"
       "\x1b[3;1Hsoon as it fits.\x1b[?25l\x1b[?1c",
-      "\x1b[0m\x0f\x1b[H\x1b[JThis program needs a terminal of at least 80 columns and 25 rows; "
+      "\x1b[m\x0f\x1b[H\x1b[JThis program needs a terminal of at least 80 columns and 25 rows; "
       "this one has"
       "\x1b[2;1H80 columns and 24 rows. Please enlarge the window: the program carries on as"
       "\x1b[3;1Hsoon as it fits."}},
@@ -650,46 +612,11 @@ TEST(ScreenDiff, BytesOfEachFrameInEachTerminalType) {
   }
 }
 
-// Where the cursor of a terminal ends after bytes of the kinds the diff sends: cursor addressing
-// (cup, hpa, cuf), text, and codes that do not move it. 0 where a column is unknown (text written
-// into the last column leaves the terminal waiting to wrap).
-struct CursorReplay {
-  int row = 0, col = 0;
+using testing_support::TerminalEmulator;
 
-  void feed(const std::string& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      const unsigned char b = static_cast<unsigned char>(bytes[i]);
-      if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-        size_t end = i + 2;
-        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
-        csi(bytes.substr(i + 2, end - i - 2), end < bytes.size() ? bytes[end] : 0);
-        i = end;
-      } else if (b == 0x1b) {
-        i += 2;  // a character set choice such as ESC ( B
-      } else if (b == '\r') {
-        col = 1;
-      } else if (b >= 0x20 && (b & 0xc0) != 0x80) {  // a character's first byte
-        if (col > 0) col = col == platform::kCols ? 0 : col + 1;
-      }
-    }
-  }
-
- private:
-  void csi(const std::string& params, char final) {
-    if (!params.empty() && (params[0] == '?' || params.back() == ' ')) return;
-    const int first = params.empty() ? 1 : std::max(std::atoi(params.c_str()), 1);
-    const size_t semi = params.find(';');
-    const int second = semi == std::string::npos ? 1 : std::max(std::atoi(&params[semi + 1]), 1);
-    if (final == 'H') {
-      row = first;
-      col = second;
-    } else if (final == 'G') {
-      col = first;
-    } else if (final == 'C' && col > 0) {
-      col += first;
-    }
-  }
-};
+TerminalEmulator::Behaviour behaviourOf(const TerminalCapabilities& caps) {
+  return {caps.erasesInColour, caps.repeatsWideCharacters};
+}
 
 // Replayed on each terminal type, every frame that fits leaves the cursor where the program put
 // it whenever the cursor can be seen: when the program shows it, and always on a type that
@@ -702,7 +629,7 @@ TEST(ScreenDiff, CursorEndsWhereTheProgramPutsItWheneverItCanBeSeen) {
       const TerminalCapabilities& caps = kTerminals[t].second;
       for (const auto& [row, col] : {std::pair{1, 1}, std::pair{18, 42}}) {
         ScreenDiff diff(caps, glyphs());
-        CursorReplay terminal;
+        TerminalEmulator terminal(c.lines, c.cols, behaviourOf(caps));
         Frame base = baseFrame();
         base.cursorRow = row;
         base.cursorCol = col;
@@ -711,8 +638,171 @@ TEST(ScreenDiff, CursorEndsWhereTheProgramPutsItWheneverItCanBeSeen) {
         c.change(next);
         terminal.feed(diff.frame(next, c.lines, c.cols));
         if (!next.cursorVisible && !caps.civis.empty()) continue;
-        EXPECT_EQ(terminal.row, next.cursorRow);
-        EXPECT_EQ(terminal.col, next.cursorCol);
+        EXPECT_EQ(terminal.row(), next.cursorRow);
+        EXPECT_EQ(terminal.col(), next.cursorCol);
+      }
+    }
+  }
+}
+
+// How a terminal shows an attribute byte in a colour mode: terminal colour numbers, -1 none.
+TerminalEmulator::Pen shownPen(unsigned char attr, platform::ColorMode mode) {
+  const platform::CellStyle s = platform::cellStyle(attr, mode);
+  TerminalEmulator::Pen p{-1, -1, s.bold, s.blink, s.reverse};
+  if (mode == platform::ColorMode::Sixteen) {
+    p.fg = platform::terminalColor(s.pair % 16);
+    p.bg = platform::terminalColor(s.pair / 16);
+  } else if (mode == platform::ColorMode::Eight) {
+    p.fg = platform::terminalColor(s.pair % 8);
+    p.bg = platform::terminalColor(s.pair / 8);
+  }
+  return p;
+}
+
+// The cells of the emulated terminal that do not look like the frame: a blank shows only its
+// background, everything else its character, colours and attributes. Past the 25x80 screen the
+// border colour shows.
+std::string differences(const TerminalEmulator& terminal, const Frame& frame, int lines, int cols,
+                        const TerminalCapabilities& caps) {
+  const platform::ColorMode mode = platform::colorMode(caps);
+  const auto glyph = glyphs();
+  auto looksLike = [](const TerminalEmulator::Cell& cell, char32_t ch,
+                      const TerminalEmulator::Pen& pen) {
+    if (cell.ch != ch) return false;
+    if (ch == ' ' && !cell.pen.reverse && !pen.reverse) return cell.pen.bg == pen.bg;
+    return cell.pen == pen;
+  };
+  TerminalEmulator::Pen border{-1, -1};
+  if (mode == platform::ColorMode::Sixteen) border.bg = platform::terminalColor(frame.border);
+  if (mode == platform::ColorMode::Eight) border.bg = platform::terminalColor(frame.border & 7);
+  std::string report;
+  for (int r = 1; r <= lines; ++r) {
+    for (int c = 1; c <= cols; ++c) {
+      const bool inside = r <= platform::kRows && c <= platform::kCols;
+      const char32_t ch = inside ? static_cast<char32_t>(glyph[frame.at(r, c).ch]) : U' ';
+      const TerminalEmulator::Pen pen = inside ? shownPen(frame.at(r, c).attr, mode) : border;
+      const TerminalEmulator::Cell& shown = terminal.at(r, c);
+      if (!looksLike(shown, ch, pen))
+        report += "row " + std::to_string(r) + " column " + std::to_string(c) + ": U+" +
+                  std::to_string(shown.ch) + " in " + std::to_string(shown.pen.fg) + "/" +
+                  std::to_string(shown.pen.bg) + ", wanted U+" + std::to_string(ch) + " in " +
+                  std::to_string(pen.fg) + "/" + std::to_string(pen.bg) + "\n";
+    }
+  }
+  // A multiplexer that keeps a row only to its last written cell keeps all of it.
+  if (caps.keepsRowsToLastWrite)
+    for (int r = 1; r <= lines; ++r)
+      if (terminal.writtenTo(r) < cols)
+        report += "row " + std::to_string(r) + " kept only to column " +
+                  std::to_string(terminal.writtenTo(r)) + "\n";
+  for (const std::string& fault : terminal.faults()) report += fault + "\n";
+  return report;
+}
+
+// A main menu: a double frame with a spaced title, a box of choices with a pointer, lines of
+// text below and a blue pop-up with a shadow over part of it.
+Frame menuFrame() {
+  Frame f;
+  for (auto& c : f.cells) c = {' ', 0x07};
+  auto put = [&](int row, int col, const std::string& text, unsigned char attr) {
+    for (unsigned char ch : cp437::fromUtf8(text)) f.at(row, col++) = {ch, attr};
+  };
+  auto box = [&](int top, int left, int bottom, int right, unsigned char attr) {
+    for (int c = left; c <= right; ++c) f.at(top, c) = f.at(bottom, c) = {0xCD, attr};
+    for (int r = top; r <= bottom; ++r) f.at(r, left) = f.at(r, right) = {0xBA, attr};
+    f.at(top, left) = {0xC9, attr};
+    f.at(top, right) = {0xBB, attr};
+    f.at(bottom, left) = {0xC8, attr};
+    f.at(bottom, right) = {0xBC, attr};
+  };
+  box(1, 1, 3, 80, 0x0F);
+  put(2, 10, "N o n - P l a y e r   C h a r a c t e r", 0x0F);
+  box(5, 20, 21, 66, 0x0F);
+  put(6, 23, "► A. Cop", 0x0F);
+  for (int r = 7; r <= 20; ++r)
+    put(r, 25, std::string(1, static_cast<char>('A' + r - 6)) + ". Role", 0x07);
+  put(23, 26, "Korvantis NPC Generator 2.0", 0x0E);
+  put(24, 31, "Press F1 for Help", 0x0F);
+  for (int r = 9; r <= 14; ++r)
+    for (int c = 40; c <= 75; ++c) f.at(r, c) = {' ', 0x1F};
+  box(9, 40, 14, 75, 0x1F);
+  put(11, 44, "Save         this", 0x1E);
+  for (int r = 10; r <= 15; ++r) f.at(r, 76).attr = 0x08;
+  for (int c = 41; c <= 76; ++c) f.at(15, c).attr = 0x08;
+  for (int c = 50; c <= 80; ++c) f.at(22, c).attr = 0x1F;  // blue blanks to the row's end
+  f.at(25, 80) = {0xDB, 0x8C};                             // a blinking block in the last cell
+  return f;
+}
+
+// Frames of random runs of a few characters and colours, each changing a random part of the one
+// before: long runs, short ones, blanks in several colours, runs up to the last column.
+std::vector<Frame> randomFrames(unsigned seed, int count) {
+  std::mt19937 random(seed);
+  const unsigned char chars[] = {' ', ' ', 0xCD, 0xBA, 'a', 'b', 0xB0, 0x10};
+  const unsigned char attrs[] = {0x07, 0x07, 0x0F, 0x1F, 0x70, 0x4E, 0x8C, 0x08};
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::vector<Frame> frames;
+  Frame f = menuFrame();
+  for (int i = 0; i < count; ++i) {
+    const int top = 1 + pick(platform::kRows), left = 1 + pick(platform::kCols);
+    const int bottom = top + pick(platform::kRows - top + 1);
+    const int right = left + pick(platform::kCols - left + 1);
+    for (int r = top; r <= bottom; ++r) {
+      int c = left;
+      while (c <= right) {
+        const platform::Cell cell{chars[pick(8)], attrs[pick(8)]};
+        for (int n = 1 + pick(pick(4) == 0 ? 40 : 4); n > 0 && c <= right; --n) f.at(r, c++) = cell;
+      }
+    }
+    f.cursorVisible = pick(2) == 0;
+    f.cursorRow = 1 + pick(platform::kRows);
+    f.cursorCol = 1 + pick(platform::kCols);
+    frames.push_back(f);
+  }
+  return frames;
+}
+
+// Every frame of a session, replayed through a terminal of each type, shows on it cell for cell:
+// runs repeated or erased, rows ending blank, colours, the border of a larger terminal, the
+// cursor. tmux (3.3) does not repeat a character of several UTF-8 bytes whatever type it is given:
+// a type with rep inside it must do without.
+TEST(ScreenDiff, EveryFrameShowsCellForCellOnEveryTerminalType) {
+  std::vector<std::pair<std::string, TerminalCapabilities>> types(std::begin(kTerminals),
+                                                                  std::end(kTerminals));
+  TerminalCapabilities insideTmux = kTerminals[0].second;
+  insideTmux.keepsRowsToLastWrite = true;
+  insideTmux.repeatsWideCharacters = false;
+  types.emplace_back("xterm-256color inside tmux", insideTmux);
+  std::vector<std::pair<std::string, std::vector<Frame>>> sessions;
+  std::vector<Frame> cases = {baseFrame()};
+  for (const Case& c : kCases) {
+    Frame f = baseFrame();
+    c.change(f);
+    cases.push_back(f);
+  }
+  sessions.emplace_back("the cases from the base frame", cases);
+  sessions.emplace_back("the menu, then random changes", randomFrames(7, 40));
+  Frame blank;
+  Frame bordered = menuFrame();
+  bordered.border = 4;
+  sessions.emplace_back("menu, a blank screen, the menu",
+                        std::vector{menuFrame(), blank, menuFrame(), bordered});
+  for (const auto& [type, caps] : types) {
+    for (const auto& [name, frames] : sessions) {
+      for (const auto& [lines, cols] : {std::pair{25, 80}, std::pair{27, 83}}) {
+        SCOPED_TRACE(name + " on " + type + ", " + std::to_string(cols) + "x" +
+                     std::to_string(lines));
+        ScreenDiff diff(caps, glyphs());
+        TerminalEmulator terminal(lines, cols, behaviourOf(caps));
+        for (size_t i = 0; i < frames.size(); ++i) {
+          terminal.feed(diff.frame(frames[i], lines, cols));
+          const std::string report = differences(terminal, frames[i], lines, cols, caps);
+          ASSERT_EQ(report, "") << "frame " << i;
+          if (frames[i].cursorVisible || caps.civis.empty()) {
+            EXPECT_EQ(terminal.row(), frames[i].cursorRow) << "frame " << i;
+            EXPECT_EQ(terminal.col(), frames[i].cursorCol) << "frame " << i;
+          }
+        }
       }
     }
   }
