@@ -1,5 +1,6 @@
 // CSV (RFC 4180): a header row of the field table's keys, then one row per character, CRLF line
 // ends; texts a spreadsheet would run as formulas are written with a leading apostrophe.
+#include <charconv>
 #include <type_traits>
 
 #include "formats/derived.h"
@@ -13,59 +14,96 @@ namespace {
 // whose leading apostrophes come before such a character, so that taking one apostrophe off
 // where apostrophes lead to such a character gives every text back exactly. Numbers are not
 // written through here and stay numbers.
-void cell(std::ostream& out, std::string_view text) {
+void cell(TextBlock& out, std::string_view text) {
   const size_t start = text.find_first_not_of('\'');
   const bool formula = start != std::string_view::npos &&
                        std::string_view("=+-@\t\r").find(text[start]) != std::string_view::npos;
   const std::string_view lead = formula ? "'" : "";
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out << lead << text;
+    out.append(lead);
+    out.append(text);
     return;
   }
-  out << '"' << lead;
+  // Room for the quotes, the apostrophe and every character doubled.
+  char* at = out.room(2 * text.size() + 3);
+  *at++ = '"';
+  at = std::copy(lead.begin(), lead.end(), at);
   for (char ch : text) {
-    if (ch == '"') out << '"';
-    out << ch;
+    if (ch == '"') *at++ = '"';
+    *at++ = ch;
   }
-  out << '"';
+  *at++ = '"';
+  out.wrote(at);
 }
 
+template <class Integer>
+void number(TextBlock& out, Integer n) {
+  char* at = out.room(24);
+  out.wrote(std::to_chars(at, at + 24, n).ptr);
+}
+
+// Rows are gathered into large blocks before they reach the stream.
 class CsvWriter : public Writer {
  public:
   using Writer::Writer;
 
   // The columns of both editions are the same; edition 1.0 leaves its current values blank.
   void begin() override {
-    out << "edition,seed";
+    buffer.append("edition,seed");
     Character header;
     forEachValue(header, [&](const editions::FieldEntry& entry, int, const auto&) {
-      out << ',' << entry.key;
+      buffer.append(",");
+      buffer.append(entry.key);
     });
-    for (const DerivedValue& d : derivedValues(header)) out << ',' << d.path;
-    out << "\r\n";
+    for (const DerivedValue& d : derivedValues(header)) {
+      buffer.append(",");
+      buffer.append(d.path);
+    }
+    buffer.append("\r\n");
   }
 
   void write(const Character& c) override {
-    out << c.edition->version << ',';
-    if (c.seed) out << *c.seed;
+    piece(c, 0, buffer);
+    if (buffer.size() >= kBlock) flush();
+  }
+
+  void end() override { flush(); }
+
+  bool makesPieces() const override { return true; }
+  void piece(const Character& c, long long, TextBlock& out) const override {
+    out.append(c.edition->version);
+    out.append(",");
+    if (c.seed) number(out, *c.seed);
     forEachValue(c, [&](const editions::FieldEntry&, int, const auto& value) {
-      out << ',';
+      out.append(",");
       if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
-        if (value) out << *value;
+        if (value) number(out, *value);
       } else {
         cell(out, value);
       }
     });
     // Derived values are recomputed on import, never read.
-    for (const DerivedValue& d : derivedValues(c)) {
-      out << ',';
+    for (const DerivedValue& d : derivedValuesOf(derivedKey(c))) {
+      out.append(",");
       if (d.number)
-        out << derivedNumber(d);
+        out.append(derivedNumber(d));
       else
         cell(out, d.text);
     }
-    out << "\r\n";
+    out.append("\r\n");
   }
+  void take(std::string_view pieces, long long) override {
+    flush();
+    out.write(pieces.data(), static_cast<std::streamsize>(pieces.size()));
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 20;
+  void flush() {
+    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.size()));
+    buffer.clear();
+  }
+  TextBlock buffer;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 // HTML: one self-contained page, one sheet per character, or four cards to a printed page;
 // printed, it gives the pages of the PDF.
+#include <cstdint>
+
 #include "formats/groups.h"
 #include "formats/writer.h"
 
@@ -76,18 +78,27 @@ void printStyle(std::ostream& out, const Paper& paper) {
          "</style>\n</head>\n<body>\n";
 }
 
-class HtmlWriter : public Writer {
- public:
-  HtmlWriter(std::ostream& out, const WriterOptions& options) : Writer(out), options(options) {}
-
-  void begin() override {
-    out << kHead;
-    printStyle(out, *options.paper);
+// Appends what is streamed into it to a text.
+struct Appended {
+  std::string& text;
+  Appended& operator<<(std::string_view piece) {
+    text += piece;
+    return *this;
   }
+  Appended& operator<<(std::uint64_t n) {
+    text += std::to_string(n);
+    return *this;
+  }
+};
 
-  void write(const Character& c) override {
-    if (options.layout == Layout::Card) {
-      card(c);
+// One character's sheet or card, appended to a text.
+class Page {
+ public:
+  Page(std::string& text, Layout layout) : out{text}, layout(layout) {}
+
+  void write(const Character& c, long long before) {
+    if (layout == Layout::Card) {
+      card(c, before);
       return;
     }
     out << "<section class=\"sheet\">\n<h1>" << escaped(displayName(c)) << " — " << escaped(c.role)
@@ -101,8 +112,8 @@ class HtmlWriter : public Writer {
     out << "</tr></table>\n";
     if (const std::string current = currentValues(c); !current.empty())
       out << "<p>Current values: " << current << "</p>\n";
-    out << "<p class=\"derived\">Derived values: " << escaped(derivedLine(derivedValues(c)))
-        << "</p>\n";
+    out << "<p class=\"derived\">Derived values: "
+        << escaped(derivedLine(derivedValuesOf(derivedKey(c)))) << "</p>\n";
     out << "<h2>Skills</h2>\n<table class=\"skills\">\n";
     skillRows(c);
     out << "</table>\n<h2>Cyberware</h2>\n";
@@ -121,16 +132,11 @@ class HtmlWriter : public Writer {
     out << "</section>\n";
   }
 
-  void end() override {
-    if (cards % 4) out << "</div>\n";
-    out << "</body>\n</html>\n";
-  }
-
  private:
   // A compact stat block; four share a page.
-  void card(const Character& c) {
-    if (cards++ % 4 == 0) {
-      if (cards > 1) out << "</div>\n";
+  void card(const Character& c, long long before) {
+    if (before % 4 == 0) {
+      if (before > 0) out << "</div>\n";
       out << "<div class=\"page\">\n";
     }
     out << "<section class=\"card\">\n<h1>" << escaped(displayName(c)) << "</h1>\n<p>"
@@ -140,7 +146,7 @@ class HtmlWriter : public Writer {
     out << "</tr>\n<tr>";
     for (size_t s = 0; s < kStatNames.size(); ++s)
       out << "<td>" << escaped(statWithCurrent(c, s)) << "</td>";
-    out << "</tr></table>\n<p>" << escaped(derivedLine(derivedValues(c))) << "</p>\n";
+    out << "</tr></table>\n<p>" << escaped(derivedLine(derivedValuesOf(derivedKey(c)))) << "</p>\n";
     out << "<table class=\"skills\">\n";
     skillRows(c);
     out << "</table>\n<p><b>Weapon:</b> " << escaped(c.weapon);
@@ -184,8 +190,53 @@ class HtmlWriter : public Writer {
     out << "</ul>\n";
   }
 
+  Appended out;
+  Layout layout;
+};
+
+// Pages are gathered into large pieces before they reach the stream.
+class HtmlWriter : public Writer {
+ public:
+  HtmlWriter(std::ostream& out, const WriterOptions& options) : Writer(out), options(options) {}
+
+  void begin() override {
+    out << kHead;
+    printStyle(out, *options.paper);
+  }
+
+  void write(const Character& c) override {
+    piece(c, written++, buffer);
+    if (buffer.size() >= kBlock) flush();
+  }
+
+  void end() override {
+    flush();
+    if (options.layout == Layout::Card && written % 4) out << "</div>\n";
+    out << "</body>\n</html>\n";
+  }
+
+  bool makesPieces() const override { return true; }
+  void piece(const Character& c, long long before, TextBlock& text) const override {
+    thread_local std::string page;
+    page.clear();
+    Page(page, options.layout).write(c, before);
+    text.append(page);
+  }
+  void take(std::string_view pieces, long long characters) override {
+    flush();
+    out.write(pieces.data(), static_cast<std::streamsize>(pieces.size()));
+    written += characters;
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 20;
+  void flush() {
+    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.size()));
+    buffer.clear();
+  }
   WriterOptions options;
-  long long cards = 0;
+  long long written = 0;
+  TextBlock buffer;
 };
 
 }  // namespace

@@ -44,13 +44,25 @@ std::string escapedHeadingEnd(std::string_view text) {
   return out;
 }
 
-class MarkdownWriter : public Writer {
- public:
-  using Writer::Writer;
+// Appends what is streamed into it to a text.
+struct Appended {
+  std::string& text;
+  Appended& operator<<(std::string_view piece) {
+    text += piece;
+    return *this;
+  }
+  Appended& operator<<(char ch) {
+    text += ch;
+    return *this;
+  }
+};
 
-  void write(const Character& c) override {
-    if (!first) out << "\n";
-    first = false;
+// One character's stat block, appended to a text.
+class Block {
+ public:
+  explicit Block(std::string& text) : out{text} {}
+
+  void write(const Character& c) {
     out << "## " << escapedLine(displayName(c)) << " — " << escapedHeadingEnd(c.role) << "\n\n";
     out << escaped(metaLine(c)) << "\n\n";
     out << "|";
@@ -62,7 +74,7 @@ class MarkdownWriter : public Writer {
     out << "\n\n";
     if (const std::string current = currentValues(c); !current.empty())
       out << "Current values: " << current << "\n\n";
-    out << "Derived values: " << escaped(derivedLine(derivedValues(c))) << "\n\n";
+    out << "Derived values: " << escaped(derivedLine(derivedValuesOf(derivedKey(c)))) << "\n\n";
     out << "### Skills\n\n";
     for (const Skill& s : c.skills)
       out << "- " << escaped(s.name) << ": " << numberText(s.value) << "\n";
@@ -92,7 +104,42 @@ class MarkdownWriter : public Writer {
     if (!all.empty()) out << "- **" << label << ":** " << all << "\n";
   }
 
-  bool first = true;
+  Appended out;
+};
+
+// Blocks are gathered into large pieces before they reach the stream; a blank line parts two.
+class MarkdownWriter : public Writer {
+ public:
+  using Writer::Writer;
+
+  void write(const Character& c) override {
+    piece(c, written++, buffer);
+    if (buffer.size() >= kBlock) flush();
+  }
+  void end() override { flush(); }
+
+  bool makesPieces() const override { return true; }
+  void piece(const Character& c, long long before, TextBlock& text) const override {
+    thread_local std::string block;
+    block.clear();
+    if (before > 0) block += '\n';
+    Block(block).write(c);
+    text.append(block);
+  }
+  void take(std::string_view pieces, long long characters) override {
+    flush();
+    out.write(pieces.data(), static_cast<std::streamsize>(pieces.size()));
+    written += characters;
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 20;
+  void flush() {
+    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.size()));
+    buffer.clear();
+  }
+  long long written = 0;
+  TextBlock buffer;
 };
 
 }  // namespace

@@ -34,14 +34,15 @@ std::vector<std::string> wrapped(const std::string& text, size_t width) {
   return lines;
 }
 
-class TextWriter : public Writer {
+// One character's sheet, appended to a text.
+class Sheet {
  public:
-  using Writer::Writer;
+  explicit Sheet(std::string& out) : out(out) {}
 
-  void write(const Character& c) override {
-    if (!first) out << '\n';
-    first = false;
-    out << "┌" << text::repeatText("─", kInner) << "┐\n";
+  void write(const Character& c) {
+    out += "┌";
+    out += rules().top;
+    out += "┐\n";
     line(padded(" Name: " + displayName(c), 40) + padded("Role: " + c.role, 21) +
          padded("Sex: " + c.sex, 8) + "Age: " + numberText(c.age));
     line(" Edition " + std::string(c.edition->version) +
@@ -55,7 +56,7 @@ class TextWriter : public Writer {
     line(stats);
     if (const std::string current = currentValues(c); !current.empty())
       line(" Current: " + current);
-    const DerivedValues derived = derivedValues(c);
+    const DerivedValues& derived = derivedValuesOf(derivedKey(c));
     line(" " + derivedLine(derived, 0, 3));
     line(" " + derivedLine(derived, 3));
     rule("Skills");
@@ -73,22 +74,42 @@ class TextWriter : public Writer {
       rule("Notes");
       for (const std::string& n : notes) line(" " + n);
     }
-    out << "└" << text::repeatText("─", kInner) << "┘\n";
+    out += "└";
+    out += rules().top;
+    out += "┘\n";
   }
 
  private:
-  void line(const std::string& text) { out << "│" << padded(text, kInner) << "│\n"; }
+  // The line characters of the top, the bottom and each rule, made once.
+  struct Rules {
+    std::string top = text::repeatText("─", kInner);
+  };
+  static const Rules& rules() {
+    static const Rules made;
+    return made;
+  }
+
+  void line(const std::string& text) {
+    out += "│";
+    out += padded(text, kInner);
+    out += "│\n";
+  }
 
   void rule(std::string_view title) {
-    out << "├─ " << title << ' '
-        << text::repeatText("─", static_cast<int>(kInner - 3 - title.size())) << "┤\n";
+    out += "├─ ";
+    out += title;
+    out += ' ';
+    out += text::repeatText("─", static_cast<int>(kInner - 3 - title.size()));
+    out += "┤\n";
   }
 
   static std::string skill(const Skill& s) {
     const std::string v = numberText(s.value);
     std::string name = " " + s.name + ' ';
     const size_t room = 39 - 3;
-    while (codePoints(name) < room) name += '.';
+    // Dots up to the room: each is one character.
+    const size_t n = codePoints(name);
+    if (n < room) name.append(room - n, '.');
     return padded(name + ' ' + std::string(2 - std::min<size_t>(v.size(), 2), ' ') + v, 39);
   }
 
@@ -106,7 +127,42 @@ class TextWriter : public Writer {
     }
   }
 
-  bool first = true;
+  std::string& out;
+};
+
+// Sheets are gathered into large blocks before they reach the stream; a blank line parts two.
+class TextWriter : public Writer {
+ public:
+  using Writer::Writer;
+
+  void write(const Character& c) override {
+    piece(c, written++, buffer);
+    if (buffer.size() >= kBlock) flush();
+  }
+  void end() override { flush(); }
+
+  bool makesPieces() const override { return true; }
+  void piece(const Character& c, long long before, TextBlock& text) const override {
+    thread_local std::string sheet;
+    sheet.clear();
+    if (before > 0) sheet += '\n';
+    Sheet(sheet).write(c);
+    text.append(sheet);
+  }
+  void take(std::string_view pieces, long long characters) override {
+    flush();
+    out.write(pieces.data(), static_cast<std::streamsize>(pieces.size()));
+    written += characters;
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 20;
+  void flush() {
+    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.size()));
+    buffer.clear();
+  }
+  long long written = 0;
+  TextBlock buffer;
 };
 
 }  // namespace

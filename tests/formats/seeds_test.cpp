@@ -155,14 +155,16 @@ TEST(Seeds, EveryCharacterIsTheProgramsRollReadFromItsRecord) {
 struct Written {
   std::string threads, inTurn;
 };
-Written bothWays(const korvanpc::ToolEdition& e, std::uint64_t seed, long long count,
+Written bothWays(formats::Format format, const korvanpc::ToolEdition& e, std::uint64_t seed,
+                 long long count,
                  const std::function<const generation::RoleEntry*(long long)>& roleAt,
-                 const std::function<void(formats::Character&)>& finish, unsigned threads) {
+                 const std::function<void(formats::Character&)>& finish, unsigned threads,
+                 const formats::WriterOptions& options = {}) {
   Written w;
   std::ostringstream a, b;
   {
     korvanpc::Batch batch(e, seed, true);
-    auto writer = formats::makeWriter(formats::Format::Json, a);
+    auto writer = formats::makeWriter(format, a, options);
     writer->begin();
     long long progressed = 0;
     batch.writeOnThreads(
@@ -172,7 +174,7 @@ Written bothWays(const korvanpc::ToolEdition& e, std::uint64_t seed, long long c
   }
   {
     korvanpc::Batch batch(e, seed, true);
-    auto writer = formats::makeWriter(formats::Format::Json, b);
+    auto writer = formats::makeWriter(format, b, options);
     writer->begin();
     formats::Character c;
     for (long long i = 0; i < count; ++i) {
@@ -187,6 +189,7 @@ Written bothWays(const korvanpc::ToolEdition& e, std::uint64_t seed, long long c
   return w;
 }
 
+// Every writer that makes pieces gives the same bytes either way.
 TEST(Batch, WrittenOnThreadsAsInTurn) {
   for (const auto* e : {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()}) {
     SCOPED_TRACE(e->format.version);
@@ -197,18 +200,31 @@ TEST(Batch, WrittenOnThreadsAsInTurn) {
     const auto noted = [](formats::Character& c) {
       c.notes[1] = "seed " + std::to_string(*c.seed);
     };
-    // Fewer characters than a block of one thread, a few blocks, and blocks with a rest.
-    for (const long long count : {1LL, 511LL, 512LL, 1537LL, 5000LL}) {
-      for (const unsigned threads : {1u, 3u}) {
-        SCOPED_TRACE(std::to_string(count) + " on " + std::to_string(threads));
-        const Written w = bothWays(*e, 2026, count, everyThird, noted, threads);
-        EXPECT_EQ(w.threads.size(), w.inTurn.size());
-        EXPECT_TRUE(w.threads == w.inTurn);
+    formats::WriterOptions cards;
+    cards.layout = formats::Layout::Card;
+    const struct {
+      const char* name;
+      formats::WriterOptions options;
+    } writers[] = {{"json", {}},     {"csv", {}},  {"text", {}},
+                   {"markdown", {}}, {"html", {}}, {"html", cards}};
+    for (const auto& [name, options] : writers) {
+      const formats::Format format = *formats::formatNamed(name);
+      std::ostringstream probe;
+      ASSERT_TRUE(formats::makeWriter(format, probe)->makesPieces()) << name;
+      // Fewer characters than a block of one thread, a few blocks, and blocks with a rest.
+      for (const long long count : {1LL, 511LL, 512LL, 1537LL}) {
+        for (const unsigned threads : {1u, 3u}) {
+          SCOPED_TRACE(std::string(name) + ", " + std::to_string(count) + " on " +
+                       std::to_string(threads));
+          const Written w = bothWays(format, *e, 2026, count, everyThird, noted, threads, options);
+          EXPECT_EQ(w.threads.size(), w.inTurn.size());
+          EXPECT_TRUE(w.threads == w.inTurn);
+        }
       }
+      const Written none = bothWays(format, *e, 1, 0, everyThird, noted, 2, options);
+      EXPECT_EQ(none.threads, none.inTurn);
     }
-    const Written none = bothWays(*e, 1, 0, everyThird, noted, 2);
-    EXPECT_EQ(none.threads, "[]\n");
-    EXPECT_EQ(none.threads, none.inTurn);
+    EXPECT_EQ(bothWays(formats::Format::Json, *e, 1, 0, everyThird, noted, 2).threads, "[]\n");
   }
 }
 
