@@ -338,6 +338,11 @@ int ScreenDiff::drawRun(int row, int col, const Row& want, const std::array<bool
   while (runEnd < kCols && changed[runEnd] && alike(runEnd + 1)) ++runEnd;
   int stretchEnd = runEnd;
   while (stretchEnd < kCols && alike(stretchEnd + 1)) ++stretchEnd;
+  // A lone cell is written: a repeat needs two, and erasing one blank is never shorter.
+  if (stretchEnd == col) {
+    writeCell(row, col, w);
+    return col + 1;
+  }
   int lastChange = stretchEnd;
   while (lastChange > runEnd && !changed[lastChange - 1]) --lastChange;
   // The cursor's way from column `from` of the row to the first change after column `last`.
