@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iomanip>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <thread>
 #include <unordered_map>
 
@@ -306,7 +304,8 @@ std::vector<Stored> selectStored(DataStore& store, const ChosenFile& file, const
   // The selectors narrow what the records name.
   std::vector<Stored> chosen;
   for (int n : numbers)
-    if (passes[static_cast<size_t>(n - 1)]) chosen.push_back(std::move(all[static_cast<size_t>(n - 1)]));
+    if (passes[static_cast<size_t>(n - 1)])
+      chosen.push_back(std::move(all[static_cast<size_t>(n - 1)]));
   if (chosen.empty() && (!s.role.empty() || !s.name.empty() || !s.search.empty()))
     throw ToolError("no stored character in " + file.path + " matches " +
                     selectorWords({}, s.role, s.name, s.search));

@@ -416,13 +416,6 @@ void ListJson::end() {
   out_ << (first_ ? "[]\n" : "\n]\n");
 }
 
-void writeListJson(std::ostream& out,
-                   const std::vector<std::pair<int, formats::Character>>& listed) {
-  ListJson list(out);
-  for (const auto& [record, c] : listed) list.write(record, c);
-  list.end();
-}
-
 const generation::RoleEntry* RolePlan::roleAt(long long index) const {
   if (roles.empty()) return nullptr;
   if (counts.empty())

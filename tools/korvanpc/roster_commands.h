@@ -91,9 +91,6 @@ class ListJson {
   std::ostream& out_;
   bool first_ = true;
 };
-// The same for characters already read.
-void writeListJson(std::ostream& out,
-                   const std::vector<std::pair<int, formats::Character>>& listed);
 
 // Letter case and the accents of Latin letters taken off, for matching.
 std::string searchFolded(std::string_view utf8);
