@@ -183,9 +183,10 @@ session() {
   wait_for "Zed Moore"
   sleep 0.3
 
-  local hwm rss
+  local hwm rss threads
   hwm="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
   rss="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
+  threads="$(awk '/^Threads:/ { print $2 }' "/proc/$pid/status")"
   local map
   map="$(breakdown "$pid" "$program")"
   [[ "${KORVA_MEMORY_DETAIL:-}" == 1 ]] && pmap -x "$pid" >"$scratch/$program.pmap"
@@ -211,8 +212,8 @@ session() {
   summary+=("$(printf '  %-10s %6d KB (%s)   VmHWM %6d KB (%s)' "$program" "$peak" "$(mb "$peak")" \
     "$hwm" "$(mb "$hwm")")")
   printf '%s: peak RSS %6d KB (%s)  [/usr/bin/time -f %%M]\n' "$program" "$peak" "$(mb "$peak")"
-  printf '%s  VmHWM  %6d KB (%s), VmRSS %d KB at the stored list\n' \
-    "$(printf '%*s' ${#program} '')" "$hwm" "$(mb "$hwm")" "$rss"
+  printf '%s  VmHWM  %6d KB (%s), VmRSS %d KB and %d thread(s) at the stored list\n' \
+    "$(printf '%*s' ${#program} '')" "$hwm" "$(mb "$hwm")" "$rss" "$threads"
   printf '  reference:   %6d KB (%s), a comparable text-mode dialog program, measured earlier\n' \
     "$reference_kb" "$(mb "$reference_kb")"
   echo "  pmap -x at the stored list:"
