@@ -9,7 +9,8 @@
 # The peak is the kernel's maximum resident set of the process, read twice: by /usr/bin/time -f
 # %M, from getrusage of the ended program (wait4), and as VmHWM of /proc/PID/status while it
 # shows the stored list. There `pmap -x` is taken as well and summed by what each mapping holds.
-# KORVA_MEMORY_DETAIL=1 prints the whole pmap listing too.
+# KORVA_MEMORY_RUNS=N runs each program N times (default 3); KORVA_MEMORY_DETAIL=1 prints the
+# whole pmap listing too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/${1:-build}"
@@ -17,6 +18,9 @@ case "${1:-}" in /*) build="$1" ;; esac
 programs="$build/src"
 run="$build/run"
 reference_kb=3072 # a comparable text-mode dialog program, measured earlier
+# The shared libraries land at other addresses each run, and how much of them the kernel maps
+# in with each touched page varies with that by some 100 KB: several runs, and their median.
+runs="${KORVA_MEMORY_RUNS:-3}"
 
 for tool in tmux pmap /usr/bin/time; do
   command -v "$tool" >/dev/null || {
@@ -130,9 +134,10 @@ breakdown() {
     }'
 }
 
-session() {
-  local program="$1" title="$2" retrieve="$3" help="$4" data="$5" length="$6"
-  local work="$scratch/$program"
+# One session of a program; sets peak, hwm, rss, threads and map.
+one_run() {
+  local program="$1" title="$2" retrieve="$3" help="$4" data="$5" length="$6" run_number="$7"
+  local work="$scratch/$program-$run_number"
   mkdir -p "$work"
   cp "$run/$help" "$work/"
   {
@@ -183,11 +188,9 @@ session() {
   wait_for "Zed Moore"
   sleep 0.3
 
-  local hwm rss threads
   hwm="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
   rss="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
   threads="$(awk '/^Threads:/ { print $2 }' "/proc/$pid/status")"
-  local map
   map="$(breakdown "$pid" "$program")"
   [[ "${KORVA_MEMORY_DETAIL:-}" == 1 ]] && pmap -x "$pid" >"$scratch/$program.pmap"
 
@@ -205,18 +208,33 @@ session() {
     pane >&2
     exit 1
   }
-  local peak
   peak="$(tail -n 1 "$work/peak.kb")"
   tmx kill-server 2>/dev/null || true
+}
 
-  summary+=("$(printf '  %-10s %6d KB (%s)   VmHWM %6d KB (%s)' "$program" "$peak" "$(mb "$peak")" \
-    "$hwm" "$(mb "$hwm")")")
-  printf '%s: peak RSS %6d KB (%s)  [/usr/bin/time -f %%M]\n' "$program" "$peak" "$(mb "$peak")"
-  printf '%s  VmHWM  %6d KB (%s), VmRSS %d KB and %d thread(s) at the stored list\n' \
-    "$(printf '%*s' ${#program} '')" "$hwm" "$(mb "$hwm")" "$rss" "$threads"
-  printf '  reference:   %6d KB (%s), a comparable text-mode dialog program, measured earlier\n' \
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# The program through the session `runs` times: each run's figures, the pmap breakdown of the
+# last one and the medians for the summary.
+session() {
+  local program="$1"
+  local peaks=() hwms=() i
+  for i in $(seq "$runs"); do
+    one_run "$@" "$i"
+    peaks+=("$peak")
+    hwms+=("$hwm")
+    printf '%s run %d: peak RSS %6d KB (%s) [/usr/bin/time -f %%M]; VmHWM %6d KB (%s), ' \
+      "$program" "$i" "$peak" "$(mb "$peak")" "$hwm" "$(mb "$hwm")"
+    printf 'VmRSS %d KB, %d thread(s) at the stored list\n' "$rss" "$threads"
+  done
+  local peak_median hwm_median
+  peak_median="$(median "${peaks[@]}")"
+  hwm_median="$(median "${hwms[@]}")"
+  summary+=("$(printf '  %-10s %6d KB (%s)   VmHWM %6d KB (%s)' "$program" "$peak_median" \
+    "$(mb "$peak_median")" "$hwm_median" "$(mb "$hwm_median")")")
+  printf '  reference:  %6d KB (%s), a comparable text-mode dialog program, measured earlier\n' \
     "$reference_kb" "$(mb "$reference_kb")"
-  echo "  pmap -x at the stored list:"
+  echo "  pmap -x at the stored list (run $runs):"
   echo "$map"
   [[ "${KORVA_MEMORY_DETAIL:-}" == 1 ]] && sed 's/^/    /' "$scratch/$program.pmap"
   echo
@@ -229,7 +247,7 @@ summary=()
 session Kornpc02 "Korvantis NPC Generator 2.0" o KORVA02.HL Kornpc02.dat 2048
 session Kornpc01 "Korvantis NPC Generator 1.0" n KORVA01.HL Kornpc01.dat 1536
 
-echo "Peak RSS of the session (/usr/bin/time -f %M), beside the reference"
+echo "Peak RSS of the session, median of $runs runs (/usr/bin/time -f %M), beside the reference"
 printf '%s\n' "${summary[@]}"
 printf '  %-10s %6d KB (%s)   a comparable text-mode dialog program, measured earlier\n' \
   reference "$reference_kb" "$(mb "$reference_kb")"
