@@ -183,8 +183,9 @@ bool measure(const std::string& program, const std::string& folder, const std::s
     std::printf("\n");
   }
   std::printf(
-      "  the main menu at start-up: %ld bytes; a plain redraw of the same screen %ld;\n"
-      "  dialog, a comparable menu at start-up, %ld (measured earlier, not run here)\n",
+      "  the main menu at start-up: %ld bytes; a plain redraw of the same screen (every cell\n"
+      "  once, a cursor move per row): %ld bytes; dialog, a comparable menu at start-up:\n"
+      "  %ld bytes (measured earlier, not run here)\n",
       menuBytes, menuRedraw, kDialogMenuBytes);
   if (!screen.faults().empty())
     std::printf("  %zu sequences the emulated terminal did not follow, the first \"%s\"\n",

@@ -198,14 +198,27 @@ std::string ScreenDiff::moveText(int fromRow, int fromCol, bool fromEdge, int ro
     }
     return way;
   };
+  // The way along the row from the known column `from` to `col`.
+  auto along = [&](int from) -> std::optional<std::string> {
+    if (col == from) return std::string();
+    std::optional<std::string> way;
+    auto shorter = [&](std::optional<std::string> s) {
+      if (s && !s->empty() && (!way || s->size() < way->size())) way = std::move(s);
+    };
+    if (!caps_.hpa.empty()) shorter(withoutPadding(expandParameters(caps_.hpa, {col - 1})));
+    shorter(right(from));
+    if (col == from - 1) shorter(withoutPadding(caps_.cub1));
+    return way;
+  };
   if (row == 1 && col == 1) consider(withoutPadding(caps_.home));
-  if (colKnown && fromRow == row) {
-    if (!caps_.hpa.empty()) consider(withoutPadding(expandParameters(caps_.hpa, {col - 1})));
-    if (auto way = right(fromCol)) consider(*way);
-    if (col == fromCol - 1) consider(withoutPadding(caps_.cub1));
+  if (colKnown) {
+    if (auto way = along(fromCol)) {
+      if (fromRow == row)
+        consider(*way);
+      else if (!caps_.vpa.empty())
+        consider(withoutPadding(expandParameters(caps_.vpa, {row - 1})) + *way);
+    }
   }
-  if (colKnown && fromCol == col && !caps_.vpa.empty())
-    consider(withoutPadding(expandParameters(caps_.vpa, {row - 1})));
   // A carriage return finds the start of the row even from its last column. (Not a line feed
   // after it: a scrolling region left from a smaller window would scroll instead.)
   if (fromRow == row && (fromCol > 0 || fromEdge) && !caps_.cr.empty())

@@ -1,8 +1,8 @@
-// The screen diff on its own: the bytes a frame sends in each terminal type. The capability
-// strings of each type are given here as terminfo has them (padding and all), so the cases run
-// alike on every machine; the expected bytes are what the terminal backend sent for the same
-// frames on a pseudo-terminal, each read through against those strings. Rows and columns count
-// from 1.
+// The screen diff on its own: the bytes a frame sends in each terminal type, and what they show
+// once replayed through a small terminal of that type. The capability strings of each type are
+// given here as terminfo has them (padding and all), so the cases run alike on every machine;
+// the expected bytes are what the terminal backend sent for the same frames on a pseudo-terminal,
+// each read through against those strings. Rows and columns count from 1.
 #include "platform/screen_diff.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +331,18 @@ const Case kCases[] = {
       "\x1b[6;10HA  B\x1b[40GC", "\x1b[6;10H\x1b[0;10;1m\x0f\x1b[37m\x1b[40mA  B\x1b[40GC",
       "\x1b[6;10H\x1b[0;1m\x0f"
       "A  B\x1b[26CC\x1b[H"}},
+    {"the same column of two rows",
+     25,
+     80,
+     true,
+     [](Frame& f) {
+       f.at(11, 21).ch = 0x10;  // ►
+       f.at(12, 21).ch = 0x10;
+     },
+     {"\x1b[11;21H►\x1b[12d\b►", "\x1b[11;21H►\x1b[12d\b►",
+      "\x1b[11;21H\x1b[30m\x1b[47m►\x1b[12d\b►",
+      "\x1b[11;21H\x1b[m\x0f\x1b[30m\x1b[47m►\x1b[12d\b►", "\x1b[11;21H►\x1b[12d\b►",
+      "\x1b[11;21H►\x1b[12;21H►\x1b[H"}},
     {"row that ends blank",
      25,
      80,
