@@ -895,7 +895,7 @@ class EntryCheck {
 // The bytes of a stream one at a time for the JSON library, counting the lines on the way.
 class CountedText {
  public:
-  explicit CountedText(std::istream& in) : in_(in) {}
+  explicit CountedText(std::istream& in) : in_(*in.rdbuf()) {}
 
   class Iterator {
    public:
@@ -905,7 +905,7 @@ class CountedText {
     using pointer = const char*;
     using reference = const char&;
     explicit Iterator(CountedText* text = nullptr) : text_(text) {}
-    char operator*() const { return static_cast<char>(text_->in_.peek()); }
+    char operator*() const { return static_cast<char>(text_->in_.sgetc()); }
     Iterator& operator++() {
       text_->take();
       return *this;
@@ -919,7 +919,7 @@ class CountedText {
     bool operator!=(const Iterator& o) const { return !(*this == o); }
 
    private:
-    bool done() const { return !text_ || text_->in_.peek() < 0; }
+    bool done() const { return !text_ || text_->in_.sgetc() == std::streambuf::traits_type::eof(); }
     CountedText* text_;
   };
 
@@ -929,7 +929,8 @@ class CountedText {
   // Line and column (from 1) of the place before byte `position` (from 1), as readJson counts
   // them in the whole text.
   std::pair<long long, long long> place(size_t position) const {
-    const long long size = in_.peek() < 0 ? read_ : static_cast<long long>(position) + 1;
+    const bool end = in_.sgetc() == std::streambuf::traits_type::eof();
+    const long long size = end ? read_ : static_cast<long long>(position) + 1;
     // The bytes before it; readJson's count wraps around to the whole text before byte 1.
     const long long upTo = std::min<long long>(static_cast<long long>(position), size);
     const long long before = upTo == 0 ? size : upTo - 1;
@@ -947,7 +948,7 @@ class CountedText {
 
  private:
   void take() {
-    const int c = in_.get();
+    const int c = in_.sbumpc();
     if (c == '\n') {
       ++newlines_;
       oldest_ = recent_[next_];
@@ -958,7 +959,7 @@ class CountedText {
   }
 
   static constexpr size_t kRecent = 8;
-  std::istream& in_;
+  std::streambuf& in_;
   long long read_ = 0, newlines_ = 0, oldest_ = -1;
   std::array<long long, kRecent> recent_{-1, -1, -1, -1, -1, -1, -1, -1};
   size_t next_ = 0;
