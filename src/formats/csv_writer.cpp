@@ -60,6 +60,8 @@ class CsvWriter : public Writer {
       buffer.append(d.path);
     }
     buffer.append("\r\n");
+    // The header goes out at once: a run that fails on its first character still shows it.
+    flush();
   }
 
   void write(const Character& c) override {
