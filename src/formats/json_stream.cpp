@@ -96,6 +96,7 @@ class Tree {
     nodes_.clear();
     texts_.clear();
   }
+  size_t size() const { return nodes_.size(); }
   const Node& node(uint32_t i) const { return nodes_[i]; }
   Node& node(uint32_t i) { return nodes_[i]; }
   std::string_view key(const Node& n) const {
@@ -183,8 +184,9 @@ class Parser {
     return false;
   }
 
-  // Reads the next entry into `tree` (left empty when the entry is longer than
-  // kMostEntryBytes); returns false after the last one, once the text is read to its end.
+  // Reads the next entry into `tree` (left empty when the entry is larger than
+  // kMostEntryBytes or kMostEntryValues); returns false after the last one, once the text is
+  // read to its end.
   bool entry(Tree& tree, bool& tooLong) {
     tree.clear();
     tooLong = false;
@@ -195,7 +197,8 @@ class Parser {
     // Whether the value just read opened a container whose first member comes next.
     bool opened = value(tree, kNone, 0, 0);
     while (!kinds_.empty()) {
-      if (keep_ && in_.offset() - from > static_cast<long long>(kMostEntryBytes)) {
+      if (keep_ && (in_.offset() - from > static_cast<long long>(kMostEntryBytes) ||
+                    tree.size() > kMostEntryValues)) {
         keep_ = false;
         tree.clear();
         open_.clear();
@@ -223,7 +226,8 @@ class Parser {
         opened = value(tree, parent, 0, 0);
       }
     }
-    if (!keep_ || in_.offset() - from > static_cast<long long>(kMostEntryBytes)) {
+    if (!keep_ || in_.offset() - from > static_cast<long long>(kMostEntryBytes) ||
+        tree.size() > kMostEntryValues) {
       tree.clear();
       tooLong = true;
     }
@@ -1054,9 +1058,10 @@ void readJsonEntries(
       ++number;
       try {
         if (tooLong)
-          throw FormatError("entry " + std::to_string(number) + " is more than " +
-                            std::to_string(kMostEntryBytes >> 20) +
-                            " MB of JSON, which no character takes");
+          throw FormatError("entry " + std::to_string(number) +
+                            " is larger than any character: more than " +
+                            std::to_string(kMostEntryBytes >> 20) + " MB of JSON or " +
+                            std::to_string(kMostEntryValues) + " values");
         for (std::string& text : record) text.clear();
         EntryCheck(tree, number, edition).read(c, record);
       } catch (const FormatError& e) {

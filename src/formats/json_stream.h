@@ -11,9 +11,11 @@
 
 namespace formats {
 
-// The most bytes of JSON text one entry may take (a character takes about 1.5 KB): a longer
-// one is a wrong entry, so that reading never holds more than this of the document.
+// The most bytes of JSON text and the most values (texts, numbers, members and arrays) one
+// entry may have; a character takes about 1.5 KB and 250 values. A larger one is a wrong
+// entry, so that reading never holds more than this of the document.
 inline constexpr size_t kMostEntryBytes = size_t{1} << 20;
+inline constexpr size_t kMostEntryValues = 20000;
 
 // Reads the document from `in`. each(character, record) gets every entry that is right, as it
 // is read (the record as toRecord makes it, every other text empty), until one is wrong. At the

@@ -182,12 +182,14 @@ TEST(JsonStream, ATextReadOnceNamesTheByteWhereItStops) {
   EXPECT_EQ(handed.size(), 10u);
 }
 
-// An entry longer than any character is refused without being held, and the reading goes on to
+// An entry larger than any character is refused without being held, and the reading goes on to
 // name the entries after it; text that does not parse after it still wins.
-TEST(JsonStream, AnEntryTooLongToHoldIsAWrongEntry) {
+TEST(JsonStream, AnEntryTooLargeToHoldIsAWrongEntry) {
   Character longOne = formats_test::fullCharacter(formats::kFormat10);
   longOne.weapon = std::string(formats::kMostEntryBytes + 10, 'a');
   const std::string longText = jsonOf({formats_test::fullCharacter(formats::kFormat20), longOne});
+  std::string many = "0";
+  for (size_t i = 0; i < formats::kMostEntryValues; ++i) many += ",0";
   const std::string deep =
       std::string(formats::kMostEntryBytes, '[') + std::string(formats::kMostEntryBytes, ']');
   const struct {
@@ -197,9 +199,11 @@ TEST(JsonStream, AnEntryTooLongToHoldIsAWrongEntry) {
   } cases[] = {
       {"a long text", replaced(longText, "\"age\": 31", "\"age\": \"x\""),
        "entry 1: field age is not a whole number or null\n"
-       "entry 2 is more than 1 MB of JSON, which no character takes"},
+       "entry 2 is larger than any character: more than 1 MB of JSON or 20000 values"},
+      {"many values in little text", "[[" + many + "]]",
+       "entry 1 is larger than any character: more than 1 MB of JSON or 20000 values"},
       {"deep arrays", "[" + deep + "]",
-       "entry 1 is more than 1 MB of JSON, which no character takes"},
+       "entry 1 is larger than any character: more than 1 MB of JSON or 20000 values"},
       {"a long text, then a fault of the text", longText.substr(0, longText.size() - 3),
        byReadJson(longText.substr(0, longText.size() - 3), nullptr).error},
   };

@@ -219,8 +219,8 @@ int main(int argc, char** argv) {
   importing
       ->add_option("files", importFiles,
                    "[DATAFILE] FILE.json: the data file (default as for list) and a JSON file "
-                   "written by export --format json, read one entry at a time (an entry of "
-                   "more than 1 MB is refused)")
+                   "written by export --format json, read one entry at a time (an entry larger "
+                   "than any character, 1 MB or 20,000 values, is refused)")
       ->expected(1, 2)
       ->required();
   importing->add_option("--data", importFile.dataOption, "data file, as DATAFILE");
