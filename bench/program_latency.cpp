@@ -100,6 +100,10 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+double least(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
 class Session {
  public:
   Session(const std::string& program, const fs::path& folder) {
@@ -277,13 +281,13 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(folder);
 
-  std::printf("%s, data file of %d characters (%.1f MB), median of %d runs, in ms\n",
+  std::printf("%s, data file of %d characters (%.1f MB), median (fastest) of %d runs, in ms\n",
               fs::path(program).filename().c_str(), kStored, static_cast<double>(full.size()) / 1e6,
               runs);
-  std::printf("  %-58s %8s %8s\n", "step", "now", before.empty() ? "" : "before");
+  std::printf("  %-56s %15s %15s\n", "step", "now", before.empty() ? "" : "before");
   auto row = [&](const char* name, const std::vector<double>& a, const std::vector<double>& b) {
-    std::printf("  %-58s %8.1f", name, median(a));
-    if (!b.empty()) std::printf(" %8.1f", median(b));
+    std::printf("  %-56s %7.1f (%5.1f)", name, median(a), least(a));
+    if (!b.empty()) std::printf(" %7.1f (%5.1f)", median(b), least(b));
     std::printf("\n");
   };
   row("retrieve list opened, file changed (key to list shown)", now.firstOpen, earlier.firstOpen);

@@ -1,10 +1,11 @@
 // Benchmarks of the data file with 9998 stored characters: bringing up the retrieve list
-// (loading and sorting), a deletion with its compaction and flushes, saves, and for comparison the
-// list built by reading every record separately and bubble-sorting the entries.
+// (loading and sorting, or kept from the last time), a deletion with its compaction and flushes,
+// saves, and for comparison a plain read of the file and the list built by reading every record
+// separately and bubble-sorting the entries. The programs' own waits, end to end on a terminal,
+// are measured by program_latency.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -75,8 +76,19 @@ struct Setup {
     dialogues.blankWorkingRecord(record);
   }
 
-  // A new change time for the data file, its bytes as they are.
-  void touch() { ::utimensat(AT_FDCWD, (dir / "Kornpc02.dat").c_str(), nullptr, 0); }
+  // Another name for one character, written in place, so that the list must be read and
+  // sorted anew.
+  void changeOne() {
+    const std::string name = "Changed " + std::to_string(++changes);
+    const int fd = ::open((dir / "Kornpc02.dat").c_str(), O_WRONLY);
+    const auto& f = editions::kLayout20.fields[2];
+    if (::pwrite(fd, name.data(), name.size(),
+                 static_cast<off_t>(changes * 7919 % kStored) * editions::kLayout20.recordLength +
+                     f.offset) < 0)
+      std::abort();
+    ::close(fd);
+  }
+  int changes = 0;
   // Waits until the data file's last change is old enough for a list read from it to be kept.
   static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(3200)); }
 };
@@ -99,13 +111,13 @@ void BM_ReadTheDataFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTheDataFile)->Unit(benchmark::kMillisecond);
 
-// The retrieve list up and left again (Esc), the file read each time: it changed before every
-// opening.
+// The retrieve list up and left again (Esc), the file read and the list sorted each time: a
+// name changed before every opening.
 void BM_RetrieveListUp(benchmark::State& state) {
   Setup s;
   for (auto _ : state) {
     state.PauseTiming();
-    s.touch();
+    s.changeOne();
     state.ResumeTiming();
     s.terminal.keys("<Esc>");
     s.dialogues.retrieve(s.record);
@@ -139,8 +151,8 @@ void BM_LoadList(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond);
 
-// A deletion from the list: F3 on its first entry, Y, and the list back up (then Esc), with
-// the compaction, its flushes and the backup.
+// A deletion from the list: the list up (read, the file being new), F3 on its first entry, Y,
+// and the list back up (then Esc), with the compaction, its flushes and the backup.
 void BM_DeleteFromTheList(benchmark::State& state) {
   Setup s;
   for (auto _ : state) {
