@@ -49,8 +49,9 @@ row() {  # name, figures, reference figures, goal
   local name="$1" ms kb st rms rkb
   read -r ms kb st <<<"$2"
   read -r rms rkb _ <<<"$3"
-  printf '%-34s %6d ms %7.1f MB  (status %d)   reference %4d ms %5.1f MB   goal %s\n' \
-    "$name" "$ms" "$(bc -l <<<"$kb/1024")" "$st" "$rms" "$(bc -l <<<"$rkb/1024")" "$4"
+  awk -v name="$name" -v ms="$ms" -v kb="$kb" -v st="$st" -v rms="$rms" -v rkb="$rkb" \
+    -v goal="$4" 'BEGIN { printf "%-34s %6d ms %7.1f MB  (status %d)   reference %4d ms %5.1f MB   goal %s\n",
+                          name, ms, kb / 1024, st, rms, rkb / 1024, goal }'
 }
 
 echo "korvanpc: $korvanpc"
@@ -67,7 +68,8 @@ echo "making a data file of 9998 characters and its JSON export..."
   echo "]"
 } >big.json
 # A 2 GB sparse data file: the full one, then holes to 2 GB.
-cp Kornpc02.dat sparse/ 2>/dev/null || { mkdir sparse && cp Kornpc02.dat sparse/; }
+mkdir sparse
+cp Kornpc02.dat sparse/
 truncate -s $((2048 * 1048576)) sparse/Kornpc02.dat
 echo "  data file $(stat -c %s Kornpc02.dat) bytes, JSON $(stat -c %s all.json) bytes," \
   "big JSON $(stat -c %s big.json) bytes"
