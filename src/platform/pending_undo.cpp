@@ -20,12 +20,13 @@ constexpr size_t kPathBytes = 4096;  // PATH_MAX: open() refuses longer names an
 enum State : int { Free, Filling, Armed, Running, Ran };
 enum class Kind { RemoveFile, CutBack };
 
-// Everything a handler reads is plain data written before the slot is armed.
+// Everything a handler reads is plain data written before the slot is armed. Every member
+// starts at zero, so the 64 KB table costs no resident memory until a slot is used.
 struct Slot {
   std::atomic<int> state{Free};
   unsigned long long order = 0;
   Kind kind = Kind::RemoveFile;
-  int fd = -1;
+  int fd = 0;  // set by every fill that cuts a file back
   long long length = 0;
   char path[kPathBytes] = {};
   char journal[kPathBytes] = {};
