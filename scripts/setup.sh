@@ -3,14 +3,14 @@
 set -euo pipefail
 
 # The tests also build and unpack the Debian package (dpkg-dev, file), check the manual pages
-# (groff-base, man-db) and print through a private print queue (cups, cups-client); the terminal
-# output benchmark compares with dialog; korvanpc builds on CLI11 and nlohmann-json, and its
+# (groff-base, man-db) and print through a private print queue (cups, cups-client); the memory
+# benchmark reads peaks through GNU time; korvanpc builds on CLI11 and nlohmann-json, and its
 # tests print HTML in Chromium, read the PDF with poppler-utils and the CSV with python3; the
 # package is checked with lintian, the JSON exports with python3-jsonschema and the bash
 # completion with bash-completion's helpers; two Markdown renderers (cmark, pandoc) read the
 # Markdown export.
 packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
-  dpkg-dev file groff-base man-db cups cups-client dialog libcli11-dev nlohmann-json3-dev chromium
+  dpkg-dev file groff-base man-db cups cups-client time libcli11-dev nlohmann-json3-dev chromium
   poppler-utils python3 libcairo2-dev libpango1.0-dev fonts-dejavu-core lintian python3-jsonschema bash-completion
   cmark pandoc)
 missing=()
