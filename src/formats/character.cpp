@@ -108,10 +108,10 @@ void readValues(Character& c, const FormatEdition& edition, TextOf&& textOf) {
       if (entry.padding == editions::Padding::Dots)
         text = undotted(text, static_cast<size_t>(edition.layout.width(field)));
       // Letters of plain ASCII read the same in both character sets.
-      if (ascii(text))
-        value.assign(text);
-      else
+      if (!ascii(text))
         value = fromCodePage(text);
+      else if (std::string_view(value) != text)  // a character read into one before it
+        value.assign(text);
     } else {
       value = entry.in[edition.layout.column].fixed;
     }

@@ -2,6 +2,7 @@
 #include "batch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -273,6 +274,29 @@ void Batch::writeOnThreads(long long count,
     }
   }
 
+  // A named batch takes a character's name parts by its sex, which the first step of its roll
+  // gives: one more thread rolls that step ahead for the first candidate seed of each
+  // character, the seed most characters keep, so that this thread rolls it only for the others.
+  std::vector<char> firstSexes(named_ ? static_cast<size_t>(count) : 0);
+  std::atomic<long long> sexesReady{0};
+  std::atomic<bool> ending{false};
+  const std::uint64_t base = index_;
+  std::thread sexes;
+  if (named_) {
+    try {
+      sexes = std::thread([&] {
+        Roller roller(edition_);
+        for (long long i = 0; i < count && !ending.load(std::memory_order_relaxed); ++i) {
+          firstSexes[static_cast<size_t>(i)] =
+              roller.sexOf(characterSeed(runSeed_, base + static_cast<std::uint64_t>(i))).at(0);
+          sexesReady.store(i + 1, std::memory_order_release);
+        }
+      });
+    } catch (const std::system_error&) {
+      // Without it this thread rolls every sex itself.
+    }
+  }
+
   // This thread chooses every seed in turn: a named batch's names depend on those before.
   try {
     for (long long first = 0, n = 0; first < count; first += kChunkCharacters, ++n) {
@@ -287,8 +311,15 @@ void Batch::writeOnThreads(long long count,
       chunk.parts.clear();
       chunk.error = nullptr;
       for (long long i = first; i < std::min(count, first + kChunkCharacters); ++i) {
+        const std::uint64_t firstSeed = characterSeed(runSeed_, index_);
         const Planned p = choose(roleAt(i));
-        if (named_) given_.take(p.parts, roller_->sexOf(p.seed));
+        if (named_) {
+          const char* ahead = &firstSexes[static_cast<size_t>(i)];
+          if (p.seed == firstSeed && i < sexesReady.load(std::memory_order_acquire))
+            given_.take(p.parts, std::string_view(ahead, 1));
+          else
+            given_.take(p.parts, roller_->sexOf(p.seed));
+        }
         chunk.seeds.push_back(p.seed);
         chunk.parts.push_back(p.parts);
       }
@@ -300,11 +331,13 @@ void Batch::writeOnThreads(long long count,
   } catch (...) {
     fail(std::current_exception());
   }
+  ending = true;
   {
     const std::lock_guard<std::mutex> lock(mutex);
     planned = true;
     toWork.notify_all();
   }
+  if (sexes.joinable()) sexes.join();
   for (std::thread& t : workers) t.join();
   if (error) std::rethrow_exception(error);
 }

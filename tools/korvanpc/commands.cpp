@@ -36,7 +36,7 @@ namespace {
 constexpr long long kMostCharacters = 1000000;
 // Runs of this many characters or more are rolled on several threads, at most this many.
 constexpr long long kThreadsFrom = 2048;
-constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostThreads = 16;
 
 // What a failed write of an output file says: a file size limit in plain words, anything else
 // as "cannot write".
