@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "storage/data_file.h"
 
@@ -52,23 +54,48 @@ struct JournalText {
   std::string oldBytes;
 };
 
+// Plain conversions rather than string streams: these are the only formatted numbers the
+// programs write, and streams would bring the whole locale machinery into them.
 std::string journalText(const JournalText& j) {
-  std::ostringstream out;
-  out << kJournalMagic << ' ' << j.device << ' ' << j.inode << ' ' << j.oldLength << ' ' << j.offset
-      << ' ' << j.check << ' ' << j.oldBytes.size() << '\n';
-  return out.str() + j.oldBytes;
+  std::string out = kJournalMagic;
+  for (unsigned long long n : {j.device, j.inode}) out += ' ' + std::to_string(n);
+  for (long long n : {j.oldLength, j.offset}) out += ' ' + std::to_string(n);
+  out += ' ' + std::to_string(j.check) + ' ' + std::to_string(j.oldBytes.size()) + '\n';
+  return out + j.oldBytes;
+}
+
+// The words of a line, split at runs of blanks.
+std::vector<std::string_view> wordsOf(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (true) {
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) break;
+    const size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+template <class Number>
+bool numberOf(std::string_view word, Number& n) {
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), n);
+  return ec == std::errc() && end == word.data() + word.size();
 }
 
 // False for a journal that was not written to its end (the write it was for never started).
 bool parseJournal(const std::string& text, JournalText& j) {
   const auto eol = text.find('\n');
   if (eol == std::string::npos) return false;
-  std::istringstream in(text.substr(0, eol));
-  std::string magic1, magic2, version;
+  const std::vector<std::string_view> w = wordsOf(std::string_view(text).substr(0, eol));
   size_t size = 0;
-  in >> magic1 >> magic2 >> version >> j.device >> j.inode >> j.oldLength >> j.offset >> j.check >>
-      size;
-  if (!in || magic1 + " " + magic2 + " " + version != kJournalMagic) return false;
+  if (w.size() != 9 ||
+      std::string(w[0]) + ' ' + std::string(w[1]) + ' ' + std::string(w[2]) != kJournalMagic)
+    return false;
+  if (!numberOf(w[3], j.device) || !numberOf(w[4], j.inode) || !numberOf(w[5], j.oldLength) ||
+      !numberOf(w[6], j.offset) || !numberOf(w[7], j.check) || !numberOf(w[8], size))
+    return false;
   if (text.size() - eol - 1 != size || j.oldLength < 0 || j.offset < 0) return false;
   j.oldBytes = text.substr(eol + 1);
   return true;
