@@ -151,7 +151,9 @@ TEST(Seeds, EveryCharacterIsTheProgramsRollReadFromItsRecord) {
   }
 }
 
-// A run written by the batch's threads, and one by next and write in turn.
+// A run written by the batch's threads, and one by next and write in turn; both batches have
+// given a few characters one by one before.
+constexpr int kBefore = 7;
 struct Written {
   std::string threads, inTurn;
 };
@@ -166,9 +168,10 @@ Written bothWays(formats::Format format, const korvanpc::ToolEdition& e, std::ui
     korvanpc::Batch batch(e, seed, true);
     auto writer = formats::makeWriter(format, a, options);
     writer->begin();
+    for (int i = 0; i < kBefore; ++i) writer->write(batch.next(nullptr));
     long long progressed = 0;
     batch.writeOnThreads(
-        count, roleAt, finish, *writer, [&] { ++progressed; }, threads);
+        count, kBefore, roleAt, finish, *writer, [&] { ++progressed; }, threads);
     writer->end();
     EXPECT_EQ(progressed, count);
   }
@@ -176,6 +179,7 @@ Written bothWays(formats::Format format, const korvanpc::ToolEdition& e, std::ui
     korvanpc::Batch batch(e, seed, true);
     auto writer = formats::makeWriter(format, b, options);
     writer->begin();
+    for (int i = 0; i < kBefore; ++i) writer->write(batch.next(nullptr));
     formats::Character c;
     for (long long i = 0; i < count; ++i) {
       batch.next(roleAt(i), c);
@@ -224,7 +228,6 @@ TEST(Batch, WrittenOnThreadsAsInTurn) {
       const Written none = bothWays(format, *e, 1, 0, everyThird, noted, 2, options);
       EXPECT_EQ(none.threads, none.inTurn);
     }
-    EXPECT_EQ(bothWays(formats::Format::Json, *e, 1, 0, everyThird, noted, 2).threads, "[]\n");
   }
 }
 
@@ -245,7 +248,7 @@ TEST(Batch, OnThreadsTheFirstFailureInTheRunsOrderIsThrown) {
     writer->begin();
     try {
       run.writeOnThreads(
-          5000, [](long long) { return nullptr; },
+          5000, 0, [](long long) { return nullptr; },
           [&](formats::Character& c) {
             if (*c.seed == at1300) throw std::runtime_error("character 1300");
             if (*c.seed == at700) throw std::runtime_error("character 700");

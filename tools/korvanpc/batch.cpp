@@ -180,7 +180,7 @@ constexpr long long kChunkCharacters = 512;
 
 }  // namespace
 
-void Batch::writeOnThreads(long long count,
+void Batch::writeOnThreads(long long count, long long before,
                            const std::function<const generation::RoleEntry*(long long)>& roleAt,
                            const std::function<void(formats::Character&)>& finish,
                            formats::Writer& writer, const std::function<void()>& progressed,
@@ -220,7 +220,7 @@ void Batch::writeOnThreads(long long count,
         for (size_t i = 0; i < chunk->seeds.size(); ++i) {
           roll({chunk->seeds[i], chunk->parts[i]}, roller, c);
           finish(c);
-          writer.piece(c, chunk->first + static_cast<long long>(i), chunk->text);
+          writer.piece(c, before + chunk->first + static_cast<long long>(i), chunk->text);
         }
       } catch (...) {
         chunk->error = std::current_exception();

@@ -56,12 +56,12 @@ class Batch {
   void next(const generation::RoleEntry* role, formats::Character& c);
 
   // The next `count` characters, the role of each from `roleAt` (its place in this call) and
-  // each finished by `finish`, written through a writer that makes pieces: they are rolled and
-  // their texts made on `threads` threads beside this one, and taken in order on one more,
-  // which calls `progressed` for every character. The same characters and the same bytes as
-  // next, finish and write one after another; the first exception any of them throws, in the
-  // characters' order, is thrown here.
-  void writeOnThreads(long long count,
+  // each finished by `finish`, written through a writer that makes pieces and has been given
+  // `before` characters already: they are rolled and their texts made on `threads` threads
+  // beside this one, and taken in order on one more, which calls `progressed` for every
+  // character. The same characters and the same bytes as next, finish and write one after
+  // another; the first exception any of them throws, in the characters' order, is thrown here.
+  void writeOnThreads(long long count, long long before,
                       const std::function<const generation::RoleEntry*(long long)>& roleAt,
                       const std::function<void(formats::Character&)>& finish,
                       formats::Writer& writer, const std::function<void()>& progressed,

@@ -482,7 +482,7 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
     if (writer->makesPieces() && count >= kThreadsFrom && cores > 2) {
       // The planning and the taking of the texts have a core each; the rest roll and write.
       batch.writeOnThreads(
-          count, [&](long long i) { return plan.roleAt(i); },
+          count, 0, [&](long long i) { return plan.roleAt(i); },
           [&](formats::Character& c) {
             if (finish) finishGenerated(c, pins, o.notes);
           },
