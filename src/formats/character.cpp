@@ -2,6 +2,7 @@
 #include "formats/character.h"
 
 #include <charconv>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/cp437.h"
@@ -19,6 +20,13 @@ std::string_view trimRight(std::string_view text) {
 }
 
 bool ascii(std::string_view text) {
+  // Eight bytes at a time: none has its high bit set or lies below 0x20.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  for (; text.size() >= 8; text.remove_prefix(8)) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text.data(), 8);
+    if (((bytes | ((bytes - kOnes * 0x20) & ~bytes)) & kHighs) != 0) return false;
+  }
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) return false;
   return true;

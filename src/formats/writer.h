@@ -57,10 +57,7 @@ struct WriterOptions {
 class TextBlock {
  public:
   // Room for `n` more bytes at the pointer; wrote() then says where they end.
-  char* room(size_t n) {
-    if (text_.size() - used_ < n) text_.resize(std::max(2 * text_.size(), used_ + n));
-    return text_.data() + used_;
-  }
+  char* room(size_t n) { return text_.size() - used_ >= n ? text_.data() + used_ : grow(n); }
   void wrote(const char* end) { used_ = static_cast<size_t>(end - text_.data()); }
   void append(std::string_view piece) {
     std::copy(piece.begin(), piece.end(), room(piece.size()));
@@ -71,6 +68,10 @@ class TextBlock {
   void clear() { used_ = 0; }
 
  private:
+  char* grow(size_t n) {
+    text_.resize(std::max(2 * text_.size(), used_ + n));
+    return text_.data() + used_;
+  }
   std::string text_;
   size_t used_ = 0;
 };
