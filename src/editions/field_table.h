@@ -54,6 +54,9 @@ struct FieldEntry {
   ValueType type = ValueType::Text;
   std::array<InEdition, 2> in;  // kColumn20, kColumn10
   Padding padding = Padding::None;
+  // Implants raise the value past what the sheet lets a user type (a frame of 16 and two grafts
+  // make 20): a character the programs rolled may hold any number of its places.
+  bool raisedByImplants = false;
 };
 
 namespace field_table_detail {
@@ -114,9 +117,17 @@ inline constexpr auto kFieldTable = [] {
       {.number = 12, .key = "stats.LUCK", .type = Number, .in = {score(10), score(10)}},
       {.number = 13, .key = "stats.MOVE", .type = Number, .in = {score(10), score(10)}},
       {.number = 14, .key = "stats.BODY", .type = Number, .in = {score(10), score(10)}},
-      {.number = 78, .key = "current.REF", .type = Number, .in = {score(20), kNone}},
+      {.number = 78,
+       .key = "current.REF",
+       .type = Number,
+       .in = {score(20), kNone},
+       .raisedByImplants = true},
       {.number = 79, .key = "current.EMP", .type = Number, .in = {score(10), kNone}},
-      {.number = 80, .key = "current.BODY", .type = Number, .in = {score(20), kNone}},
+      {.number = 80,
+       .key = "current.BODY",
+       .type = Number,
+       .in = {score(20), kNone},
+       .raisedByImplants = true},
       {.number = 68,
        .key = "skills.1.name",
        .in = {text(22), label("Athletics")},
@@ -237,6 +248,26 @@ constexpr std::pair<int, int> numberRange(const FieldEntry& entry, const InEditi
   int high = 0;
   while (digits-- > 0) high = high * 10 + 9;
   return {0, high};
+}
+
+// The whole numbers a stored character may hold in a number field: the sheet's range, or all
+// that the field's places hold where implants raise the value past it.
+constexpr std::pair<int, int> storedRange(const FieldEntry& entry, const InEdition& in) {
+  if (!entry.raisedByImplants) return numberRange(entry, in);
+  int high = 0;
+  for (int digits = in.width; digits > 0; --digits) high = high * 10 + 9;
+  return {0, high};
+}
+
+// Whether `text` is a record text of a field implants raise that the sheet does not take but a
+// rolled character may hold: digits only, within the field's width.
+constexpr bool raisedPastSheet(const FieldEntry& entry, const InEdition& in,
+                               std::string_view text) {
+  if (!entry.raisedByImplants || text.empty() || text.size() > static_cast<size_t>(in.width))
+    return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
 }
 
 // The sheet's editor types a key as a character only when its byte is above 27; below are

@@ -446,6 +446,12 @@ class EntryReader {
       const editions::InEdition& in = entry.in[column];
       const std::string& text = record[field];
       if (editions::sheetTakes(in.check, in.width, text)) return;
+      if (editions::raisedPastSheet(entry, in, text)) return;
+      if (entry.raisedByImplants) {
+        const auto [low, high] = editions::storedRange(entry, in);
+        fail(entry.key, "holds " + shown(value) + "; it takes " + std::to_string(low) + " to " +
+                            std::to_string(high) + " or a blank");
+      }
       if (in.check.hasChoices())
         fail(entry.key, "holds " + shown(value) + "; the sheet takes " +
                             editions::choicesInWords(in.check) + " or a blank");

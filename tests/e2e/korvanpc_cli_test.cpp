@@ -109,6 +109,20 @@ TEST(KorvanpcStored, ExportImportExportGivesTheSameJsonInBothEditions) {
   }
 }
 
+// Frames and grafts raise a rolled BODY past the 20 a user may type on the sheet; the stored
+// character still goes out and comes back in.
+TEST(KorvanpcStored, ACurrentBodyPastTheSheetsRangeComesBackThroughImport) {
+  Folder first, second;
+  ASSERT_EQ(tool(first.path(), "generate --seed 8605589522111259 --save").status, 0);
+  const ToolRun exported = tool(first.path(), "export --format json --output one.json");
+  ASSERT_EQ(exported.status, 0) << shown(exported);
+  ASSERT_GT(Json::parse(first.read("one.json"))[0]["current"]["BODY"].get<int>(), 20);
+  const ToolRun imported =
+      tool(second.path(), "import Kornpc02.dat '" + (first / "one.json").string() + "'");
+  ASSERT_EQ(imported.status, 0) << shown(imported);
+  EXPECT_EQ(second.read("Kornpc02.dat"), first.read("Kornpc02.dat"));
+}
+
 TEST(KorvanpcStored, ListAndExportChooseBySortRoleNameAndRecord) {
   Folder dir;
   ASSERT_EQ(tool(dir.path(), "generate --seed 21 --count 9 --save").status, 0);

@@ -108,8 +108,13 @@ TEST(Json, RefusesWhatTheSheetWouldRefuse) {
        "entry 2: field stats.BODY holds -1; the sheet takes 0 to 10 or a blank"},
       {"statistics at 0 and 10 and blank", formats::kFormat20,
        [](Character& c) { c.stats = {0, 10, std::nullopt, 0, 10, 0, 10, 0, 10}; }, ""},
-      {"a current REF above 20", formats::kFormat20, [](Character& c) { c.current[0] = 21; },
-       "entry 2: field current.REF holds 21; the sheet takes 0 to 20 or a blank"},
+      {"a current REF below 0", formats::kFormat20, [](Character& c) { c.current[0] = -7; },
+       "entry 2: field current.REF holds -7; it takes 0 to 99 or a blank"},
+      {"a current BODY implants raised past the sheet's 20", formats::kFormat20,
+       [](Character& c) {
+         c.current = {23, 10, 22};
+       },
+       ""},
       {"a current EMP above 10", formats::kFormat20, [](Character& c) { c.current[1] = 11; },
        "entry 2: field current.EMP holds 11; the sheet takes 0 to 10 or a blank"},
       {"current REF and BODY at 20", formats::kFormat20,

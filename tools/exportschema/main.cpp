@@ -53,8 +53,9 @@ Json leaf(const editions::FieldEntry& entry, const editions::InEdition& in) {
   if (entry.type == editions::ValueType::Number) {
     Json n = {{"type", {"integer", "null"}}};
     if (in.check.numeric) {
-      n["minimum"] = in.check.low;
-      n["maximum"] = in.check.high;
+      const auto [low, high] = editions::storedRange(entry, in);
+      n["minimum"] = low;
+      n["maximum"] = high;
     } else {
       // As many digits as the field holds (a blank before a number where the record has one),
       // or a minus sign and one digit fewer.
