@@ -2,12 +2,16 @@
 // document. A document the reader accepts must give one record per character, each text within
 // its record field; written out again as JSON it must read back as the same characters and
 // records. The same document read as one edition only must give a subset of the same answer.
+// The streaming reader korvanpc imports with must give the same characters, records and
+// message as the whole-document reader, whether or not it may read the text twice.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "formats/json_stream.h"
 #include "formats/writer.h"
 #include "fuzz_support.h"
 
@@ -25,6 +29,45 @@ bool read(const std::string& text, const formats::FormatEdition* edition,
   }
 }
 
+struct Outcome {
+  std::vector<Character> characters;
+  std::vector<editions::WorkingRecord> records;
+  std::string error;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome whole(const std::string& text) {
+  Outcome o;
+  try {
+    o.characters = formats::readJson(text, nullptr, &o.records);
+  } catch (const formats::FormatError& e) {
+    o = {};
+    o.error = e.what();
+  }
+  return o;
+}
+
+Outcome streamed(const std::string& text, bool twice) {
+  Outcome o;
+  std::istringstream in(text);
+  try {
+    formats::readJsonEntries(
+        in, nullptr,
+        [&](const Character& c, const editions::WorkingRecord& r) {
+          o.characters.push_back(c);
+          o.records.push_back(r);
+        },
+        [&]() -> std::unique_ptr<std::istream> {
+          if (!twice) return nullptr;
+          return std::make_unique<std::istringstream>(text);
+        });
+  } catch (const formats::FormatError& e) {
+    o = {};
+    o.error = e.what();
+  }
+  return o;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,6 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Character> characters;
   std::vector<editions::WorkingRecord> records;
   const bool accepted = read(text, nullptr, characters, records);
+  {
+    const Outcome reference = whole(text);
+    const Outcome once = streamed(text, false);
+    fuzzing::check(streamed(text, true) == reference, "the streaming reader reads otherwise");
+    fuzzing::check(once.characters == reference.characters && once.records == reference.records &&
+                       once.error.empty() == reference.error.empty(),
+                   "the streaming reader reading once reads otherwise");
+  }
   fuzzing::check(records.size() >= characters.size(), "a character without its record");
   if (!accepted) return 0;
   fuzzing::check(records.size() == characters.size(), "a record without its character");

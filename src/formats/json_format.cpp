@@ -646,6 +646,9 @@ std::vector<Character> readJson(std::string_view text, const FormatEdition* edit
   });
   if (!Json::sax_parse(text.begin(), text.end(), &parser))
     throw FormatError("the JSON does not parse");
+  // The parser takes a NUL byte for the end of the text; what follows one is no JSON.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+    throw FormatError("the JSON does not parse at byte " + std::to_string(nul + 1));
   if (!wrong.empty()) {
     constexpr size_t kShown = 20;
     std::string message;

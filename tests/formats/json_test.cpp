@@ -71,6 +71,8 @@ TEST(Json, RefusesEachFaultNamingTheEntryAndField) {
       // Where the text goes wrong, as an editor counts lines and columns.
       {"[\n  {\"edition\": tru}]",
        "does not parse at line 2, column 18, after \"\"edition\": tru}\""},
+      // A NUL byte after the document is not taken for its end, nor what follows it ignored.
+      {std::string("[]\0[{\"edition\": 3}]", 18), "the JSON does not parse at byte 3"},
       // A number past what a field without a range of its own holds.
       {edited("\"age\": 31", "\"age\": -5"), "entry 1: field age holds -5; it takes 0 to 99"},
       // A member no character has is named rather than dropped.
