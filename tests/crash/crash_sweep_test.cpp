@@ -265,7 +265,20 @@ TEST_P(CrashKorvanpc, EveryStopLeavesTheOldOrTheNewFile) {
             "30",           "--seed",   "7",      "--edition", e.version};
   };
   op.check = [&](const path& folder, const Snapshot& before, const Snapshot& after) {
-    return checkDataFile(e, folder, before, after);
+    // A list, which only reads, comes first: it too puts right what the stop left, so that it
+    // never shows a half-written character.
+    std::vector<std::string> faults;
+    const std::string dataName(e.files.dataFile);
+    const std::string data = (folder / dataName).string();
+    if (const crash::Outcome list = crash::run({KORVA_KORVANPC, "list", data}, folder);
+        !list.exited())
+      faults.push_back("the list after the stop failed: " + list.describe());
+    const auto listed = fileIn(crash::snapshot(folder), dataName);
+    if (listed != fileIn(before, dataName) && listed != fileIn(after, dataName))
+      faults.push_back("the list read a data file (" + sizeOf(listed) +
+                       ") that is neither the old one nor the new one");
+    for (std::string& f : checkDataFile(e, folder, before, after)) faults.push_back(std::move(f));
+    return faults;
   };
   sweepAndReport(caseName(c.name, e), op);
 }

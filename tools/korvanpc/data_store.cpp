@@ -186,8 +186,18 @@ int DataStore::scanRecords(const std::function<void(int, std::string_view)>& eac
   if (!exists()) return 0;
   const editions::RecordLayout& layout = parts_->layout;
   const size_t length = static_cast<size_t>(layout.recordLength);
-  platform::RandomFile file(parts_->plat.files, parts_->dataFile->dataName(), layout.recordLength,
-                            platform::RandomFile::Lock::Shared);
+  platform::Files& files = parts_->plat.files;
+  const std::string name = parts_->dataFile->dataName();
+  // What a write stopped midway left is put right first, as every open of the programs does, so
+  // that no half-written character is ever read.
+  if (const storage::SidePaths paths =
+          storage::sidePaths(files, parts_->storageEdition, name, parts_->dataFile->backupName());
+      storage::needsRecovery(files, paths)) {
+    platform::RandomFile file(files, name, layout.recordLength,
+                              platform::RandomFile::Lock::Exclusive);
+    storage::recover(files, file, paths, layout.recordLength);
+  }
+  platform::RandomFile file(files, name, layout.recordLength, platform::RandomFile::Lock::Shared);
   const int held = recordsIn(file.length());
   const platform::FileStatus status = file.status();
   device_ = status.device;
