@@ -43,9 +43,9 @@ void number(TextBlock& out, Integer n) {
 }
 
 // Rows are gathered into large blocks before they reach the stream.
-class CsvWriter : public Writer {
+class CsvWriter : public PieceWriter {
  public:
-  using Writer::Writer;
+  using PieceWriter::PieceWriter;
 
   // The columns of both editions are the same; edition 1.0 leaves its current values blank.
   void begin() override {
@@ -64,14 +64,6 @@ class CsvWriter : public Writer {
     flush();
   }
 
-  void write(const Character& c) override {
-    piece(c, 0, buffer);
-    if (buffer.size() >= kBlock) flush();
-  }
-
-  void end() override { flush(); }
-
-  bool makesPieces() const override { return true; }
   void piece(const Character& c, long long, TextBlock& out) const override {
     out.append(c.edition->version);
     out.append(",");
@@ -94,18 +86,6 @@ class CsvWriter : public Writer {
     }
     out.append("\r\n");
   }
-  void take(std::string_view pieces, long long) override {
-    flush();
-    out.write(pieces.data(), static_cast<std::streamsize>(pieces.size()));
-  }
-
- private:
-  static constexpr size_t kBlock = 1 << 20;
-  void flush() {
-    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.size()));
-    buffer.clear();
-  }
-  TextBlock buffer;
 };
 
 }  // namespace

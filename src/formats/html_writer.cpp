@@ -195,18 +195,14 @@ class Page {
 };
 
 // Pages are gathered into large pieces before they reach the stream.
-class HtmlWriter : public Writer {
+class HtmlWriter : public PieceWriter {
  public:
-  HtmlWriter(std::ostream& out, const WriterOptions& options) : Writer(out), options(options) {}
+  HtmlWriter(std::ostream& out, const WriterOptions& options)
+      : PieceWriter(out), options(options) {}
 
   void begin() override {
     out << kHead;
     printStyle(out, *options.paper);
-  }
-
-  void write(const Character& c) override {
-    piece(c, written++, buffer);
-    if (buffer.size() >= kBlock) flush();
   }
 
   void end() override {
@@ -215,28 +211,15 @@ class HtmlWriter : public Writer {
     out << "</body>\n</html>\n";
   }
 
-  bool makesPieces() const override { return true; }
   void piece(const Character& c, long long before, TextBlock& text) const override {
     thread_local std::string page;
     page.clear();
     Page(page, options.layout).write(c, before);
     text.append(page);
   }
-  void take(std::string_view pieces, long long characters) override {
-    flush();
-    out.write(pieces.data(), static_cast<std::streamsize>(pieces.size()));
-    written += characters;
-  }
 
  private:
-  static constexpr size_t kBlock = 1 << 20;
-  void flush() {
-    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.size()));
-    buffer.clear();
-  }
   WriterOptions options;
-  long long written = 0;
-  TextBlock buffer;
 };
 
 }  // namespace

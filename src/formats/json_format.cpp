@@ -500,41 +500,20 @@ class EntryReader {
   const FormatEdition* expected;
 };
 
-// Characters are gathered into large blocks before they reach the stream: a file stream hands
-// every piece of a kilobyte or more straight to the system, which would be one call per
-// character.
-class JsonWriter : public Writer {
+// The characters between the brackets of one array, a line apart.
+class JsonWriter : public PieceWriter {
  public:
-  using Writer::Writer;
+  using PieceWriter::PieceWriter;
   void begin() override { buffer.append("["); }
-  void write(const Character& c) override {
-    piece(c, written++, buffer);
-    if (buffer.size() >= kBlock) flush();
-  }
   void end() override {
     buffer.append(written == 0 ? "]\n" : "\n]\n");
     flush();
   }
 
-  bool makesPieces() const override { return true; }
   void piece(const Character& c, long long before, TextBlock& text) const override {
     text.append(before == 0 ? "\n" : ",\n");
     putCharacter(text, c);
   }
-  void take(std::string_view pieces, long long characters) override {
-    flush();
-    out.write(pieces.data(), static_cast<std::streamsize>(pieces.size()));
-    written += characters;
-  }
-
- private:
-  static constexpr size_t kBlock = 1 << 20;
-  void flush() {
-    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.size()));
-    buffer.clear();
-  }
-  long long written = 0;
-  TextBlock buffer;
 };
 
 }  // namespace

@@ -108,17 +108,10 @@ class Block {
 };
 
 // Blocks are gathered into large pieces before they reach the stream; a blank line parts two.
-class MarkdownWriter : public Writer {
+class MarkdownWriter : public PieceWriter {
  public:
-  using Writer::Writer;
+  using PieceWriter::PieceWriter;
 
-  void write(const Character& c) override {
-    piece(c, written++, buffer);
-    if (buffer.size() >= kBlock) flush();
-  }
-  void end() override { flush(); }
-
-  bool makesPieces() const override { return true; }
   void piece(const Character& c, long long before, TextBlock& text) const override {
     thread_local std::string block;
     block.clear();
@@ -126,20 +119,6 @@ class MarkdownWriter : public Writer {
     Block(block).write(c);
     text.append(block);
   }
-  void take(std::string_view pieces, long long characters) override {
-    flush();
-    out.write(pieces.data(), static_cast<std::streamsize>(pieces.size()));
-    written += characters;
-  }
-
- private:
-  static constexpr size_t kBlock = 1 << 20;
-  void flush() {
-    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.size()));
-    buffer.clear();
-  }
-  long long written = 0;
-  TextBlock buffer;
 };
 
 }  // namespace

@@ -131,17 +131,10 @@ class Sheet {
 };
 
 // Sheets are gathered into large blocks before they reach the stream; a blank line parts two.
-class TextWriter : public Writer {
+class TextWriter : public PieceWriter {
  public:
-  using Writer::Writer;
+  using PieceWriter::PieceWriter;
 
-  void write(const Character& c) override {
-    piece(c, written++, buffer);
-    if (buffer.size() >= kBlock) flush();
-  }
-  void end() override { flush(); }
-
-  bool makesPieces() const override { return true; }
   void piece(const Character& c, long long before, TextBlock& text) const override {
     thread_local std::string sheet;
     sheet.clear();
@@ -149,20 +142,6 @@ class TextWriter : public Writer {
     Sheet(sheet).write(c);
     text.append(sheet);
   }
-  void take(std::string_view pieces, long long characters) override {
-    flush();
-    out.write(pieces.data(), static_cast<std::streamsize>(pieces.size()));
-    written += characters;
-  }
-
- private:
-  static constexpr size_t kBlock = 1 << 20;
-  void flush() {
-    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.size()));
-    buffer.clear();
-  }
-  long long written = 0;
-  TextBlock buffer;
 };
 
 }  // namespace

@@ -97,6 +97,35 @@ class Writer {
   std::ostream& out;
 };
 
+// A writer that makes pieces and gathers them in one buffer, handed to the stream a block at
+// a time: a file stream passes every write of a kilobyte or more straight to the system, which
+// would be one call per character.
+class PieceWriter : public Writer {
+ public:
+  using Writer::Writer;
+  void write(const Character& c) override {
+    piece(c, written, buffer);
+    ++written;
+    if (buffer.size() >= kBlock) flush();
+  }
+  void end() override { flush(); }
+  bool makesPieces() const override { return true; }
+  void take(std::string_view pieces, long long characters) override {
+    flush();
+    out.write(pieces.data(), static_cast<std::streamsize>(pieces.size()));
+    written += characters;
+  }
+
+ protected:
+  static constexpr size_t kBlock = 1 << 20;
+  void flush() {
+    out.write(buffer.text().data(), static_cast<std::streamsize>(buffer.size()));
+    buffer.clear();
+  }
+  long long written = 0;  // characters written or taken so far
+  TextBlock buffer;
+};
+
 // Any format but Pdf (for Pdf: std::invalid_argument). The options shape only HTML.
 std::unique_ptr<Writer> makeWriter(Format format, std::ostream& out,
                                    const WriterOptions& options = {});
