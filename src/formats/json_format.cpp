@@ -13,39 +13,20 @@
 #include <unordered_map>
 
 #include "formats/derived.h"
+#include "formats/json_paths.h"
 #include "formats/writer.h"
 #include "text/utf8.h"
 
 namespace formats {
 namespace {
 
+using json_paths::arrayLength;
+using json_paths::firstControl;
+using json_paths::Parts;
+using json_paths::partsOf;
+using json_paths::positionOf;
+
 using Json = nlohmann::ordered_json;
-
-// A value name split into its members; numbers are 1-based array positions.
-struct Parts {
-  std::array<std::string_view, 4> part;
-  size_t count = 0;
-  size_t size() const { return count; }
-  std::string_view operator[](size_t i) const { return part[i]; }
-  const std::string_view* begin() const { return part.data(); }
-  const std::string_view* end() const { return part.data() + count; }
-};
-
-Parts partsOf(std::string_view name) {
-  Parts parts;
-  for (size_t at = 0;;) {
-    const size_t dot = name.find('.', at);
-    parts.part[parts.count++] = name.substr(at, dot == std::string_view::npos ? dot : dot - at);
-    if (dot == std::string_view::npos) return parts;
-    at = dot + 1;
-  }
-}
-
-int positionOf(std::string_view part) {
-  int n = 0;
-  auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
-  return ec == std::errc() && end == part.data() + part.size() ? n : 0;
-}
 
 // Whether an entry is a member of the documents of a character's edition.
 bool inDocument(const Character& c, const editions::FieldEntry& entry) {
@@ -310,24 +291,6 @@ void putCharacter(TextBlock& out, const Character& c) {
   out.append(it->second);
 }
 
-// The exact length of an array of a document: the highest position after its path among the
-// table's keys, worked out once for every path.
-int arrayLength(std::string_view path) {
-  static const std::map<std::string, int, std::less<>> lengths = [] {
-    std::map<std::string, int, std::less<>> made;
-    for (const editions::FieldEntry& entry : editions::kFieldTable) {
-      std::string at;
-      for (std::string_view part : partsOf(entry.key)) {
-        if (const int n = positionOf(part)) made[at] = std::max(made[at], n);
-        at += (at.empty() ? "" : ".") + std::string(part);
-      }
-    }
-    return made;
-  }();
-  const auto it = lengths.find(path);
-  return it == lengths.end() ? 0 : it->second;
-}
-
 // A value as the JSON writer writes it, for messages; DEL, which JSON leaves as it is, is
 // escaped too, so that a message shows every character it names.
 std::string shown(const auto& value) {
@@ -335,17 +298,6 @@ std::string shown(const auto& value) {
   putValue(text, value);
   for (size_t at; (at = text.find('\x7f')) != std::string::npos;) text.replace(at, 1, "\\u007f");
   return text;
-}
-
-// The first character of a UTF-8 text that is a control character (the keyboard's Enter, Tab,
-// Backspace and DEL among them), which no field of the sheet takes; "" for none.
-std::string_view firstControl(std::string_view utf8) {
-  for (std::string_view rest = utf8; !rest.empty();) {
-    const text::Utf8Char c = text::readUtf8(rest);
-    if (c.code < 32 || c.code == 127) return rest.substr(0, c.length);
-    rest.remove_prefix(c.length);
-  }
-  return {};
 }
 
 class EntryReader {

@@ -16,10 +16,17 @@
 #include <vector>
 
 #include "editions/field_table.h"
+#include "formats/json_paths.h"
 #include "text/utf8.h"
 
 namespace formats {
 namespace {
+
+using json_paths::arrayLength;
+using json_paths::firstControl;
+using json_paths::Parts;
+using json_paths::partsOf;
+using json_paths::positionOf;
 
 // ---- The input, in blocks ----
 
@@ -527,48 +534,6 @@ class Parser {
 
 // ---- The checks of an entry, as readJson makes them ----
 
-// A value name split into its members; numbers are 1-based array positions.
-struct Parts {
-  std::array<std::string_view, 4> part;
-  size_t count = 0;
-  const std::string_view* begin() const { return part.data(); }
-  const std::string_view* end() const { return part.data() + count; }
-};
-
-Parts partsOf(std::string_view name) {
-  Parts parts;
-  for (size_t at = 0;;) {
-    const size_t dot = name.find('.', at);
-    parts.part[parts.count++] = name.substr(at, dot == std::string_view::npos ? dot : dot - at);
-    if (dot == std::string_view::npos) return parts;
-    at = dot + 1;
-  }
-}
-
-int positionOf(std::string_view part) {
-  int n = 0;
-  auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
-  return ec == std::errc() && end == part.data() + part.size() ? n : 0;
-}
-
-// The exact length of an array of a document: the highest position after its path among the
-// table's keys.
-int arrayLength(std::string_view path) {
-  static const std::map<std::string, int, std::less<>> lengths = [] {
-    std::map<std::string, int, std::less<>> made;
-    for (const editions::FieldEntry& entry : editions::kFieldTable) {
-      std::string at;
-      for (std::string_view part : partsOf(entry.key)) {
-        if (const int n = positionOf(part)) made[at] = std::max(made[at], n);
-        at += (at.empty() ? "" : ".") + std::string(part);
-      }
-    }
-    return made;
-  }();
-  const auto it = lengths.find(path);
-  return it == lengths.end() ? 0 : it->second;
-}
-
 // A text as the JSON writer writes it, DEL escaped too, for messages.
 std::string shown(std::string_view text) {
   std::string out = "\"";
@@ -591,16 +556,6 @@ std::string shown(std::string_view text) {
 
 std::string shown(const Number& n) {
   return n ? std::to_string(*n) : "null";
-}
-
-// The first character of a UTF-8 text that is a control character; "" for none.
-std::string_view firstControl(std::string_view utf8) {
-  for (std::string_view rest = utf8; !rest.empty();) {
-    const text::Utf8Char c = text::readUtf8(rest);
-    if (c.code < 32 || c.code == 127) return rest.substr(0, c.length);
-    rest.remove_prefix(c.length);
-  }
-  return {};
 }
 
 // The walk to a value of the field table: each member or array position on the way, with the
