@@ -507,6 +507,12 @@ void DataFile::replaceKeepingBackup(const SidePaths& p) {
     return r;
   });
   if (!linked) syncFolderOf(files, p.backup);
+  // The new file is locked before it takes the data name and stays locked until the backup has
+  // its name: the lock on the old file no longer guards the data name once the rename is done,
+  // and another program opening the new file meanwhile would run recovery over this deletion's
+  // second name and take it from under the last step.
+  RandomFile newData(files, p.temp, layout_.recordLength, RandomFile::Lock::Exclusive,
+                     RandomFile::Access::ReadOnly);
   try {
     trapped(files, [&] { return fs.rename(p.temp, target); });
     syncFolderOf(files, target);
