@@ -200,7 +200,12 @@ void recover(platform::Files& files, RandomFile& data, const SidePaths& p, int r
   }
   if (isRegular(files, p.backup, st) && st.sameFileAs(current)) {
     // A backup that is the data file under a second name changes with every save: it becomes a
-    // copy of its own.
+    // copy of its own. Whatever else stands at the copy's name goes first (a link is removed,
+    // never followed), or it would lock every later open out.
+    trapped(files, [&] {
+      const int r = fs.unlink(p.backupPart);
+      return r == -ENOENT ? 0 : r;
+    });
     trapped(files, [&] { return files.copyFile(p.target, p.backupPart); });
     trapped(files, [&] { return fs.rename(p.backupPart, p.backup); });
     syncFolderOf(files, p.backup);

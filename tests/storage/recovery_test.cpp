@@ -214,6 +214,20 @@ TEST(Recovery, LeftoversArePutRightOrLeftAlone) {
        [](App& a, const std::string&) { writeBytes(a.path("Kornpc02.jnl"), "KORVA JOURNAL 1 8"); },
        {"Kornpc02.dat"},
        ""},
+      {"a link planted at the copy's name while the backup is the data file itself",
+       [](App& a, const std::string&) {
+         fs::create_hard_link(a.dataPath(), a.path("Kornpc02.bak"));
+         fs::create_symlink(a.path("elsewhere"), a.path("Kornpc02.bak.part"));
+       },
+       {"Kornpc02.dat", "Kornpc02.bak"},
+       start},
+      {"a named pipe planted there",
+       [](App& a, const std::string&) {
+         fs::create_hard_link(a.dataPath(), a.path("Kornpc02.bak"));
+         ASSERT_EQ(::mkfifo(a.path("Kornpc02.bak.part").c_str(), 0600), 0);
+       },
+       {"Kornpc02.dat", "Kornpc02.bak"},
+       start},
       {"links under the side files' names, which are not ours",
        [](App& a, const std::string&) {
          for (const char* name : {"Kornpc02.tmp", "Kornpc02.jnl", "Kornpc02.bak.new"})
