@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kProgressRow = 13;
 const std::string kListChanged = "The Stored NPC List Has Changed";
+// A change that stands although a flush after it failed: said once, so that nobody saves or
+// deletes again to make sure.
+const std::string kNotConfirmed = "But The Disk Did Not Confirm It";
 
 }  // namespace
 
@@ -161,6 +164,7 @@ void Dialogues::save(editions::WorkingRecord& record) {
     return;
   }
   record[1].clear();
+  if (outcome == storage::Outcome::Unconfirmed) notice("Korva NPC Character Saved", kNotConfirmed);
 }
 
 bool Dialogues::deleteFromSheet(const editions::WorkingRecord& record) {
@@ -172,6 +176,8 @@ bool Dialogues::deleteFromSheet(const editions::WorkingRecord& record) {
     notice(kListChanged, "Korva NPC Character Not Deleted");
     return false;
   }
+  if (outcome == storage::Outcome::Unconfirmed)
+    notice("Korva NPC Character Deleted", kNotConfirmed);
   return true;
 }
 
@@ -214,7 +220,9 @@ bool Dialogues::retrieve(editions::WorkingRecord& record) {
         const storage::Outcome outcome = data_.remove(pos, hash, list_);
         removeBox();
         if (outcome == storage::Outcome::Changed) listChanged();
-        if (outcome == storage::Outcome::Done) removed = index;
+        if (outcome == storage::Outcome::Unconfirmed)
+          notice("Korva NPC Character Deleted", kNotConfirmed);
+        if (storage::tookEffect(outcome)) removed = index;
         rebuild = true;
       } else {
         if (!askYesNo("Print Korva NPC Character ?", subject)) continue;

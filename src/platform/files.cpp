@@ -29,7 +29,7 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// How often a locked open is repeated while its name keeps designating a newer file.
+// How often a locked open is repeated at least while its name keeps designating a newer file.
 constexpr int kOpenAttempts = 10;
 // How often a busy lock is tried again while it is waited for.
 constexpr auto kLockPoll = std::chrono::milliseconds(10);
@@ -253,7 +253,10 @@ RandomFile::RandomFile(Files& files, const std::string& name, int recordLength, 
   files_.trap().run([&] {
     if (int e = files_.resolve(name, path_)) return e;
     // Another program may replace the file between the open and the lock (a compaction renames
-    // a new file over it); the lock would then hold the old one, so the new one is opened.
+    // a new file over it); the lock would then hold the old one, so the new one is opened. A
+    // lock on a file that no longer has the name guards nothing: when the name keeps moving on
+    // for longer than a lock is waited for, that is a sharing conflict like a lock held.
+    const auto renamedUntil = std::chrono::steady_clock::now() + files_.lockWait();
     for (int attempt = 1;; ++attempt) {
       int flags = access == Access::ReadOnly ? O_RDONLY : O_RDWR | O_CREAT;
       if (access == Access::Fresh) {
@@ -277,9 +280,10 @@ RandomFile::RandomFile(Files& files, const std::string& name, int recordLength, 
           files_.fs().close(fd);
           return errorNumberFor(-r);
         }
-        if (attempt < kOpenAttempts && files_.fs().sameFile(fd, path_) == 0) {
+        if (files_.fs().sameFile(fd, path_) == 0) {
           files_.fs().close(fd);
-          continue;
+          if (attempt < kOpenAttempts || std::chrono::steady_clock::now() < renamedUntil) continue;
+          return errorNumberFor(EWOULDBLOCK);
         }
       }
       fd_ = fd;

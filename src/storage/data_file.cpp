@@ -288,11 +288,12 @@ Outcome DataFile::write(Position& position, const editions::WorkingRecord& worki
   for (int k = 1; k <= 100; ++k)
     if (layout.width(k) > 0) putField(layout, record, k, working[k]);
   if (stored == 0) position.recordImage = record;
+  bool confirmed = true;
   try {
     const long long offset = 1LL * (position.recordNumber - 1) * layout.recordLength;
     Journal journal(files_, data, paths, layout.recordLength, offset, layout.recordLength);
     data.writeRecord(position.recordNumber, record);
-    journal.commit();
+    confirmed = journal.commit();
   } catch (...) {
     // The journal has undone the write given up (a full disk, a file size limit), so that no
     // part of a record is left at the end of the file.
@@ -301,7 +302,7 @@ Outcome DataFile::write(Position& position, const editions::WorkingRecord& worki
   }
   data.close();
   position.recordImage = record;
-  return Outcome::Done;
+  return confirmed ? Outcome::Done : Outcome::Unconfirmed;
 }
 
 Outcome DataFile::append(const std::vector<editions::WorkingRecord>& records, int& firstRecord) {
@@ -326,9 +327,9 @@ Outcome DataFile::append(const std::vector<editions::WorkingRecord>& records, in
   Journal journal(files_, data, paths, layout.recordLength, offset,
                   static_cast<long long>(bytes.size()));
   data.writeAt(offset, bytes);
-  journal.commit();
+  const bool confirmed = journal.commit();
   data.close();
-  return Outcome::Done;
+  return confirmed ? Outcome::Done : Outcome::Unconfirmed;
 }
 
 void DataFile::follow(RandomFile& data, Position& position) {
@@ -377,8 +378,7 @@ Outcome DataFile::removeIf(Position& position, std::uint64_t expected, bool foll
     data.close();
     return Outcome::Changed;
   }
-  compact(data, position, after);
-  return Outcome::Done;
+  return compact(data, position, after);
 }
 
 bool DataFile::readIf(Position& position, editions::WorkingRecord& working,
@@ -391,9 +391,12 @@ bool DataFile::readIf(Position& position, editions::WorkingRecord& working,
   return same;
 }
 
-void DataFile::compact(RandomFile& data, Position& position, StoredList* after) {
-  position.recordCount = compactRecords(data, {position.recordNumber}, after);
+Outcome DataFile::compact(RandomFile& data, Position& position, StoredList* after) {
+  int kept = 0;
+  const Outcome outcome = compactRecords(data, {position.recordNumber}, kept, after);
+  position.recordCount = kept;
   position.recordImage.clear();  // the character is no longer stored
+  return outcome;
 }
 
 Outcome DataFile::removeRecords(const std::vector<std::pair<int, std::uint64_t>>& expected,
@@ -411,11 +414,14 @@ Outcome DataFile::removeRecords(const std::vector<std::pair<int, std::uint64_t>>
     numbers.push_back(number);
   }
   std::sort(numbers.begin(), numbers.end());
-  recordCount = compactRecords(data, numbers);
-  return Outcome::Done;
+  int kept = 0;
+  const Outcome outcome = compactRecords(data, numbers, kept);
+  recordCount = kept;
+  return outcome;
 }
 
-int DataFile::compactRecords(RandomFile& data, const std::vector<int>& numbers, StoredList* after) {
+Outcome DataFile::compactRecords(RandomFile& data, const std::vector<int>& numbers, int& kept,
+                                 StoredList* after) {
   platform::Files& files = files_;
   const int length = layout_.recordLength;
   const int oldCount = data.recordCount();
@@ -424,7 +430,7 @@ int DataFile::compactRecords(RandomFile& data, const std::vector<int>& numbers, 
   const SidePaths paths = sides();
   const std::string& tempName = paths.temp;
 
-  int kept = 0;
+  kept = 0;
   // After a failed flush the written data may never reach the disk: a retry builds the whole
   // copy again. A copy given up goes at once.
   struct TempGoes {
@@ -478,12 +484,12 @@ int DataFile::compactRecords(RandomFile& data, const std::vector<int>& numbers, 
     return e;
   });
   tempGoes.done = true;
-  replaceKeepingBackup(paths);
+  const Outcome outcome = replaceKeepingBackup(paths);
   data.close();
-  return kept;
+  return outcome;
 }
 
-void DataFile::replaceKeepingBackup(const SidePaths& p) {
+Outcome DataFile::replaceKeepingBackup(const SidePaths& p) {
   platform::Files& files = files_;
   platform::FileSystem& fs = files.fs();
   const std::string& target = p.target;
@@ -515,17 +521,20 @@ void DataFile::replaceKeepingBackup(const SidePaths& p) {
                      RandomFile::Access::ReadOnly);
   try {
     trapped(files, [&] { return fs.rename(p.temp, target); });
-    syncFolderOf(files, target);
   } catch (...) {
     // Given up: the data file stays as it was and its second name goes again.
     if (linked) fs.unlink(p.backupNew);
     fs.unlink(p.temp);
     throw;
   }
+  // The new file has the data name: the deletion stands. What fails from here on is reported,
+  // not undone; a second name left behind becomes the backup at the next open.
+  bool confirmed = syncedFolderOf(files, target);
   if (linked) {
-    trapped(files, [&] { return fs.rename(p.backupNew, p.backup); });
-    syncFolderOf(files, p.backup);
+    confirmed = fs.rename(p.backupNew, p.backup) == 0 && confirmed;
+    confirmed = syncedFolderOf(files, p.backup) && confirmed;
   }
+  return confirmed ? Outcome::Done : Outcome::Unconfirmed;
 }
 
 void DataFile::startList(StoredList& list, int expected) const {

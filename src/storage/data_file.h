@@ -63,7 +63,15 @@ enum class Outcome {
   Full,     // a write above kHighestRecord: nothing written
   Changed,  // the record no longer holds the character (another copy changed the file)
   Nothing,  // a removal of a character that is not stored: no file touched
+  // Done, past the point where it could be undone, but a flush after it failed: the data file
+  // holds the change and the system could not confirm that it reached the disk.
+  Unconfirmed,
 };
+
+// Whether an outcome means the change is in the file.
+inline bool tookEffect(Outcome o) {
+  return o == Outcome::Done || o == Outcome::Unconfirmed;
+}
 
 class DataFile {
  public:
@@ -136,18 +144,19 @@ class DataFile {
   Outcome removeIf(Position& position, std::uint64_t expected, bool followChange,
                    StoredList* after);
   // The compaction itself, with the file open under its exclusive lock.
-  void compact(platform::RandomFile& data, Position& position, StoredList* after);
-  // The compaction of the records of `numbers` (sorted); returns the records kept. `after`,
-  // when given, receives the list of the kept records.
-  int compactRecords(platform::RandomFile& data, const std::vector<int>& numbers,
-                     StoredList* after = nullptr);
+  Outcome compact(platform::RandomFile& data, Position& position, StoredList* after);
+  // The compaction of the records of `numbers` (sorted); `kept` becomes the records kept.
+  // `after`, when given, receives the list of the kept records.
+  Outcome compactRecords(platform::RandomFile& data, const std::vector<int>& numbers, int& kept,
+                         StoredList* after = nullptr);
   // Starts a list of this layout's keys.
   void startList(StoredList& list, int expected) const;
   // Adds a record's key and its fingerprint to the list.
   void addToList(StoredList& list, const char* record, std::uint64_t hash) const;
   // Puts the flushed compacted copy in place of the data file's target, keeping the file it
-  // replaces as the backup.
-  void replaceKeepingBackup(const SidePaths& paths);
+  // replaces as the backup. Once the copy has the data name the deletion stands: a failure of
+  // the steps after it makes the outcome Unconfirmed, and the next open finishes them.
+  Outcome replaceKeepingBackup(const SidePaths& paths);
   // After a Changed: recordNumber becomes the record that holds the character's image, or the
   // character a new one.
   void follow(platform::RandomFile& data, Position& position);

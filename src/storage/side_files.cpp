@@ -219,16 +219,27 @@ void trapped(platform::Files& files, const std::function<int()>& call) {
   });
 }
 
+namespace {
+
+// 0 or the error number of flushing the folder that holds a host path.
+int folderFlush(platform::Files& files, const std::string& path) {
+  platform::FileSystem& fs = files.fs();
+  const int fd = fs.open(folderOf(path), O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return platform::errorNumberFor(-fd, true);
+  const int r = fs.fsync(fd);
+  fs.close(fd);
+  // Some file systems cannot flush a folder; their renames are then as safe as they get.
+  return (r < 0 && r != -EINVAL) ? platform::errorNumberFor(-r) : 0;
+}
+
+}  // namespace
+
 void syncFolderOf(platform::Files& files, const std::string& path) {
-  files.trap().run([&] {
-    platform::FileSystem& fs = files.fs();
-    const int fd = fs.open(folderOf(path), O_RDONLY | O_DIRECTORY, 0);
-    if (fd < 0) return platform::errorNumberFor(-fd, true);
-    const int r = fs.fsync(fd);
-    fs.close(fd);
-    // Some file systems cannot flush a folder; their renames are then as safe as they get.
-    return (r < 0 && r != -EINVAL) ? platform::errorNumberFor(-r) : 0;
-  });
+  files.trap().run([&] { return folderFlush(files, path); });
+}
+
+bool syncedFolderOf(platform::Files& files, const std::string& path) {
+  return folderFlush(files, path) == 0;
 }
 
 Journal::Journal(platform::Files& files, RandomFile& data, const SidePaths& paths, int recordLength,
@@ -261,13 +272,14 @@ Journal::Journal(platform::Files& files, RandomFile& data, const SidePaths& path
   onSignal_ = platform::PendingUndo::cutBack(data.descriptor(), oldLength_, path_);
 }
 
-void Journal::commit() {
-  if (!active_) return;
+bool Journal::commit() {
+  if (!active_) return true;
   data_.dataSync();
   trapped(files_, [&] { return files_.fs().unlink(path_); });
+  // The journal is gone: the write stands, whatever the folder's flush says.
   active_ = false;
   onSignal_.release();
-  syncFolderOf(files_, path_);
+  return syncedFolderOf(files_, path_);
 }
 
 Journal::~Journal() {

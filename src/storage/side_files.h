@@ -48,6 +48,9 @@ void trapped(platform::Files& files, const std::function<int()>& call);
 
 // Flushes the folder that holds a host path, so that a rename or removal in it survives a crash.
 void syncFolderOf(platform::Files& files, const std::string& path);
+// The same after an operation's commit point, where a failure can no longer undo anything:
+// false, and no trap, when the folder could not be flushed.
+bool syncedFolderOf(platform::Files& files, const std::string& path);
 
 // The rollback journal of one write to the data file, which covers bytes from `offset` on
 // (`size` of them, some of them perhaps past its end). Made and flushed before the write;
@@ -62,7 +65,9 @@ class Journal {
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
-  void commit();
+  // False when the write is in place but the system could not confirm it reached the disk
+  // (the folder flush after the journal went failed): nothing is undone then.
+  bool commit();
 
  private:
   platform::Files& files_;

@@ -74,50 +74,52 @@ struct Folder {
   std::unique_ptr<shell::Subsystems> wiring;
 };
 
+// `notice`: the key that answers a notice after the answer "y" (a change the disk did not
+// confirm), or none.
 struct Operation {
   const char* name;
-  void (*run)(Folder&);
+  void (*run)(Folder&, const std::string& notice);
 };
 
 const Operation kOperations[] = {
     {"save new",
-     [](Folder& r) {
+     [](Folder& r, const std::string& notice) {
        r.app.workingRecord[2] = "Dee";
        r.app.workingRecord[3] = "Nomad";
-       r.terminal.keys("y");
+       r.terminal.keys("y" + notice);
        r.wiring->save(r.app.workingRecord);
      }},
     {"save stored",
-     [](Folder& r) {
+     [](Folder& r, const std::string& notice) {
        r.openRecord(2);
        r.app.workingRecord[2] = "Bob Renamed";
-       r.terminal.keys("y");
+       r.terminal.keys("y" + notice);
        r.wiring->save(r.app.workingRecord);
      }},
     {"retrieve",
-     [](Folder& r) {
+     [](Folder& r, const std::string&) {
        r.terminal.keys("<Down><Enter>");
        r.wiring->storage().retrieve(r.app.workingRecord);
      }},
     {"delete from the sheet",
-     [](Folder& r) {
+     [](Folder& r, const std::string& notice) {
        r.openRecord(2);
-       r.terminal.keys("y");
+       r.terminal.keys("y" + notice);
        r.wiring->remove(r.app.workingRecord);
      }},
     {"delete from the list",
-     [](Folder& r) {
-       r.terminal.keys("<Down><F3>y<Esc>");
+     [](Folder& r, const std::string& notice) {
+       r.terminal.keys("<Down><F3>y" + notice + "<Esc>");
        r.wiring->storage().retrieve(r.app.workingRecord);
      }},
     {"print from the sheet",
-     [](Folder& r) {
+     [](Folder& r, const std::string&) {
        r.openRecord(1);
        r.terminal.keys("y");
        r.wiring->print(r.app.workingRecord);
      }},
     {"print from the list",
-     [](Folder& r) {
+     [](Folder& r, const std::string&) {
        r.terminal.keys("<F4>y<Esc>");
        r.wiring->storage().retrieve(r.app.workingRecord);
      }},
@@ -133,7 +135,7 @@ struct Outcome {
 Outcome cleanRun(const shell::ProgramEdition& ed, const Operation& op) {
   Folder r(ed);
   const auto before = r.fs.counts();
-  op.run(r);
+  op.run(r, "");
   Outcome o{r.data(), r.backup(), r.con.frame(), r.fs.counts()};
   for (const auto& [call, n] : before) o.calls[call] -= n;
   return o;
@@ -157,14 +159,28 @@ TEST(FaultSweep, EveryFileCallOfEveryDataFileActionFailsInTurn) {
             Folder r(*ed);
             r.trap.otherwise = answer;
             r.fs.fail(call, {EIO, i, 1, ""});
-            bool abandoned = false;
+            bool abandoned = false, noticed = false;
             try {
-              op.run(r);
+              op.run(r, "");
             } catch (const platform::AbandonAction&) {
               abandoned = true;
               r.plat.files.closeAll();
+            } catch (const testing_support::ScriptExhausted&) {
+              noticed = true;
             }
             ++faults;
+            if (noticed) {
+              // A fault after the change stands: the operation ends as without it, with a
+              // notice that the disk did not confirm it, and nothing goes to the trap.
+              Folder again(*ed);
+              again.fs.fail(call, {EIO, i, 1, ""});
+              op.run(again, "x");
+              EXPECT_EQ(again.trap.seen, std::vector<int>{});
+              EXPECT_EQ(again.data(), clean.data);
+              EXPECT_TRUE(again.backup() == "earlier" || again.backup() == old);
+              EXPECT_EQ(again.plat.files.openCount(), 0u);
+              continue;
+            }
             EXPECT_EQ(r.plat.files.openCount(), 0u);
             if (r.trap.seen.empty()) {
               // A fault the operation does not depend on (a close, a failed look-up of a link).

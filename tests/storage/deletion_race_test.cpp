@@ -105,6 +105,9 @@ TEST(DeletionRace, EveryReportedDeletionAndOnlyThoseTookEffectWhileAnotherCopyKe
         ++opens;
       } catch (const platform::AbandonAction&) {
       }
+      // As a program starting again: a moment between opens, or the deletion could starve
+      // waiting for the lock.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
 

@@ -533,3 +533,46 @@ TEST(Retrieve, AFileWithMoreRecordsThanTheProgramWritesListsTheFirst9998) {
                    "Press Any Key To Continue"}));
   EXPECT_EQ(a.pos().storedNames.size(), 9998u + 3);
 }
+
+TEST(Dialogues, AChangeTheDiskDidNotConfirmIsReportedAsDoneWithANotice) {
+  // The last folder flush fails: the save or the deletion stands, and the notice says so
+  // instead of inviting the user to do it again.
+  struct Case {
+    const char* what;
+    const char* first;
+    void (*run)(App&);
+  } cases[] = {{"save", "Korva NPC Character Saved", [](App& a) { a.dialogues.save(a.record); }},
+               {"delete from the sheet", "Korva NPC Character Deleted",
+                [](App& a) { EXPECT_TRUE(a.dialogues.deleteFromSheet(a.record)); }}};
+  for (const Edition* ed : kEditions)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(ed->version) + " " + c.what);
+      int flushes = 0;
+      {
+        App a(*ed);
+        store(a, {{"Cop", "One"}, {"Cop", "Two"}});
+        a.open(2);
+        a.keys("y");
+        c.run(a);
+        flushes = a.fs.calls("fsync");
+      }
+      App a(*ed);
+      store(a, {{"Cop", "One"}, {"Cop", "Two"}});
+      a.open(2);
+      a.record[1] = "Y";
+      a.record[2] = "Renamed";
+      a.fs.fail("fsync", {EIO, flushes - 1, 1, ""});
+      a.keys("yx");
+      c.run(a);
+      EXPECT_EQ(a.trap.seen, std::vector<int>{});
+      EXPECT_EQ(boxLines(a.terminal.waits.back()),
+                (Lines{c.first, "But The Disk Did Not Confirm It", "Press Any Key To Continue"}));
+      const std::string data = readFile(a.dataPath());
+      if (std::string(c.what) == "save") {
+        EXPECT_TRUE(a.record[1].empty());  // saved: leaving the sheet asks nothing more
+        EXPECT_NE(data.find("Renamed"), std::string::npos);
+      } else {
+        EXPECT_EQ(data, character(ed->layout, "Cop", "One"));
+      }
+    }
+}

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "storage_fixture.h"
@@ -79,7 +80,7 @@ std::string records(const Edition& ed, int n) {
 // One write operation on a folder holding `start` as data file and "older" as backup.
 struct Operation {
   const char* name;
-  void (*run)(App&);
+  storage::Outcome (*run)(App&);
 };
 
 const Operation kOperations[] = {{"save of a new character",
@@ -87,25 +88,58 @@ const Operation kOperations[] = {{"save of a new character",
                                     a.dialogues.blankWorkingRecord(a.record);
                                     a.record[1] = "Y";
                                     a.record[2] = "Newcomer";
-                                    a.data.write(a.pos(), a.record);
+                                    return a.data.write(a.pos(), a.record);
                                   }},
                                  {"save over a stored one",
                                   [](App& a) {
                                     a.open(2);
                                     a.record[2] = "Renamed";
-                                    a.data.write(a.pos(), a.record);
+                                    return a.data.write(a.pos(), a.record);
                                   }},
                                  {"append of many",
                                   [](App& a) {
                                     std::vector<editions::WorkingRecord> many(5);
                                     for (auto& r : many) r[2] = "Imported";
                                     int first = 0;
-                                    a.data.append(many, first);
+                                    return a.data.append(many, first);
                                   }},
                                  {"deletion", [](App& a) {
                                     a.open(2);
-                                    a.data.remove(a.pos());
+                                    return a.data.remove(a.pos());
                                   }}};
+
+// Fails its n-th call that changes or flushes a file, once, with EIO; every other call goes
+// through, as a disk that has one bad moment.
+class FailingOnceFileSystem : public platform::FileSystem {
+ public:
+  explicit FailingOnceFileSystem(int failAt) : failAt_(failAt) {}
+  bool failed() const { return calls_ >= failAt_; }
+
+  int open(const std::string& p, int flags, int mode) override {
+    if ((flags & (O_CREAT | O_TRUNC)) && fails()) return -EIO;
+    return FileSystem::open(p, flags, mode);
+  }
+  long pwrite(int fd, const void* buf, size_t n, off_t off) override {
+    return fails() ? -EIO : FileSystem::pwrite(fd, buf, n, off);
+  }
+  int truncate(int fd, off_t len) override {
+    return fails() ? -EIO : FileSystem::truncate(fd, len);
+  }
+  int fsync(int fd) override { return fails() ? -EIO : FileSystem::fsync(fd); }
+  int dataSync(int fd) override { return fails() ? -EIO : FileSystem::dataSync(fd); }
+  int rename(const std::string& a, const std::string& b) override {
+    return fails() ? -EIO : FileSystem::rename(a, b);
+  }
+  int unlink(const std::string& p) override { return fails() ? -EIO : FileSystem::unlink(p); }
+  int link(const std::string& a, const std::string& b) override {
+    return fails() ? -EIO : FileSystem::link(a, b);
+  }
+
+ private:
+  bool fails() { return ++calls_ == failAt_; }
+  int failAt_;
+  int calls_ = 0;
+};
 
 TEST(Recovery, AnOperationDyingAtAnyCallLeavesTheOldOrTheNewFileOnceOpenedAgain) {
   for (const Edition* ed : kEditions) {
@@ -292,6 +326,57 @@ TEST(Recovery, SavesDeletionsAndAppendsAreOnTheDiskBeforeTheyReturn) {
     failing.fs.heal();
     EXPECT_EQ(failing.data.count(), 4);
     EXPECT_EQ(readFile(failing.dataPath()), start);
+  }
+}
+
+TEST(Recovery, TheReportOfAnOperationWithOneFailedCallMatchesTheFileItLeaves) {
+  // Before its commit point an operation that fails is undone and reported as failed (the
+  // trap); after it the change stands and the outcome says it was not confirmed.
+  for (const Operation& op : kOperations) {
+    SCOPED_TRACE(op.name);
+    const Edition& ed = kEdition20;
+    const std::string start = records(ed, 4);
+    std::string finished;
+    std::set<std::string> names;
+    {
+      App a(ed);
+      writeBytes(a.dataPath(), start);
+      writeBytes(a.path("Kornpc02.bak"), "older");
+      ASSERT_EQ(op.run(a), storage::Outcome::Done);
+      finished = readFile(a.dataPath());
+      names = namesIn(a.dir.path());
+    }
+    int unconfirmed = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("failing call " + std::to_string(n));
+      FailingOnceFileSystem failing(n);
+      App a(ed, &failing);
+      writeBytes(a.dataPath(), start);
+      writeBytes(a.path("Kornpc02.bak"), "older");
+      std::optional<storage::Outcome> outcome;
+      try {
+        outcome = op.run(a);
+      } catch (const platform::AbandonAction&) {
+      }
+      if (!failing.failed()) break;
+      if (!outcome) {
+        EXPECT_FALSE(a.trap.seen.empty());
+        EXPECT_EQ(readFile(a.dataPath()), start);
+      } else {
+        EXPECT_EQ(*outcome, storage::Outcome::Unconfirmed);
+        EXPECT_TRUE(a.trap.seen.empty());
+        EXPECT_EQ(readFile(a.dataPath()), finished);
+        ++unconfirmed;
+      }
+      App next(ed, nullptr, a.dir.path().string() + "/");
+      EXPECT_GE(next.data.count(), 0);
+      EXPECT_EQ(readFile(a.dataPath()), outcome ? finished : start);
+      const std::set<std::string> before{"Kornpc02.dat", "Kornpc02.bak"};
+      EXPECT_EQ(namesIn(a.dir.path()), outcome ? names : before);
+      EXPECT_EQ(readFile(a.path("Kornpc02.bak")),
+                outcome && std::string(op.name) == "deletion" ? start : "older");
+    }
+    EXPECT_GT(unconfirmed, 0);
   }
 }
 
