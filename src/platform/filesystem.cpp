@@ -67,6 +67,9 @@ int FileSystem::lock(int fd, bool exclusive) {
 int FileSystem::unlock(int fd) {
   return result(::flock(fd, LOCK_UN));
 }
+int FileSystem::duplicate(int fd) {
+  return result(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+}
 int FileSystem::listDir(const std::string& dir, std::vector<std::string>& names) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return -errno;

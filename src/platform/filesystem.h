@@ -41,6 +41,8 @@ class FileSystem {
   // Non-blocking advisory lock; -EWOULDBLOCK when another process holds it.
   virtual int lock(int fd, bool exclusive);
   virtual int unlock(int fd);
+  // A second descriptor of the same open file (its lock included), or -errno.
+  virtual int duplicate(int fd);
   virtual int listDir(const std::string& dir, std::vector<std::string>& names);
   // 1 directory, 0 other file, -errno when absent or unreadable.
   virtual int kind(const std::string& path);

@@ -269,7 +269,8 @@ Journal::Journal(platform::Files& files, RandomFile& data, const SidePaths& path
   offset_ = j.offset;
   oldBytes_ = std::move(j.oldBytes);
   active_ = true;
-  onSignal_ = platform::PendingUndo::cutBack(data.descriptor(), oldLength_, path_);
+  fd_ = files.fs().duplicate(data.descriptor());
+  onSignal_ = platform::PendingUndo::cutBack(fd_ >= 0 ? fd_ : data.descriptor(), oldLength_, path_);
 }
 
 bool Journal::commit() {
@@ -279,13 +280,19 @@ bool Journal::commit() {
   // The journal is gone: the write stands, whatever the folder's flush says.
   active_ = false;
   onSignal_.release();
+  closeOwnDescriptor();
   return syncedFolderOf(files_, path_);
+}
+
+void Journal::closeOwnDescriptor() {
+  if (fd_ >= 0) files_.fs().close(fd_);
+  fd_ = -1;
 }
 
 Journal::~Journal() {
   if (!active_) return;
   platform::FileSystem& fs = files_.fs();
-  const int fd = data_.descriptor();
+  const int fd = fd_ >= 0 ? fd_ : data_.descriptor();
   bool undone = fd >= 0;
   for (size_t put = 0; undone && put < oldBytes_.size();) {
     const long w = fs.pwrite(fd, oldBytes_.data() + put, oldBytes_.size() - put,
@@ -299,6 +306,7 @@ Journal::~Journal() {
   undone = undone && fs.truncate(fd, static_cast<off_t>(oldLength_)) == 0 && fs.dataSync(fd) == 0;
   // Undone: the journal has nothing more to say. Otherwise the next open undoes it.
   if (undone) fs.unlink(path_);
+  closeOwnDescriptor();
 }
 
 }  // namespace storage

@@ -70,9 +70,14 @@ class Journal {
   bool commit();
 
  private:
+  void closeOwnDescriptor();
+
   platform::Files& files_;
   platform::RandomFile& data_;
   std::string path_;
+  // The data file's descriptor of the journal's own: an abandoned action closes every open
+  // file before this undoes the write, and the lock stays held until the undo is done.
+  int fd_ = -1;
   long long oldLength_ = 0;
   long long offset_ = 0;
   std::string oldBytes_;

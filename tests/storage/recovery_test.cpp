@@ -408,3 +408,22 @@ TEST(Recovery, AJournalAsEarlierVersionsWroteItIsUndone) {
     EXPECT_FALSE(fs::exists(a.path(ed->storage.journalFile)));
   }
 }
+
+TEST(Recovery, AWriteAbandonedAfterEveryFileWasClosedIsStillUndoneAndLeavesNoJournal) {
+  // The programs' trap closes every open file before an abandoned action unwinds.
+  for (const auto* ed : kEditions) {
+    SCOPED_TRACE(ed->version);
+    App a(*ed);
+    const std::string start = character(ed->layout, "Cop", "One");
+    writeBytes(a.dataPath(), start);
+    a.trap.onError = [&](int) { a.plat.files.closeAll(); };
+    a.fs.fail("pwrite", {EFBIG, 1, -1, ""});  // the journal is written, the record is not
+    a.dialogues.blankWorkingRecord(a.record);
+    a.record[1] = "Y";
+    a.record[2] = "Too Large";
+    EXPECT_THROW(a.data.write(a.pos(), a.record), platform::AbandonAction);
+    EXPECT_FALSE(a.trap.seen.empty());
+    EXPECT_EQ(readFile(a.dataPath()), start);
+    EXPECT_FALSE(fs::exists(a.path(ed->storage.journalFile)));
+  }
+}
