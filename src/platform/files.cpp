@@ -31,6 +31,8 @@ std::string parentOf(const std::string& path) {
 
 // How often a locked open is repeated at least while its name keeps designating a newer file.
 constexpr int kOpenAttempts = 10;
+// How many times the lock wait a holder that keeps changing the file is waited for at most.
+constexpr int kProgressWaits = 5;
 // How often a busy lock is tried again while it is waited for.
 constexpr auto kLockPoll = std::chrono::milliseconds(10);
 
@@ -270,11 +272,22 @@ RandomFile::RandomFile(Files& files, const std::string& name, int recordLength, 
       if (fd < 0) return errorNumberFor(-fd, files_.fs().kind(parentOf(path_)) < 0);
       if (lock != Lock::None) {
         int r = files_.fs().lock(fd, lock == Lock::Exclusive);
-        // Another program holds it for an operation of its own: wait until it is done.
-        const auto giveUp = std::chrono::steady_clock::now() + files_.lockWait();
+        // Another program holds it for an operation of its own: wait until it is done. While
+        // the file it holds keeps changing (a long import writing batch after batch) it is
+        // making progress, and is waited for longer, up to kProgressWaits times as long.
+        const auto start = std::chrono::steady_clock::now();
+        const auto longest = start + kProgressWaits * files_.lockWait();
+        auto giveUp = start + files_.lockWait();
+        FileStatus seen, now;
+        const bool known = r == -EWOULDBLOCK && files_.fs().status(fd, seen) == 0;
         while (r == -EWOULDBLOCK && std::chrono::steady_clock::now() < giveUp) {
           std::this_thread::sleep_for(kLockPoll);
           r = files_.fs().lock(fd, lock == Lock::Exclusive);
+          if (r == -EWOULDBLOCK && known && files_.fs().status(fd, now) == 0 &&
+              (now.size != seen.size || now.modifiedNs != seen.modifiedNs)) {
+            seen = now;
+            giveUp = std::min(longest, std::chrono::steady_clock::now() + files_.lockWait());
+          }
         }
         if (r < 0) {
           files_.fs().close(fd);

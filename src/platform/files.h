@@ -70,7 +70,8 @@ class Files {
 
   // How long a lock another program holds is waited for before the sharing conflict goes to
   // the trap. Another copy of the program or the companion tool holds it for an operation,
-  // which takes a moment.
+  // which takes a moment; one that keeps changing the file meanwhile is waited for up to five
+  // times as long.
   void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
   std::chrono::milliseconds lockWait() const { return lockWait_; }
 

@@ -201,6 +201,44 @@ TEST(DataFile, ALockHeldElsewhereIsWaitedForThenASharingConflict) {
   EXPECT_EQ(readFile(a.dataPath()), before);
 }
 
+TEST(DataFile, AHolderThatKeepsChangingTheFileIsWaitedForLonger) {
+  // As a long import writing batch after batch: held for four times the wait.
+  App a(kEdition20);
+  const auto& layout = editions::kLayout20;
+  writeBytes(a.dataPath(), character(layout, "Cop", "Held"));
+  a.plat.files.setLockWait(std::chrono::milliseconds(200));
+  struct Case {
+    bool writes;
+    std::vector<int> errors;
+  } cases[] = {{true, {}}, {false, {platform::err::PermissionDenied}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writes ? "writing" : "idle");
+    a.trap.seen.clear();
+    const int fd = ::open(a.dataPath().c_str(), O_RDWR | O_APPEND);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    std::thread holder([&, fd] {
+      const std::string record = character(layout, "Solo", "Imported");
+      for (int i = 0; i < 16; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (c.writes) {
+          EXPECT_EQ(::write(fd, record.data(), record.size()), long(record.size()));
+        }
+      }
+      ::close(fd);
+    });
+    int count = -1;
+    try {
+      count = a.data.count();
+    } catch (const platform::AbandonAction&) {
+    }
+    holder.join();
+    EXPECT_EQ(a.trap.seen, c.errors);
+    if (c.writes) {
+      EXPECT_EQ(count, 17);
+    }
+  }
+}
+
 TEST(DataFile, AFileReplacedBetweenOpenAndLockIsOpenedAgain) {
   // Another program's compaction renames its new file over the data file just after this
   // program opened the old one: the write must reach the new file.
