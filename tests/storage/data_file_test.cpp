@@ -727,3 +727,47 @@ TEST(Compaction, ARetryAfterAFailedFlushWritesTheWholeCopyAgain) {
   EXPECT_GT(writes[0], 1);
   EXPECT_EQ(writes[1], 2 * writes[0]);
 }
+
+TEST(DataFile, TheEdgesOfTheHighestRecordAndOfAChangedRecord) {
+  const auto& layout = editions::kLayout20;
+  const auto length = static_cast<size_t>(layout.recordLength);
+  {
+    SCOPED_TRACE("a save into a file of 9,997 records takes the last one");
+    App a(kEdition20);
+    std::string bytes;
+    for (int i = 0; i < storage::kHighestRecord - 1; ++i) bytes += character(layout, "Cop", "Kept");
+    writeBytes(a.dataPath(), bytes);
+    a.dialogues.blankWorkingRecord(a.record);
+    a.record[1] = "Y";
+    a.record[2] = "Last";
+    EXPECT_EQ(a.data.write(a.pos(), a.record), storage::Outcome::Done);
+    EXPECT_EQ(a.pos().recordNumber, storage::kHighestRecord);
+    EXPECT_EQ(readFile(a.dataPath()).size(), storage::kHighestRecord * length);
+  }
+  {
+    SCOPED_TRACE("a deletion from a longer file keeps its list at 9,998");
+    App a(kEdition20);
+    std::string bytes;
+    for (int i = 0; i < storage::kHighestRecord + 3; ++i)
+      bytes += character(layout, "Cop", "NPC " + std::to_string(i));
+    writeBytes(a.dataPath(), bytes);
+    storage::StoredList after;
+    a.pos().recordNumber = 1;
+    EXPECT_EQ(a.data.remove(a.pos(), storage::recordHash(bytes.substr(0, length)), after),
+              storage::Outcome::Done);
+    EXPECT_EQ(after.count, storage::kHighestRecord);
+    EXPECT_EQ(readFile(a.dataPath()).size(), (storage::kHighestRecord + 2) * length);
+  }
+  {
+    SCOPED_TRACE("another copy changed only the last byte of the record");
+    App a(kEdition20);
+    writeBytes(a.dataPath(), character(layout, "Cop", "One"));
+    a.open(1);
+    std::string changed = readFile(a.dataPath());
+    changed.back() = 'x';
+    writeBytes(a.dataPath(), changed);
+    a.record[2] = "Mine";
+    EXPECT_EQ(a.data.write(a.pos(), a.record), storage::Outcome::Changed);
+    EXPECT_EQ(readFile(a.dataPath()), changed);
+  }
+}

@@ -382,30 +382,36 @@ TEST(Recovery, TheReportOfAnOperationWithOneFailedCallMatchesTheFileItLeaves) {
 
 }  // namespace
 
-TEST(Recovery, AJournalAsEarlierVersionsWroteItIsUndone) {
+TEST(Recovery, AJournalAsEarlierVersionsWroteItIsUndoneOnlyWhenItsCheckMatches) {
   // A save of record 2 that died after writing half of it, left by an earlier version: its
   // journal holds the file's device and inode, the old length and offset, the FNV-1a of
-  // record 1 and record 2's old bytes. The open that follows puts record 2 back.
+  // record 1 and record 2's old bytes. The open that follows puts record 2 back, unless record
+  // 1 no longer has that fingerprint: the journal is then of another state of the file, and
+  // only removed.
   for (const auto* ed : kEditions) {
-    SCOPED_TRACE(ed->version);
-    App a(*ed);
-    const auto& layout = ed->layout;
-    const std::string one = character(layout, "Cop", "One"), two = character(layout, "Solo", "Two");
-    std::string torn = two;
-    torn.replace(0, torn.size() / 2, std::string(torn.size() / 2, 'X'));
-    writeBytes(a.dataPath(), one + torn);
-    struct stat st {};
-    ASSERT_EQ(::stat(a.dataPath().c_str(), &st), 0);
-    std::uint64_t fnv = 14695981039346656037ULL;
-    for (const unsigned char c : one) fnv = (fnv ^ c) * 1099511628211ULL;
-    const std::string head = "KORVA JOURNAL 1 " + std::to_string(st.st_dev) + " " +
-                             std::to_string(st.st_ino) + " " + std::to_string(2 * one.size()) +
-                             " " + std::to_string(one.size()) + " " + std::to_string(fnv) + " " +
-                             std::to_string(two.size()) + "\n";
-    writeBytes(a.path(ed->storage.journalFile), head + two);
-    EXPECT_EQ(a.data.count(), 2);
-    EXPECT_EQ(readFile(a.dataPath()), one + two);
-    EXPECT_FALSE(fs::exists(a.path(ed->storage.journalFile)));
+    for (const bool matches : {true, false}) {
+      SCOPED_TRACE(std::string(ed->version) + (matches ? " matching" : " another record 1"));
+      App a(*ed);
+      const auto& layout = ed->layout;
+      const std::string one = character(layout, "Cop", "One"),
+                        two = character(layout, "Solo", "Two");
+      std::string torn = two;
+      torn.replace(0, torn.size() / 2, std::string(torn.size() / 2, 'X'));
+      writeBytes(a.dataPath(), one + torn);
+      struct stat st {};
+      ASSERT_EQ(::stat(a.dataPath().c_str(), &st), 0);
+      const std::string checked = matches ? one : character(layout, "Cop", "Other");
+      std::uint64_t fnv = 14695981039346656037ULL;
+      for (const unsigned char c : checked) fnv = (fnv ^ c) * 1099511628211ULL;
+      const std::string head = "KORVA JOURNAL 1 " + std::to_string(st.st_dev) + " " +
+                               std::to_string(st.st_ino) + " " + std::to_string(2 * one.size()) +
+                               " " + std::to_string(one.size()) + " " + std::to_string(fnv) + " " +
+                               std::to_string(two.size()) + "\n";
+      writeBytes(a.path(ed->storage.journalFile), head + two);
+      EXPECT_EQ(a.data.count(), 2);
+      EXPECT_EQ(readFile(a.dataPath()), one + (matches ? two : torn));
+      EXPECT_FALSE(fs::exists(a.path(ed->storage.journalFile)));
+    }
   }
 }
 
