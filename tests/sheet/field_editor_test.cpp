@@ -106,6 +106,15 @@ TEST(FieldEditor, NumericFieldCases) {
   }
 }
 
+TEST(FieldEditor, ACapitalsPictureTakesEveryLetterAsItsCapital) {
+  // "^" positions turn a to z into A to Z, both ends included; other characters stay.
+  const std::vector<FormField> form = {{"04,09,D>,P>^^^^^", std::string("     "), ""},
+                                       {"05,09,D>", std::string("ab"), ""}};
+  const Outcome o = edit(form, "zaM1{");
+  EXPECT_EQ(o.values[0], "ZAM1{");
+  EXPECT_EQ(o.beeps, 0);
+}
+
 TEST(FieldEditor, CursorMovesBetweenFields) {
   struct Case {
     const char* script;
