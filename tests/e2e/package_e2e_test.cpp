@@ -111,6 +111,12 @@ TEST_F(Package, PassesLintian) {
   std::istringstream lines(lint.output);
   for (std::string line; std::getline(lines, line);)
     EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
+  // The hardened build: none of the information tags that name a missing protection or a
+  // section Debian's tools strip.
+  const auto info = runCommand("lintian --display-info " + shellQuoted(deb_));
+  for (const char* tag : {"hardening-no-bindnow", "hardening-no-fortify-functions",
+                          "hardening-no-relro", "hardening-no-pie", "binary-has-unneeded-section"})
+    EXPECT_EQ(info.output.find(tag), std::string::npos) << info.output;
 }
 
 TEST_F(Package, CarriesTheVersionCopyrightAndChangelogAndEveryProgramAnswersVersion) {
