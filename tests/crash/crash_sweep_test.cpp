@@ -260,7 +260,13 @@ TEST_P(CrashKorvanpc, EveryStopLeavesTheOldOrTheNewFile) {
   op.setUp = copyOf(start.path());
   op.command = [&](const path& folder) -> std::vector<std::string> {
     const std::string data = (folder / e.files.dataFile).string();
+    const std::string name = c.name;
     if (import) return {KORVA_KORVANPC, "import", data, (folder / "FILE.json").string()};
+    if (name == "Delete") return {KORVA_KORVANPC, "delete", data, "2", "4", "--yes"};
+    if (name == "Edit")
+      return {KORVA_KORVANPC, "edit", data, "3", "--set", "name=Edited NPC", "--note", "a note"};
+    if (name == "Reroll")
+      return {KORVA_KORVANPC, "reroll", data, "3", "--section", "skills", "--seed", "5"};
     return {KORVA_KORVANPC, "generate", "--save", data,        "--count",
             "30",           "--seed",   "7",      "--edition", e.version};
   };
@@ -283,14 +289,16 @@ TEST_P(CrashKorvanpc, EveryStopLeavesTheOldOrTheNewFile) {
   sweepAndReport(caseName(c.name, e), op);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tool, CrashKorvanpc,
-                         ::testing::Values(ToolCase{"Generate", &kEdition20},
-                                           ToolCase{"Generate", &kEdition10},
-                                           ToolCase{"Import", &kEdition20},
-                                           ToolCase{"Import", &kEdition10}),
-                         [](const ::testing::TestParamInfo<ToolCase>& info) {
-                           return caseName(info.param.name, *info.param.edition);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Tool, CrashKorvanpc,
+    ::testing::Values(ToolCase{"Generate", &kEdition20}, ToolCase{"Generate", &kEdition10},
+                      ToolCase{"Import", &kEdition20}, ToolCase{"Import", &kEdition10},
+                      ToolCase{"Delete", &kEdition20}, ToolCase{"Delete", &kEdition10},
+                      ToolCase{"Edit", &kEdition20}, ToolCase{"Edit", &kEdition10},
+                      ToolCase{"Reroll", &kEdition20}, ToolCase{"Reroll", &kEdition10}),
+    [](const ::testing::TestParamInfo<ToolCase>& info) {
+      return caseName(info.param.name, *info.param.edition);
+    });
 
 // ---- Output files ----
 
@@ -306,6 +314,28 @@ std::vector<std::string> generateJson(const path& folder, const char* count, con
           seed,           "--format", "json",    "--output", (folder / "OUT.json").string()};
 }
 
+void runToEnd(const std::vector<std::string>& argv, const path& folder) {
+  const crash::Outcome o = crash::run(argv, folder);
+  ASSERT_TRUE(o.exited()) << argv[0] << ": " << o.describe();
+}
+
+// An export of the stored characters of a data file made from `seed`, in a format to a file.
+std::vector<std::string> exportTo(const path& folder, const char* format, const char* file) {
+  return {KORVA_KORVANPC,
+          "export",
+          (folder / "Kornpc02.dat").string(),
+          "--format",
+          format,
+          "--output",
+          (folder / file).string()};
+}
+
+void storedGang(const path& folder, const char* seed) {
+  runToEnd({KORVA_KORVANPC, "generate", "--save", (folder / "Kornpc02.dat").string(), "--count",
+            "6", "--seed", seed},
+           folder);
+}
+
 std::vector<std::string> korvacfg(const path& folder, const char* graphics) {
   return {KORVA_KORVACFG, "--file", (folder / "Korva.cfg").string(), "--graphics", graphics};
 }
@@ -318,11 +348,6 @@ std::vector<std::string> helpbuild(const path& folder, const char* edition) {
 std::vector<std::string> formbuild(const path& folder, const char* edition, const char* form) {
   return {KORVA_FORMBUILD, "--edition", edition, kSource + "forms/" + form + ".form",
           (folder / "Korva02").string()};
-}
-
-void runToEnd(const std::vector<std::string>& argv, const path& folder) {
-  const crash::Outcome o = crash::run(argv, folder);
-  ASSERT_TRUE(o.exited()) << argv[0] << ": " << o.describe();
 }
 
 const auto kNothing = [](const path&) {};
@@ -340,6 +365,22 @@ std::vector<OutputCase> outputCases() {
       {"FormbuildAbsent", kNothing, [](const path& f) { return formbuild(f, "2.0", "Korva02"); }},
       {"FormbuildOverOld", [](const path& f) { runToEnd(formbuild(f, "1.0", "Korva01"), f); },
        [](const path& f) { return formbuild(f, "2.0", "Korva02"); }},
+      {"ExportMarkdownOverOld",
+       [](const path& f) {
+         storedGang(f, "4");
+         runToEnd(exportTo(f, "markdown", "OUT.md"), f);
+         storedGang(f, "5");
+       },
+       [](const path& f) { return exportTo(f, "markdown", "OUT.md"); }},
+      {"ExportCsvAbsent", [](const path& f) { storedGang(f, "4"); },
+       [](const path& f) { return exportTo(f, "csv", "OUT.csv"); }},
+      {"ExportHtmlOverOld",
+       [](const path& f) {
+         storedGang(f, "4");
+         runToEnd(exportTo(f, "html", "OUT.html"), f);
+         storedGang(f, "5");
+       },
+       [](const path& f) { return exportTo(f, "html", "OUT.html"); }},
   };
 }
 
