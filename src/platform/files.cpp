@@ -344,7 +344,9 @@ std::string RandomFile::readAt(long long offset, size_t size) {
 void RandomFile::readAt(long long offset, size_t size, std::string& data) {
   files_.trap().run([&] {
     if (fd_ < 0) return err::BadFileNameOrNumber;
-    data.assign(size, '\0');
+    // A buffer the caller keeps for a scan has the room already: nothing is filled before the
+    // read, only what lies past the end of the file afterwards.
+    data.resize(size);
     size_t got = 0;
     while (got < size) {
       long n = files_.fs().pread(fd_, data.data() + got, size - got, offset + got);
@@ -353,6 +355,7 @@ void RandomFile::readAt(long long offset, size_t size, std::string& data) {
       if (n == 0) break;
       got += static_cast<size_t>(n);
     }
+    std::fill(data.begin() + static_cast<std::ptrdiff_t>(got), data.end(), '\0');
     return 0;
   });
 }
