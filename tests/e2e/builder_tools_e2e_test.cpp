@@ -186,4 +186,19 @@ TEST(BuilderTools, ExportschemaCommandLines) {
   });
 }
 
+// The one --version of the programs and of korvacfg reports a line it could not write too.
+TEST(BuilderTools, EveryVersionLineThatCannotBeWrittenIsReported) {
+  for (const std::string& program : {e2e::programPath("Kornpc02"), e2e::programPath("Kornpc01"),
+                                     std::string(KORVA_RUN_DIR) + "/korvacfg"}) {
+    SCOPED_TRACE(program);
+    Folder dir;
+    const e2e::CommandResult r =
+        e2e::runCommand("(cd " + shellQuoted(dir.path().string()) + " && " + shellQuoted(program) +
+                        " --version >/dev/full)");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, fs::path(program).filename().string() + ": cannot write standard output\n");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+}
+
 }  // namespace
