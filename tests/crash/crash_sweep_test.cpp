@@ -1,10 +1,10 @@
 // Every write operation of the system, stopped just before each of its calls that change a file
 // of its folder (and once after the last): the data-file operations of both editions through
-// the storage driver and korvanpc, and the output files of korvanpc, korvacfg, helpbuild and
-// formbuild. After a stop the next program finds the data file old or new byte for byte, a
-// backup that is an earlier data file on an inode of its own, and no file left over; an output
-// file is old or new until the command, run again, completes it, and a printer form pair is
-// one the print engine prints as the old or new pair or refuses.
+// the storage driver and korvanpc, and the output files of korvanpc, korvacfg, helpbuild,
+// exportschema and formbuild. After a stop the next program finds the data file old or new
+// byte for byte, a backup that is an earlier data file on an inode of its own, and no file left
+// over; an output file is old or new until the command, run again, completes it, and a printer
+// form pair is one the print engine prints as the old or new pair or refuses.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -322,6 +322,10 @@ std::vector<std::string> helpbuild(const path& folder, const char* edition) {
           (folder / "KORVA02.HL").string()};
 }
 
+std::vector<std::string> exportschema(const path& folder, const char* edition) {
+  return {KORVA_EXPORTSCHEMA, edition, (folder / "schema.json").string()};
+}
+
 std::vector<std::string> formbuild(const path& folder, const char* edition, const char* form) {
   return {KORVA_FORMBUILD, "--edition", edition, kSource + "forms/" + form + ".form",
           (folder / "Korva02").string()};
@@ -368,6 +372,8 @@ std::vector<OutputCase> outputCases() {
       {"HelpbuildAbsent", kNothing, [](const path& f) { return helpbuild(f, "02"); }},
       {"HelpbuildOverOld", [](const path& f) { runToEnd(helpbuild(f, "01"), f); },
        [](const path& f) { return helpbuild(f, "02"); }},
+      {"ExportschemaOverOld", [](const path& f) { runToEnd(exportschema(f, "1.0"), f); },
+       [](const path& f) { return exportschema(f, "2.0"); }},
       {"FormbuildAbsent", kNothing, [](const path& f) { return formbuild(f, "2.0", "Korva02"); },
        formPairCheck},
       {"FormbuildOverOld", [](const path& f) { runToEnd(formbuild(f, "1.0", "Korva01"), f); },
