@@ -2,13 +2,15 @@
 // files back into source (formbuild --source): the input is a form source, built with each
 // edition's record layout and with none; and, split at "@@@@", a form text (".FRM") and field
 // list (".VAR"). A form that builds must turn back into a source that builds into the same
-// files; form files that turn into a source must build from it.
+// files, its field list carrying the form text's fingerprint; form files that turn into a source
+// must build from it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "print/form_pair.h"
 #include "print/form_source.h"
 
 namespace {
@@ -25,6 +27,10 @@ void backAndForth(const print::BuiltForm& form, bool built) {
   std::vector<std::string> problems;
   const bool expressed = print::formSource(form, source, problems);
   fuzzing::check(!built || expressed, "a built form has no source");
+  std::string_view records;
+  fuzzing::check(!built || print::checkFormPair(form.text, form.fieldList, records) ==
+                               print::FormPair::Matching,
+                 "a built field list does not carry its form text's fingerprint");
   fuzzing::check(expressed == problems.empty(), "a source given with problems, or none without");
   if (!expressed) return;
   print::BuiltForm again;

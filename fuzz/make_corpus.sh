@@ -73,6 +73,17 @@ for ed in 02 01; do
   { cat "$run/Korva$ed.FRM"; printf '@@@@'; cat "$run/Korva$ed.VAR"; } \
     >"$corpus/form_source_fuzz/korva${ed}_files"
 done
+# Field list format codes a source holds as code page characters, ones it cannot hold (a last
+# blank, a brace, a zero byte), and a field list whose fingerprint is of another form text.
+forms=$corpus/form_source_fuzz
+frm='Name \xe7        \r\n@@@@  2 0 0'
+printf "${frm}X " >"$forms/format_ends_in_a_blank"
+printf "${frm}X\r" >"$forms/format_holds_a_carriage_return"
+printf "${frm}\x87X" >"$forms/format_outside_ascii"
+printf "${frm}}X" >"$forms/format_holds_a_brace"
+printf "${frm}X\x00" >"$forms/format_holds_a_zero_byte"
+printf "${frm}\x01\xe7" >"$forms/format_of_control_and_mark_bytes"
+printf "${frm}XX#F0123456789ABCDEF" >"$forms/field_list_of_another_form_text"
 json=$corpus/json_import_fuzz
 "$run/korvanpc" generate --edition 2.0 --role solo --role netrunner --count 2 --seed 7 \
   --format json --output "$json/ed20.json"

@@ -3,6 +3,7 @@
 // Rows and columns from 1; later texts overwrite earlier ones where they meet.
 #include "errors/error_analysis.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
@@ -147,7 +148,8 @@ void contactBox(Console& con) {
 }  // namespace
 
 platform::Recovery ShowErrorAnalysis(Console& con, platform::Clock& clock,
-                                     const ErrorReport& report) {
+                                     const ErrorReport& report,
+                                     const std::vector<std::string>& detail) {
   con.emptyKeyboardBuffer();
   const ErrorEntry& entry = lookupError(
       static_cast<int>(text::decimalValue(report.errorNumber, std::numeric_limits<int>::max())));
@@ -160,7 +162,12 @@ platform::Recovery ShowErrorAnalysis(Console& con, platform::Clock& clock,
   reportLines(con, report, entry);
   contactBox(con);
   if (lineCount(explanation) > 0) captionedBox(con, 13, 1, "──Explanation"_cp, 41, explanation);
-  if (lineCount(entry.advice) > 0) captionedBox(con, 20, 41, "───Advice"_cp, 37, entry.advice);
+  TextLines advice = entry.advice;
+  if (!detail.empty()) {
+    advice = {};
+    std::copy_n(detail.begin(), std::min(detail.size(), advice.size()), advice.begin());
+  }
+  if (lineCount(advice) > 0) captionedBox(con, 20, 41, "───Advice"_cp, 37, advice);
   printAt(con, 21, 1, "1) Resume Character Generator");
   printAt(con, 22, 1, "2) Drop to shell/DOS prompt");
 

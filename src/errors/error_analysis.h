@@ -1,6 +1,7 @@
 // The full-screen report of an error that has no recovery message of its own.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "platform/clock.h"
@@ -19,7 +20,10 @@ struct ErrorReport {
 
 // Shows the announcement and the analysis screen and waits for the user's choice: "1" clears
 // the screen and answers Abandon (back into the program), "2" answers End (leave the program).
+// `detail`, the lines that name the files of an error found in them, is shown in place of the
+// error's advice.
 platform::Recovery ShowErrorAnalysis(console::Console& con, platform::Clock& clock,
-                                     const ErrorReport& report);
+                                     const ErrorReport& report,
+                                     const std::vector<std::string>& detail = {});
 
 }  // namespace errors

@@ -99,6 +99,12 @@ Recovery RuntimeErrorHandler::HandleRuntimeError(int errorNumber, int errorLine)
       ShowErrorAnalysis(con, clock, makeErrorReport(errorNumber, errorLine, edition.programName)));
 }
 
+Recovery RuntimeErrorHandler::HandleFileError(int errorNumber, int errorLine,
+                                              const std::vector<std::string>& detail) {
+  return leave(ShowErrorAnalysis(
+      con, clock, makeErrorReport(errorNumber, errorLine, edition.programName), detail));
+}
+
 Recovery RuntimeErrorHandler::deviceTimeout() {
   double now = secondsOfRun(clock);
   // A clock set back behind the first timeout starts the window again rather than retrying

@@ -39,6 +39,9 @@ class RuntimeErrorHandler : public platform::ErrorTrap {
 
   // Retry: the failed operation runs again. Abandon and End: every open file is closed first.
   platform::Recovery HandleRuntimeError(int errorNumber, int errorLine) override;
+  // The error analysis report, with the lines that name the files as its advice.
+  platform::Recovery HandleFileError(int errorNumber, int errorLine,
+                                     const std::vector<std::string>& detail) override;
 
  private:
   platform::Recovery deviceTimeout();

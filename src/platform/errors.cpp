@@ -127,4 +127,8 @@ void Trap::raise(int errorNumber, int line) {
   obey(trap_->HandleRuntimeError(errorNumber, line));
 }
 
+void Trap::raise(int errorNumber, const std::vector<std::string>& detail, int line) {
+  obey(trap_->HandleFileError(errorNumber, line, detail));
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -31,6 +32,7 @@ constexpr int FeatureUnavailable = 73;
 constexpr int RenameAcrossDisks = 74;
 constexpr int PathFileAccessError = 75;
 constexpr int PathNotFound = 76;
+constexpr int DataBaseNeedsRepair = 88;
 // Not an error: the call was interrupted by a signal; Trap::run repeats the operation silently.
 constexpr int Interrupted = -1;
 }  // namespace err
@@ -55,6 +57,14 @@ class ErrorTrap {
  public:
   virtual ~ErrorTrap() = default;
   virtual Recovery HandleRuntimeError(int errorNumber, int errorLine) = 0;
+  // An error the program found in files, with no failed call behind it: `detail` names the
+  // files and says why, in lines of at most 37 characters. A trap with no place for it answers
+  // as for the number alone.
+  virtual Recovery HandleFileError(int errorNumber, int errorLine,
+                                   const std::vector<std::string>& detail) {
+    (void)detail;
+    return HandleRuntimeError(errorNumber, errorLine);
+  }
 };
 
 // Thrown after the trap chose to abandon: unwinds to the main loop or the sheet's resume point.
@@ -89,6 +99,8 @@ class Trap {
 
   // Reports an error that has no operation to repeat; Retry simply returns to the caller.
   void raise(int errorNumber, int line = __builtin_LINE());
+  // The same for an error found in files, with the lines that name them.
+  void raise(int errorNumber, const std::vector<std::string>& detail, int line = __builtin_LINE());
 
  private:
   void obey(Recovery r);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "print/form_pair.h"
 #include "print/print_engine.h"
 #include "text/numbers.h"
 #include "text/utf8.h"
@@ -35,11 +36,52 @@ int boundedNumber(std::string_view digits, int low, int high) {
   return v && *v >= low && *v <= high ? *v : -1;
 }
 
+// The code page 437 byte of the UTF-8 character at `i`, advancing `i` past it.
+bool nextCharacter(std::string_view line, size_t& i, unsigned char& byte) {
+  const size_t start = i;
+  i += text::readUtf8(line.substr(i)).length;
+  std::string_view ch = line.substr(start, i - start);
+  std::string converted = cp437::fromUtf8(ch);
+  if (converted.size() != 1 || (converted == "?" && ch != "?")) return false;
+  byte = static_cast<unsigned char>(converted[0]);
+  return true;
+}
+
+// The characters of UTF-8 text: a placeholder's width counts characters, not bytes.
+size_t characterCount(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); i += text::readUtf8(s.substr(i)).length) ++n;
+  return n;
+}
+
+// A format code as written in a source (code page 437 characters as UTF-8) as its two bytes;
+// "" when a character is not in the code page.
+std::string formatBytes(std::string_view written) {
+  std::string bytes;
+  unsigned char byte = 0;
+  for (size_t i = 0; i < written.size();) {
+    if (!nextCharacter(written, i, byte)) return "";
+    bytes += static_cast<char>(byte);
+  }
+  return bytes;
+}
+
+// Why a format code of a field list cannot stand in a placeholder, or "": a blank at its end
+// would read as the placeholder's width, a "}" would close it, and a zero byte shows as a
+// blank. Every other byte is written as its code page character (a carriage return as "♪").
+std::string unwritableFormat(std::string_view format) {
+  if (format == "  ") return "";
+  if (format.back() == ' ') return "ends in a blank";
+  if (format.find('}') != std::string_view::npos) return "holds a \"}\"";
+  if (format.find('\0') != std::string_view::npos) return "holds a zero byte";
+  return "";
+}
+
 // A field placeholder's spec "N[:S,L][/FF]".
 bool parseFieldSpec(std::string_view spec, FieldListRecord& f) {
   size_t slash = spec.find('/');
   if (slash != std::string_view::npos) {
-    f.format = std::string(spec.substr(slash + 1));
+    f.format = formatBytes(spec.substr(slash + 1));
     if (f.format.size() != 2 || f.format == "  ") return false;
     spec = spec.substr(0, slash);
   }
@@ -66,19 +108,8 @@ std::string fieldListBytes(const FieldListRecord& f) {
 std::string fieldSpecText(const FieldListRecord& f) {
   std::string s = std::to_string(f.fieldNumber);
   if (f.cutStart > 0) s += ":" + std::to_string(f.cutStart) + "," + std::to_string(f.cutLength);
-  if (f.format != "  ") s += "/" + f.format;
+  if (f.format != "  ") s += "/" + cp437::toUtf8(f.format);
   return s;
-}
-
-// The code page 437 byte of the UTF-8 character at `i`, advancing `i` past it.
-bool nextCharacter(std::string_view line, size_t& i, unsigned char& byte) {
-  const size_t start = i;
-  i += text::readUtf8(line.substr(i)).length;
-  std::string_view ch = line.substr(start, i - start);
-  std::string converted = cp437::fromUtf8(ch);
-  if (converted.size() != 1 || (converted == "?" && ch != "?")) return false;
-  byte = static_cast<unsigned char>(converted[0]);
-  return true;
 }
 
 }  // namespace
@@ -110,7 +141,7 @@ bool buildForm(std::string_view source, const editions::RecordLayout* layout, Bu
           break;
         }
         std::string_view inner = line.substr(i + 1, close - i - 1);
-        const size_t width = close - i + 1;
+        const size_t width = characterCount(line.substr(i, close - i + 1));
         i = close + 1;
         size_t last = inner.find_last_not_of(' ');
         std::string_view spec = last == std::string_view::npos ? "" : inner.substr(0, last + 1);
@@ -164,6 +195,7 @@ bool buildForm(std::string_view source, const editions::RecordLayout* layout, Bu
     }
     out.text += bytes + "\r\n";
   }
+  out.fieldList += fingerprintRecords(out.text);
   return problems.empty();
 }
 
@@ -172,7 +204,9 @@ bool formSource(const BuiltForm& form, std::string& source, std::vector<std::str
   problems.clear();
   size_t markCount = 0;
   int lineNumber = 0;
-  std::string_view text = form.text;
+  std::string_view text = form.text, fieldList;
+  if (checkFormPair(form.text, form.fieldList, fieldList) == FormPair::Mixed)
+    problems.push_back("the field list was built with another form text");
   while (!text.empty()) {
     size_t end = text.find("\r\n");
     std::string_view line = text.substr(0, end);
@@ -189,19 +223,27 @@ bool formSource(const BuiltForm& form, std::string& source, std::vector<std::str
       ended = ended || endsLine(c);
       if (c == mark::Field) {
         size_t offset = markCount++ * kFieldListRecordLength;
-        if (offset + kFieldListRecordLength > form.fieldList.size()) {
+        if (offset + kFieldListRecordLength > fieldList.size()) {
           problems.push_back(lineProblem(lineNumber, "a field mark has no field list record"));
           continue;
         }
-        std::string spec =
-            "{" + fieldSpecText(parseFieldListRecord(form.fieldList.substr(offset, 9)));
+        const FieldListRecord record =
+            parseFieldListRecord(fieldList.substr(offset, kFieldListRecordLength));
+        if (const std::string why = unwritableFormat(record.format); !why.empty()) {
+          problems.push_back(lineProblem(lineNumber, "the format code \"" +
+                                                         cp437::toUtf8(record.format) + "\" " +
+                                                         why + "; no source can hold it"));
+          continue;
+        }
+        std::string spec = "{" + fieldSpecText(record);
         size_t blanks = 0;
         while (i + 1 + blanks < line.size() && line[i + 1 + blanks] == ' ') ++blanks;
-        if (spec.size() + 1 > blanks + 1) {
+        const size_t specWidth = characterCount(spec);
+        if (specWidth > blanks) {
           problems.push_back(lineProblem(lineNumber, "no room for " + spec + "}"));
           continue;
         }
-        out += spec + std::string(blanks - spec.size(), ' ') + "}";
+        out += spec + std::string(blanks - specWidth, ' ') + "}";
         i += blanks;
       } else if (c >= mark::FirstCode && c <= mark::LastCode) {
         out += "{P" + std::to_string(c - mark::FirstCode + 1) + "}";

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "print/form_pair.h"
 #include "print/print_values.h"
 #include "text/numbers.h"
 
@@ -56,6 +57,29 @@ std::string readFormFile(platform::Files& files, const std::string& name) {
     length = file.length();
   }
   return file.readAt(0, static_cast<size_t>(length));
+}
+
+struct FormFiles {
+  std::string text;       // .FRM
+  std::string fieldList;  // .VAR, without the fingerprint of its form text
+};
+
+// The two form files. A field list built with another form text (one file of a new pair beside
+// one of an old pair, as a replacement stopped halfway leaves them) is never printed with: the
+// trap gets "data base needs repair" with both names, and a retry reads both again.
+FormFiles readFormPair(platform::Files& files, const std::string& name) {
+  const std::string frm = name + ".FRM", var = name + ".VAR";
+  for (;;) {
+    FormFiles form{readFormFile(files, frm), readFormFile(files, var)};
+    std::string_view records;
+    if (checkFormPair(form.text, form.fieldList, records) != FormPair::Mixed) {
+      form.fieldList = std::string(records);
+      return form;
+    }
+    files.trap().raise(
+        platform::err::DataBaseNeedsRepair,
+        {frm + " and " + var, "were not built together:", "build them again with formbuild."});
+  }
 }
 
 // One printout's scan state: the field list, the mark count and the adjusted printer codes.
@@ -202,10 +226,10 @@ PrintOutcome PrintNpc(PrintContext& ctx, editions::WorkingRecord& record,
   platform::Printer printer(ctx.files, ctx.printer);
   printer.send(settings.printerCodes[1] + settings.printerCodes[3] + settings.printerCodes[6]);
 
-  const std::string form = readFormFile(ctx.files, printFormName + ".FRM");
-  FormScanner scanner(record, settings, readFormFile(ctx.files, printFormName + ".VAR"));
+  FormFiles form = readFormPair(ctx.files, printFormName);
+  FormScanner scanner(record, settings, std::move(form.fieldList));
   PrintOutcome outcome = PrintOutcome::Printed;
-  for (const std::string& line : formLines(form)) {
+  for (const std::string& line : formLines(form.text)) {
     printer.send(scanner.scan(line));
     if (ctx.progress && !ctx.progress->carryOn()) {
       outcome = PrintOutcome::Stopped;

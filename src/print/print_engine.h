@@ -76,7 +76,8 @@ enum class PrintOutcome {
   NoPrinter,  // no printer type selected: nothing sent, the record untouched
 };
 
-// Printer and file faults go to the files' error trap.
+// Printer and file faults go to the files' error trap; so does a field list whose fingerprint
+// is of another form text (print/form_pair.h), which is never printed with.
 PrintOutcome PrintNpc(PrintContext& context, editions::WorkingRecord& record,
                       const PrinterSettings& settings, const std::string& printFormName);
 

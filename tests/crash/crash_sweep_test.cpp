@@ -1,9 +1,10 @@
 // Every write operation of the system, stopped just before each of its calls that change a file
 // of its folder (and once after the last): the data-file operations of both editions through
-// the storage driver and korvanpc, and the output files of korvanpc, korvacfg, helpbuild and
-// formbuild. After a stop the next program finds the data file old or new byte for byte, a
-// backup that is an earlier data file on an inode of its own, and no file left over; an output
-// file is old or new until the command, run again, completes it.
+// the storage driver and korvanpc, and the output files of korvanpc, korvacfg, helpbuild,
+// exportschema and formbuild. After a stop the next program finds the data file old or new
+// byte for byte, a backup that is an earlier data file on an inode of its own, and no file left
+// over; an output file is old or new until the command, run again, completes it, and a printer
+// form pair is one the print engine prints as the old or new pair or refuses.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "crash/sweep.h"
 #include "editions/record_layout.h"
+#include "print/form_pair.h"
 #include "storage/storage_edition.h"
 #include "support/test_support.h"
 
@@ -302,11 +304,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Output files ----
 
+// What the folder holds after a stop, before the command runs again: a line per fault.
+using StopCheck = std::function<std::vector<std::string>(
+    const Snapshot& now, const Snapshot& before, const Snapshot& after)>;
+
 struct OutputCase {
   const char* name;
   // Prepares the starting folder (with the tools, so that an older output is a real one).
   std::function<void(const path&)> prepare;
   std::function<std::vector<std::string>(const path&)> command;
+  StopCheck stopCheck = nullptr;
 };
 
 std::vector<std::string> generateJson(const path& folder, const char* count, const char* seed) {
@@ -345,9 +352,37 @@ std::vector<std::string> helpbuild(const path& folder, const char* edition) {
           (folder / "KORVA02.HL").string()};
 }
 
+std::vector<std::string> exportschema(const path& folder, const char* edition) {
+  return {KORVA_EXPORTSCHEMA, edition, (folder / "schema.json").string()};
+}
+
 std::vector<std::string> formbuild(const path& folder, const char* edition, const char* form) {
   return {KORVA_FORMBUILD, "--edition", edition, kSource + "forms/" + form + ".form",
           (folder / "Korva02").string()};
+}
+
+// The printer form pair after a stop: the print engine prints with the form text only beside a
+// field list that is of the same pair, old or new; any other field list beside it must be one it
+// refuses (a fingerprint of another form text). A lone field list is never printed with, as its
+// form text is missing.
+std::vector<std::string> formPairCheck(const Snapshot& now, const Snapshot& before,
+                                       const Snapshot& after) {
+  const auto frm = fileIn(now, "Korva02.FRM"), var = fileIn(now, "Korva02.VAR");
+  if (!frm) return {};
+  if (!var) return {"a form text (" + sizeOf(frm) + ") without its field list"};
+  for (const Snapshot* pair : {&before, &after})
+    if (frm == fileIn(*pair, "Korva02.FRM") && var == fileIn(*pair, "Korva02.VAR")) return {};
+  std::string_view records;
+  if (print::checkFormPair(*frm, *var, records) == print::FormPair::Mixed) return {};
+  return {"the form text (" + sizeOf(frm) + ") and field list (" + sizeOf(var) +
+          ") are of different pairs, and the print engine would print with them"};
+}
+
+// An older pair from before field lists had fingerprints: the one built, its fingerprint cut.
+void unmarkedPair(const path& folder) {
+  runToEnd(formbuild(folder, "1.0", "Korva01"), folder);
+  const path var = folder / "Korva02.VAR";
+  crash::fs::resize_file(var, crash::fs::file_size(var) - print::kFingerprintLength);
 }
 
 const auto kNothing = [](const path&) {};
@@ -362,9 +397,14 @@ std::vector<OutputCase> outputCases() {
       {"HelpbuildAbsent", kNothing, [](const path& f) { return helpbuild(f, "02"); }},
       {"HelpbuildOverOld", [](const path& f) { runToEnd(helpbuild(f, "01"), f); },
        [](const path& f) { return helpbuild(f, "02"); }},
-      {"FormbuildAbsent", kNothing, [](const path& f) { return formbuild(f, "2.0", "Korva02"); }},
+      {"ExportschemaOverOld", [](const path& f) { runToEnd(exportschema(f, "1.0"), f); },
+       [](const path& f) { return exportschema(f, "2.0"); }},
+      {"FormbuildAbsent", kNothing, [](const path& f) { return formbuild(f, "2.0", "Korva02"); },
+       formPairCheck},
       {"FormbuildOverOld", [](const path& f) { runToEnd(formbuild(f, "1.0", "Korva01"), f); },
-       [](const path& f) { return formbuild(f, "2.0", "Korva02"); }},
+       [](const path& f) { return formbuild(f, "2.0", "Korva02"); }, formPairCheck},
+      {"FormbuildOverUnmarked", unmarkedPair,
+       [](const path& f) { return formbuild(f, "2.0", "Korva02"); }, formPairCheck},
       {"ExportMarkdownOverOld",
        [](const path& f) {
          storedGang(f, "4");
@@ -397,7 +437,13 @@ TEST_P(CrashOutputFile, EveryStopLeavesTheOldOrTheNewFile) {
   Operation op;
   op.setUp = copyOf(start.path());
   op.command = c.command;
-  op.check = checkOutput(c.command);
+  op.check = [check = checkOutput(c.command), stopCheck = c.stopCheck](
+                 const path& folder, const Snapshot& before, const Snapshot& after) {
+    std::vector<std::string> faults;
+    if (stopCheck) faults = stopCheck(crash::snapshot(folder), before, after);
+    for (std::string& f : check(folder, before, after)) faults.push_back(std::move(f));
+    return faults;
+  };
   sweepAndReport(c.name, op);
 }
 

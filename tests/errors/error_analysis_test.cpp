@@ -38,6 +38,17 @@ TEST(ErrorAnalysis, SecondScreenSnapshots) {
   }
 }
 
+// An error found in files names them in the advice box, which error 88 has none of otherwise.
+TEST(ErrorAnalysis, TheLinesNamingFilesTakeTheAdviceBox) {
+  Screen s;
+  s.h.keys("<Enter>");
+  EXPECT_THROW(ShowErrorAnalysis(s.h.con, s.clock, s.report(88, 97),
+                                 {"Korva02.FRM and Korva02.VAR",
+                                  "were not built together:", "build them again with formbuild."}),
+               testing_support::ScriptExhausted);
+  EXPECT_EQ(compareWithGolden(s.h.con, "errors_88_form_pair"), "");
+}
+
 TEST(ErrorAnalysis, FirstScreenAddsPleaseCallForClassZero) {
   struct Case {
     int number;

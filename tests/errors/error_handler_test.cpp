@@ -415,6 +415,22 @@ TEST(OtherErrors, GoToTheAnalysisScreenWithTheReport) {
   }
 }
 
+// An error found in files (a form pair of two builds) is reported with the lines that name
+// them, and choice 1 abandons with every file closed.
+TEST(OtherErrors, AnErrorFoundInFilesNamesThemAndAbandons) {
+  Fixture f;
+  f.h.keys("<Enter>1");
+  platform::RandomFile form(f.plat.files, "D:\\Korva02.VAR", 9);
+  EXPECT_THROW(f.plat.trap.raise(platform::err::DataBaseNeedsRepair,
+                                 {"Korva02.FRM and Korva02.VAR", "were not built together:"}),
+               platform::AbandonAction);
+  EXPECT_TRUE(frameRow(f.h.terminal.last, 6).starts_with("Error number: │ 88│ "));
+  EXPECT_NE(frameRow(f.h.terminal.last, 21).find("│Korva02.FRM and Korva02.VAR"),
+            std::string::npos);
+  EXPECT_NE(frameRow(f.h.terminal.last, 22).find("│were not built together:"), std::string::npos);
+  EXPECT_EQ(f.plat.files.openCount(), 0u);
+}
+
 TEST(OtherErrors, ChoiceOneAbandonsAndChoiceTwoEnds) {
   struct Case {
     const char* keys;

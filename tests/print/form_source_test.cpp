@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "print/form_pair.h"
 #include "print/print_engine.h"
 #include "support/capture_printer.h"
 #include "support/fixed_clock.h"
@@ -69,7 +70,7 @@ TEST(FormSource, EveryPlaceholderBuildsToItsBytes) {
             "over\xEE\r\n"
             "\xEF\r\n"
             "#not a comment \xED\r\n"s);
-  EXPECT_EQ(form.fieldList, "  2 0 0    5 2 3N1  7 0 0XX");
+  EXPECT_EQ(form.fieldList, "  2 0 0    5 2 3N1  7 0 0XX" + print::fingerprintRecords(form.text));
   std::string back;
   ASSERT_TRUE(print::formSource(form, back, problems));
   EXPECT_EQ(back,
@@ -78,6 +79,18 @@ TEST(FormSource, EveryPlaceholderBuildsToItsBytes) {
             "over{NOFEED}\n"
             "{PAGE}\n"
             "{}#not a comment {P6}\n");
+}
+
+TEST(FormSource, FormatCodesAreCodePageCharactersOfOneColumnEach) {
+  const std::string source = "{9/ç♪}x\n";
+  print::BuiltForm form;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(print::buildForm(source, nullptr, form, problems)) << problems[0];
+  EXPECT_EQ(form.text, "\xE7     x\r\n");
+  EXPECT_EQ(form.fieldList, "  9 0 0\x87\r" + print::fingerprintRecords(form.text));
+  std::string back;
+  ASSERT_TRUE(print::formSource(form, back, problems)) << problems[0];
+  EXPECT_EQ(back, source);
 }
 
 const std::string kUnreached =
@@ -128,6 +141,16 @@ TEST(FormSource, FilesNoSourceCanExpress) {
       {{"\xE7  \x01\xE7  \r\n\xE7  \r\n", "  2 0 0    3 0 0  "}, "line 1: " + kUnreached},
       {{"\xEE\xE7  \r\n", "  2 0 0  "}, "line 1: " + kUnreached},
       {{"x\r\n\xEF\xE7  \r\n", "  2 0 0  "}, "line 2: " + kUnreached},
+      // Format codes a placeholder cannot hold: a last blank reads as width, "}" closes it,
+      // a zero byte shows as a blank.
+      {{"\xE7        \r\n", "  2 0 0X "},
+       "line 1: the format code \"X \" ends in a blank; no source can hold it"},
+      {{"\xE7        \r\n", "  2 0 0}X"},
+       "line 1: the format code \"}X\" holds a \"}\"; no source can hold it"},
+      {{"\xE7        \r\n", "  2 0 0X\0"s},
+       "line 1: the format code \"X \" holds a zero byte; no source can hold it"},
+      {{"\xE7  \r\n", "  2 0 0  " + print::fingerprintRecords("another form\r\n")},
+       "the field list was built with another form text"},
   };
   for (const auto& c : cases) {
     std::string source;
@@ -151,7 +174,7 @@ TEST(FormBuilder, RefusesAFieldThatIsNeverPrintedAndKeepsTheOldFiles) {
   ASSERT_EQ(build("Name {2:1,5}\n"), 0);
   const std::string frm = testing_support::readFile(out + ".FRM");
   const std::string var = testing_support::readFile(out + ".VAR");
-  ASSERT_EQ(var, "  2 1 5  ");
+  ASSERT_EQ(var, "  2 1 5  " + print::fingerprintRecords(frm));
   EXPECT_EQ(build("# the name\nName {2:1,5}{PAGE}{3:1,5}\n"), 1);
   EXPECT_EQ(testing_support::readFile(err), source + ":2: " + kUnreached + "\n");
   EXPECT_EQ(testing_support::readFile(out + ".FRM"), frm);
@@ -172,7 +195,7 @@ TEST(FormBuilder, AFailedWriteKeepsTheOldPair) {
   // No file may grow: neither of the new pair can be written.
   EXPECT_NE(build("new {3}\n", "ulimit -f 0; "), 0);
   EXPECT_EQ(testing_support::readFile(out + ".FRM"), frm);
-  EXPECT_EQ(testing_support::readFile(out + ".VAR"), "  2 0 0  ");
+  EXPECT_EQ(testing_support::readFile(out + ".VAR"), "  2 0 0  " + print::fingerprintRecords(frm));
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     names.insert(e.path().filename().string());
@@ -199,8 +222,10 @@ TEST(ShippedForms, PrintEverySheetValueAndThePrintValues) {
   for (const Shipped& s : kShipped) {
     print::BuiltForm form = buildShipped(s);
     std::set<int> printed;
-    for (size_t off = 0; off + 9 <= form.fieldList.size(); off += 9)
-      printed.insert(print::parseFieldListRecord(form.fieldList.substr(off, 9)).fieldNumber);
+    std::string_view records;
+    ASSERT_EQ(print::checkFormPair(form.text, form.fieldList, records), print::FormPair::Matching);
+    for (size_t off = 0; off + 9 <= records.size(); off += 9)
+      printed.insert(print::parseFieldListRecord(records.substr(off, 9)).fieldNumber);
     EXPECT_EQ(printed, s.fields) << s.name;
   }
 }
@@ -277,7 +302,9 @@ TEST(DamagedForms, NoMarkCharacterReachesThePrinter) {
 
 TEST(FormSource, AnyFormWithRoomForItsPlaceholdersReadsBackExactly) {
   std::mt19937 rng(2);
-  const char* const formats[] = {"  ", "N1", "N3", "XX"};
+  // Format codes are any two bytes but a last blank, "}" and zero; outside ASCII and control
+  // bytes are written as their code page characters.
+  const char* const formats[] = {"  ", "N1", "N3", "XX", "\x87X", "X\r", "\x01\xE7", " \xFF"};
   for (int run = 0; run < 300; ++run) {
     print::BuiltForm form;
     bool ended = false;  // the line has an end mark: a field behind it would never print
@@ -291,7 +318,7 @@ TEST(FormSource, AnyFormWithRoomForItsPlaceholdersReadsBackExactly) {
         int length = start ? static_cast<int>(rng() % 40) : 0;
         char record[16];
         std::snprintf(record, sizeof record, "%3d%2d%2d%s", static_cast<int>(rng() % 201), start,
-                      length, formats[rng() % 4]);
+                      length, formats[rng() % std::size(formats)]);
         form.fieldList += record;
         form.text += "\xE7            ";  // room for the longest placeholder
       } else if (c == '\r' || c == '\n') {
@@ -309,6 +336,6 @@ TEST(FormSource, AnyFormWithRoomForItsPlaceholdersReadsBackExactly) {
     print::BuiltForm again;
     ASSERT_TRUE(print::buildForm(source, nullptr, again, problems)) << run << " " << problems[0];
     EXPECT_EQ(again.text, form.text) << run;
-    EXPECT_EQ(again.fieldList, form.fieldList) << run;
+    EXPECT_EQ(again.fieldList, form.fieldList + print::fingerprintRecords(form.text)) << run;
   }
 }

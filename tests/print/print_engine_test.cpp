@@ -9,6 +9,7 @@
 #include "console/boxes.h"
 #include "dialogues/print_screen.h"
 #include "platform/platform.h"
+#include "print/form_pair.h"
 #include "print/print_values.h"
 #include "support/capture_printer.h"
 #include "support/fixed_clock.h"
@@ -316,6 +317,50 @@ TEST(PrintEngine, MissingFormFilesGoToTheTrap) {
     EXPECT_EQ(f.printer.received, f.startCodes()) << missing;
     EXPECT_FALSE(f.printer.isOpen);
     EXPECT_EQ(f.plat.files.openCount(), 0u);
+  }
+}
+
+// The field list names the form text it was built with; a pair of which only one file was
+// replaced is refused before a line is printed, and a retry reads both files again.
+TEST(PrintEngine, AFieldListOfAnotherFormTextIsRefusedNamingBoth) {
+  const std::string oldText = "Age \xE7 \r\n", newText = "\xE7  \xE7 \r\n";
+  const std::string newList = "  2 0 0    3 0 0  " + print::fingerprintRecords(newText);
+  struct Case {
+    std::string frm, var;
+    bool refused;
+  } cases[] = {
+      {oldText, newList, true},
+      {newText, "  3 0 0  " + print::fingerprintRecords(oldText), true},
+      {newText, newList, false},
+      {newText, "  2 0 0    3 0 0  ", false},  // without a fingerprint, as before
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.record[2] = "Ann";
+    f.record[3] = "Solo";
+    f.form(c.frm, c.var);
+    if (!c.refused) {
+      f.print();
+      EXPECT_TRUE(f.trap.seen.empty()) << c.var;
+      EXPECT_EQ(f.printer.received, f.startCodes() + "AnnSolo\r\n") << c.var;
+      continue;
+    }
+    // Retried once after the right field list is in place, the pair prints.
+    f.trap.answers = {Recovery::Retry};
+    f.trap.onError = [&](int) { f.form(newText, newList); };
+    f.print();
+    EXPECT_EQ(f.trap.seen, std::vector<int>{platform::err::DataBaseNeedsRepair}) << c.var;
+    ASSERT_EQ(f.trap.details.size(), 1u);
+    EXPECT_EQ(f.trap.details[0],
+              (std::vector<std::string>{"Test.FRM and Test.VAR", "were not built together:",
+                                        "build them again with formbuild."}));
+    EXPECT_EQ(f.printer.received, f.startCodes() + "AnnSolo\r\n") << c.var;
+    // Abandoned, nothing of the form reaches the printer.
+    Fixture g;
+    g.form(c.frm, c.var);
+    EXPECT_THROW(g.print(), platform::AbandonAction);
+    EXPECT_EQ(g.printer.received, g.startCodes());
+    EXPECT_EQ(g.plat.files.openCount(), 0u);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,12 @@ struct ScriptedTrap : platform::ErrorTrap {
   std::vector<int> seen;   // error numbers, in order
   std::vector<int> lines;  // their source lines
 
+  // The lines that named the files of each error found in files, in order.
+  std::vector<std::vector<std::string>> details;
+
   platform::Recovery HandleRuntimeError(int number, int line) override;
+  platform::Recovery HandleFileError(int number, int line,
+                                     const std::vector<std::string>& detail) override;
 
   // A trap that hands every error on to this one, for code that takes ownership of its trap.
   std::unique_ptr<platform::ErrorTrap> forwarder();

@@ -3,7 +3,6 @@
 // characters the sheet takes, each number's range, the array lengths, and no other member.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,10 +12,17 @@
 #include "formats/character.h"
 #include "formats/derived.h"
 #include "platform/cp437.h"
+#include "platform/file_replacement.h"
+#include "platform/pending_undo.h"
+#include "platform/tool_arguments.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kUsage =
+    "usage: exportschema [--] 2.0|1.0 OUTPUT\n"
+    "       exportschema --help | --version\n";
 
 // The UTF-8 of one character.
 std::string utf8(char32_t c) {
@@ -142,11 +148,15 @@ Json derivedSchema(const formats::FormatEdition& edition) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::string(argv[1]) != "2.0" && std::string(argv[1]) != "1.0")) {
-    std::cerr << "usage: exportschema 2.0|1.0 OUTPUT\n";
-    return 2;
-  }
-  const std::string edition = argv[1];
+  const platform::ToolSyntax syntax{"exportschema", KORVA_VERSION, kUsage, {}};
+  platform::ToolCommandLine line;
+  if (const auto status = platform::readToolCommandLine(argc, argv, syntax, line)) return *status;
+  if (const auto status = platform::refuseOperands(syntax, line.operands, {"EDITION", "OUTPUT"}))
+    return *status;
+  const std::string& edition = line.operands[0];
+  if (edition != "2.0" && edition != "1.0")
+    return platform::refuseCommandLine(syntax, "unknown edition " + edition + " (2.0 or 1.0)");
+  platform::installToolSignals();
   const editions::RecordLayout& layout =
       edition == "2.0" ? editions::kLayout20 : editions::kLayout10;
 
@@ -181,11 +191,12 @@ int main(int argc, char** argv) {
       {"type", "array"},
       {"items", {{"$ref", "#/$defs/character"}}},
       {"$defs", {{"text", textSchema()}, {"character", character}}}};
-  std::ofstream out(argv[2], std::ios::binary);
-  out << schema.dump(2, ' ', false) << "\n";
-  out.close();
-  if (!out) {
-    std::cerr << "exportschema: cannot write " << argv[2] << "\n";
+  try {
+    platform::FileReplacement out(line.operands[1]);
+    out.stream() << schema.dump(2, ' ', false) << "\n";
+    out.commit();
+  } catch (const platform::FileWriteError& e) {
+    std::cerr << "exportschema: cannot write " << e.what() << "\n";
     return 1;
   }
   return 0;

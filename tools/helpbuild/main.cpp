@@ -1,31 +1,42 @@
 // helpbuild SOURCE OUTPUT: builds a help file from its readable source. Refuses (exit status 1,
 // message on stderr) a source whose windows or lines would not fit; the output is replaced
 // only by a complete file.
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <string>
 
 #include "help/help_source.h"
 #include "platform/file_replacement.h"
-#include "platform/version_option.h"
+#include "platform/input_file.h"
+#include "platform/pending_undo.h"
+#include "platform/tool_arguments.h"
+
+namespace {
+
+// A help source larger than this is no help source.
+constexpr size_t kInputLimit = 16 << 20;
+
+constexpr const char* kUsage =
+    "usage: helpbuild [--] SOURCE OUTPUT\n"
+    "       helpbuild --help | --version\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (platform::printedVersion(argc, argv, "helpbuild")) return 0;
+  const platform::ToolSyntax syntax{"helpbuild", KORVA_VERSION, kUsage, {}};
+  platform::ToolCommandLine line;
+  if (const auto status = platform::readToolCommandLine(argc, argv, syntax, line)) return *status;
+  if (const auto status = platform::refuseOperands(syntax, line.operands, {"SOURCE", "OUTPUT"}))
+    return *status;
   platform::installToolSignals();
-  if (argc != 3) {
-    std::cerr << "usage: helpbuild SOURCE OUTPUT\n       helpbuild --version\n";
-    return 2;
-  }
-  const std::string sourceName = argv[1], outputName = argv[2];
-  std::ifstream in(sourceName, std::ios::binary);
-  if (!in) {
-    std::cerr << "helpbuild: cannot read " << sourceName << "\n";
+  const std::string &sourceName = line.operands[0], &outputName = line.operands[1];
+  std::string text;
+  if (const std::string problem = platform::readInputFile(sourceName, text, kInputLimit);
+      !problem.empty()) {
+    std::cerr << "helpbuild: cannot read " << sourceName << ": " << problem << "\n";
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   try {
-    const std::string bytes = help::buildHelpFile(help::parseHelpSource(text.str(), sourceName));
+    const std::string bytes = help::buildHelpFile(help::parseHelpSource(text, sourceName));
     platform::FileReplacement output(outputName);
     output.stream() << bytes;
     output.commit();
