@@ -11,7 +11,7 @@ namespace korvacfg {
 const std::string_view kUsage =
     "usage: korvacfg [--file PATH] [--preset NAME] [--code N=C1,C2,...] [--graphics Y|N]\n"
     "                [--double-strike Y|N] [--colors T,A,B,PT,PB] [--drive LETTER|none]\n"
-    "                [--show] [--list-presets] [--version]\n"
+    "                [--show] [--list-presets] [--help] [--version] [--]\n"
     "Changes only the fields given and says what changed; with no change it shows the\n"
     "settings. PATH defaults to Korva.cfg in the current directory, which is created when\n"
     "absent.\n"
