@@ -1,6 +1,6 @@
 // The command line of the screen programs, answered before anything else runs (no terminal
-// set-up, no file read or made): --version and --help print and end, no argument starts the
-// program, and anything else is refused with the usage line.
+// set-up, no file read or made): --version and --help print and end, no argument (or only "--")
+// starts the program, and anything else is refused with the usage line.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -14,19 +14,21 @@ namespace shell {
 inline int answerArguments(int argc, char** argv, const char* name, const char* edition) {
   if (argc < 2) return -1;
   const std::string first = argv[1];
+  // "--" ends the options; nothing may follow it.
+  if (first == "--" && argc == 2) return -1;
   const bool help = first == "--help" || first == "-h";
   if (argc == 2 && platform::printedVersion(argc, argv, name)) return 0;
   const std::string usage = std::string("usage: ") + name + " [--help | --version]\n";
   if (argc == 2 && help) {
     const std::string text =
         usage + "Rolls, edits, stores and prints non-player characters of edition " + edition +
-        " on a\nterminal of at least 80x25. Start it in the folder that is to hold Korva.cfg " +
-        "and its\ndata file; man " + name + " describes every key and file.\n\n" +
+        " on a\nterminal of at least 80x25. Start it in the folder that is to hold Korva.cfg\n" +
+        "and its data file; man " + name + " describes every key and file.\n\n" +
         "  --help     this text\n" + "  --version  the name and version\n";
     return platform::wroteStandardOutput(name, text) ? 0 : 1;
   }
   // Nothing may follow --help or --version; the programs take no other argument.
-  const bool known = help || first == "--version";
+  const bool known = help || first == "--version" || first == "--";
   const std::string wrong = known ? argv[2] : first;
   const char* what =
       !known && wrong.size() > 1 && wrong[0] == '-' ? "unknown option" : "unexpected argument";

@@ -62,6 +62,7 @@ TEST(Version, ScreenProgramsAnswerTheirArgumentsWithoutATerminal) {
       {"-", 2, "", "NAME: unexpected argument '-'"},
       {"--help --bogus", 2, "", "NAME: unexpected argument '--bogus'"},
       {"--version --version", 2, "", "NAME: unexpected argument '--version'"},
+      {"-- --help", 2, "", "NAME: unexpected argument '--help'"},
       {"--help >/dev/full", 1, "", "NAME: cannot write standard output"},
       {"--version >/dev/full", 1, "", "NAME: cannot write standard output"},
   };
