@@ -122,7 +122,7 @@ _korva_helpbuild() {
 
 _korva_program() {
   local cur=${COMP_WORDS[COMP_CWORD]}
-  _korva_words "--version"
+  _korva_words "--help --version"
 }
 
 complete -F _korvanpc korvanpc

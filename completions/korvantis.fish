@@ -63,5 +63,7 @@ complete -c formbuild -l edition -x -a '2.0 1.0' -d edition
 complete -c formbuild -l source -r -a '(__fish_complete_suffix .FRM)' -d 'show built form files as source'
 complete -c formbuild -l version -d 'show the version'
 complete -c helpbuild -l version -d 'show the version'
+complete -c Kornpc02 -f -s h -l help -d 'show the usage'
 complete -c Kornpc02 -f -l version -d 'show the version'
+complete -c Kornpc01 -f -s h -l help -d 'show the usage'
 complete -c Kornpc01 -f -l version -d 'show the version'

@@ -1,8 +1,10 @@
-// Kornpc01: edition 1.0. `Kornpc01 --version` prints the version and ends at once.
-#include "platform/version_option.h"
+// Kornpc01: edition 1.0. `--version` and `--help` print and end at once; any other argument
+// is refused.
+#include "shell/program_arguments.h"
 #include "shell/wiring.h"
 
 int main(int argc, char** argv) {
-  if (platform::printedVersion(argc, argv, "Kornpc01")) return 0;
+  if (const int status = shell::answerArguments(argc, argv, "Kornpc01", "1.0"); status >= 0)
+    return status;
   return shell::programMain(shell::kProgram10);
 }

@@ -7,17 +7,22 @@ Configuration readConfiguration(platform::Files& files) {
   const std::string name(kFileName);
   Configuration c;
   c.existed = files.PRESENT(name);
-  platform::RandomFile file(files, name, kRecordLength);
-  const std::string record = file.readRecord(1);
-  for (int i = 1; i <= 13; ++i) c.fields[i] = fieldText(record, i);
+  std::string record;
   if (c.existed) {
-    c.values = decode(record, file.length() >= kColourBytes);
-  } else {
-    const std::string fresh = freshRecord();
-    for (int i = 1; i <= kColours; ++i) c.fields[i] = fieldText(fresh, i);
-    file.writeRecord(1, fresh);
+    platform::RandomFile file(files, name, kRecordLength);
+    const long long length = file.length();
+    record = file.readRecord(1);
+    file.close();
+    c.replaced = damaged(length);
+    c.existed = !c.replaced;
   }
-  file.close();
+  if (c.existed) {
+    c.values = decode(record);
+  } else {
+    record = freshRecord();
+    files.replace(name, record);
+  }
+  for (int i = 1; i <= 13; ++i) c.fields[i] = fieldText(record, i);
   return c;
 }
 

@@ -55,6 +55,13 @@ constexpr int colourLimit(int colour) {
 // A file shorter than this carries no colours.
 constexpr long long kColourBytes = 15;
 
+// Whether a file of `length` bytes is damaged: shorter than its one record. Every writer of the
+// file (the programs, the settings tool, the sibling program) writes record 1 whole, so only a
+// write stopped midway leaves less; the programs then put the record of a new file in its place.
+constexpr bool damaged(long long length) {
+  return length < kRecordLength;
+}
+
 // The text of field n (1..13) of a record; a short record gives the part it holds.
 std::string_view fieldText(std::string_view record, int n);
 

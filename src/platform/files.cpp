@@ -186,6 +186,15 @@ void Files::createIfAbsent(const std::string& name) {
   });
 }
 
+void Files::replace(const std::string& name, std::string_view bytes) {
+  trap_.run([&] {
+    std::string path;
+    if (int e = resolve(name, path)) return e;
+    const int r = fs_.replace(path, bytes);
+    return r < 0 ? errorNumberFor(-r, fs_.kind(parentOf(path)) < 0) : 0;
+  });
+}
+
 void Files::syncDirectoryOf(const std::string& name) {
   trap_.run([&] {
     std::string path;

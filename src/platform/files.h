@@ -59,6 +59,9 @@ class Files {
   void remove(const std::string& name);
   void rename(const std::string& from, const std::string& to);
   void createIfAbsent(const std::string& name);
+  // Puts `bytes` in place of the file in one step (FileSystem::replace): a failure or a kill
+  // leaves the old file or none.
+  void replace(const std::string& name, std::string_view bytes);
   // Flushes the directory holding the file, so a rename in it survives a crash.
   void syncDirectoryOf(const std::string& name);
   // The host path of the file a name designates, symbolic links followed (the resolved name

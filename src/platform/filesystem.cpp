@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/file_replacement.h"
+
 namespace platform {
 namespace {
 int result(long r) {
@@ -118,6 +120,17 @@ int FileSystem::status(int fd, FileStatus& s) {
   if (::fstat(fd, &st) != 0) return -errno;
   s = statusOf(st);
   return 0;
+}
+
+int FileSystem::replace(const std::string& path, std::string_view bytes) {
+  try {
+    FileReplacement file(path);
+    file.stream() << bytes;
+    file.commit();
+    return 0;
+  } catch (const FileWriteError& e) {
+    return -e.error();
+  }
 }
 
 FileSystem& realFileSystem() {

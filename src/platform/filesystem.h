@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -52,6 +53,10 @@ class FileSystem {
   // The status of a path; followLinks = false tells a symbolic link itself (-errno when absent).
   virtual int status(const std::string& path, FileStatus& st, bool followLinks);
   virtual int status(int fd, FileStatus& st);
+  // Puts `bytes` in place of the file at `path` in one step, as platform::FileReplacement does
+  // (a temporary beside it, flushed, renamed over it, the folder flushed): a failure or a kill
+  // leaves the old file or none, never part of the new one. 0 or -errno.
+  virtual int replace(const std::string& path, std::string_view bytes);
 };
 
 // The real file system.

@@ -2,6 +2,7 @@
 // /dev/full is reported, not taken for success.
 #pragma once
 #include <cstdio>
+#include <string_view>
 
 namespace platform {
 
@@ -12,6 +13,12 @@ inline bool standardOutputWritten(const char* name) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
   std::fprintf(stderr, "%s: cannot write standard output\n", name);
   return false;
+}
+
+// Writes `text` to standard output and flushes it, as above.
+inline bool wroteStandardOutput(const char* name, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return standardOutputWritten(name);
 }
 
 }  // namespace platform

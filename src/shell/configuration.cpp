@@ -16,7 +16,7 @@ void setColours(console::ColorSet& colors, const std::array<int, config::kColour
 
 }  // namespace
 
-void ReadConfiguration(platform::Files& files, Settings& settings, console::ColorSet& colors,
+bool ReadConfiguration(platform::Files& files, Settings& settings, console::ColorSet& colors,
                        std::array<std::string, 14>& fieldBuffers) {
   const config::Configuration c = config::readConfiguration(files);
   fieldBuffers = c.fields;
@@ -28,6 +28,22 @@ void ReadConfiguration(platform::Files& files, Settings& settings, console::Colo
     for (int k = 1; k <= config::kSequences; ++k) settings.printerCodes[k] = v.printerCodes[k];
   }
   setColours(colors, c.values.colours);
+  return c.replaced;
+}
+
+void ShowReplacedConfiguration(AppState& app) {
+  console::Console& con = app.con;
+  con.SetColors(app.colors.text, app.colors.back);
+  con.ClearScreen();
+  app.messages = {};
+  app.messages[1] = "Korva.cfg Was Damaged And Has Been";
+  app.messages[2] = "Replaced With The Default Settings";
+  app.messages[3] = "Press Any Key To Continue";
+  const console::PopupStyle& popup = app.edition.popups.dialogue;
+  popup.open(con, app.colors, app.messages);
+  con.emptyKeyboardBuffer();
+  popup.awaitKey(con);
+  popup.close(con, app.colors, app.messages);
 }
 
 }  // namespace shell

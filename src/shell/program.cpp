@@ -12,10 +12,12 @@ void takeColourCopies(AppState& app) {
   app.editorColors = {app.colors.text, app.colors.back, app.colors.popupText, app.colors.popupBack};
 }
 
-void readConfiguration(AppState& app) {
+// True when a damaged file was replaced by the defaults.
+bool readConfiguration(AppState& app) {
   std::array<std::string, 14> fieldBuffers;
-  ReadConfiguration(app.plat.files, app.settings, app.colors, fieldBuffers);
+  const bool replaced = ReadConfiguration(app.plat.files, app.settings, app.colors, fieldBuffers);
   takeColourCopies(app);
+  return replaced;
 }
 
 std::string startupMessage(const platform::StartupFailure& f) {
@@ -39,6 +41,7 @@ ProgramResult runProgram(const ProgramEdition& edition, const ProgramParts& part
   AppState app(con, plat, edition);
   ProgramResult result;
   std::unique_ptr<platform::ErrorTrap> trap;
+  bool replacedConfiguration = false;
   try {
     // Edition 1.0 installs the trap before reading the configuration, edition 2.0 after.
     app.quitFlag = "N";
@@ -46,9 +49,9 @@ ProgramResult runProgram(const ProgramEdition& edition, const ProgramParts& part
       trap = parts.makeTrap ? parts.makeTrap(app) : nullptr;
       if (trap) plat.trap.install(trap.get());
       app.quitFlag = "N";
-      readConfiguration(app);
+      replacedConfiguration = readConfiguration(app);
     } else {
-      readConfiguration(app);
+      replacedConfiguration = readConfiguration(app);
       trap = parts.makeTrap ? parts.makeTrap(app) : nullptr;
       if (trap) plat.trap.install(trap.get());
     }
@@ -66,6 +69,7 @@ ProgramResult runProgram(const ProgramEdition& edition, const ProgramParts& part
   }
   MainLoopSteps steps = parts.makeSteps ? parts.makeSteps(app) : MainLoopSteps{};
   try {
+    if (replacedConfiguration) ShowReplacedConfiguration(app);
     runMainLoop(app, steps);
     result.sibling = exitProgram(app);
   } catch (const platform::EndProgram&) {

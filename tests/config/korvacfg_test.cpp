@@ -1,8 +1,11 @@
 // The settings tool: its presets, code lists, and the tool run on files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "config/config_fixture.h"
 #include "config/record.h"
@@ -192,14 +195,125 @@ TEST(KorvacfgTool, KeepsEveryOtherByteOfAnExistingFile) {
   EXPECT_EQ(made.substr(0, 16), " 15 15 0  0  7  ");
   EXPECT_EQ(config::decode(made).printerCodes[7], "TEXT\0\0\0"s);
 
-  // A file too short for the colour fields, which the programs read as the default colours,
-  // keeps them when another field changes.
+  // A damaged file (shorter than its record), which the programs replace by the defaults, starts
+  // from them when another field changes, and says so.
   const std::string shortFile = dir.file("short.cfg");
   std::ofstream(shortFile, std::ios::binary) << "x 3";
   ASSERT_EQ(std::system((tool + " --file '" + shortFile + "' --drive D > '" + said + "'").c_str()),
             0);
-  EXPECT_EQ(testing_support::readFile(said), "data drive: D:\n");
+  EXPECT_EQ(testing_support::readFile(said),
+            shortFile +
+                " is damaged (3 bytes, shorter than its record): the changes start from the "
+                "default settings\ndata drive: D:\n");
+  EXPECT_EQ(testing_support::readFile(shortFile).size(), 512u);
   const config::Values shortValues = config::decode(testing_support::readFile(shortFile));
   EXPECT_EQ(shortValues.colours, config::kDefaultColours);
   EXPECT_EQ(shortValues.dataPath, "D:\\");
+}
+
+namespace {
+
+// The regular files of a folder with their bytes.
+std::map<std::string, std::string> filesOf(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[entry.path().filename().string()] = testing_support::readFile(entry.path().string());
+  return files;
+}
+
+std::string firstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+}  // namespace
+
+// The tool's command lines, each in a folder holding a Korva.cfg of the default settings and a
+// folder SUB: the status, the first line on standard output and on standard error (a prefix of
+// it), and the files it changed.
+TEST(KorvacfgTool, CommandLines) {
+  const std::string kFresh = config::freshRecord();
+  const std::string kTorn = kFresh.substr(0, 256);
+  struct Case {
+    std::string args;
+    int status;
+    std::string out, err;
+    std::vector<std::string> changed;
+    std::string start = "";  // Korva.cfg before, when not the default one
+  } cases[] = {
+      {"--bogus", 2, "", "korvacfg: unknown option '--bogus' (see korvacfg --help)", {}},
+      {"-x --show", 2, "", "korvacfg: unknown option '-x'", {}},
+      {"--preset", 2, "", "korvacfg: --preset needs a value (see korvacfg --help)", {}},
+      {"--show extra", 2, "", "korvacfg: unexpected argument 'extra'", {}},
+      {"-- --show", 2, "", "korvacfg: unexpected argument '--show'", {}},
+      {"--help", 0, "usage: korvacfg [--file PATH]", "", {}},
+      {"-h --bogus", 0, "usage: korvacfg [--file PATH]", "", {}},
+      {"--version", 0, "korvacfg ", "", {}},
+      {"--show", 0, "text colour: 15", "", {}},
+      {"--list-presets", 0, "escp\t", "", {}},
+      {"--file SUB", 2, "", "korvacfg: cannot read SUB: it is a folder, not a settings file", {}},
+      {"--file SUB --graphics Y", 2, "", "korvacfg: cannot read SUB: it is a folder", {}},
+      {"--file /proc/self/mem --show", 2, "", "korvacfg: cannot read /proc/self/mem: ", {}},
+      {"--file SUB/ --show", 2, "", "korvacfg: cannot read SUB/: it is a folder", {}},
+      {"--file missing.cfg", 2, "", "korvacfg: missing.cfg does not exist", {}},
+      {"--graphics Y", 0, "line drawing printed by the printer: Y", "", {"Korva.cfg"}},
+      // A file named after a change still takes it.
+      {"--graphics Y --file new.cfg",
+       0,
+       "created new.cfg with the default colours",
+       "",
+       {"new.cfg"}},
+      {"--drive D -- ", 0, "data drive: D:", "", {"Korva.cfg"}},
+      {"--show",
+       0,
+       "Korva.cfg is damaged (256 bytes, shorter than its record): the programs replace it",
+       "",
+       {},
+       kTorn},
+      {"--drive D",
+       0,
+       "Korva.cfg is damaged (256 bytes, shorter than its record): the changes start from",
+       "",
+       {"Korva.cfg"},
+       kTorn},
+      // Output that cannot be written is a failure, also where the change itself was made.
+      {"--show >/dev/full", 1, "", "korvacfg: cannot write standard output", {}},
+      {"--list-presets >/dev/full", 1, "", "korvacfg: cannot write standard output", {}},
+      {"--help >/dev/full", 1, "", "korvacfg: cannot write standard output", {}},
+      {"--version >/dev/full", 1, "", "korvacfg: cannot write standard output", {}},
+      {"--graphics Y >/dev/full", 1, "", "korvacfg: cannot write standard output", {"Korva.cfg"}},
+  };
+  const std::string tool = std::string(KORVA_BUILD_DIR) + "/run/korvacfg";
+  for (const Case& c : cases) {
+    SCOPED_TRACE("korvacfg " + c.args);
+    testing_support::TempDir work, said;
+    std::filesystem::create_directory(work.file("SUB"));
+    std::ofstream(work.file("Korva.cfg"), std::ios::binary) << (c.start.empty() ? kFresh : c.start);
+    const auto before = filesOf(work.path().string());
+    const std::string out = said.file("out"), err = said.file("err");
+    // " >FILE" at the end of a case sends standard output there instead.
+    std::string args = c.args, stdoutTo = out;
+    if (const size_t at = args.find(" >"); at != std::string::npos) {
+      stdoutTo = args.substr(at + 2);
+      args.resize(at);
+    }
+    const int status = std::system(("cd '" + work.path().string() + "' && " + tool + " " + args +
+                                    " >'" + stdoutTo + "' 2>'" + err + "'")
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(firstLine(testing_support::readFile(out)).substr(0, c.out.size()), c.out);
+    EXPECT_EQ(firstLine(testing_support::readFile(err)).substr(0, c.err.size()), c.err);
+    if (c.out.empty()) {
+      EXPECT_EQ(testing_support::readFile(out), "");
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(testing_support::readFile(err), "");
+    }
+    std::vector<std::string> changed;
+    const auto after = filesOf(work.path().string());
+    for (const auto& [name, bytes] : after)
+      if (!before.contains(name) || before.at(name) != bytes) changed.push_back(name);
+    EXPECT_EQ(changed, c.changed);
+  }
 }

@@ -1,10 +1,11 @@
 // Every write operation of the system, stopped just before each of its calls that change a file
 // of its folder (and once after the last): the data-file operations of both editions through
-// the storage driver and korvanpc, and the output files of korvanpc, korvacfg, helpbuild,
-// exportschema and formbuild. After a stop the next program finds the data file old or new
-// byte for byte, a backup that is an earlier data file on an inode of its own, and no file left
-// over; an output file is old or new until the command, run again, completes it, and a printer
-// form pair is one the print engine prints as the old or new pair or refuses.
+// the storage driver and korvanpc, Korva.cfg as the programs make it at start and as korvacfg
+// changes it, and the output files of korvanpc, korvacfg, helpbuild, exportschema and formbuild.
+// After a stop the next program finds the data file old or new byte for byte, a backup that is
+// an earlier data file on an inode of its own, and no file left over; an output file is old or
+// new until the command, run again, completes it, and a printer form pair is one the print
+// engine prints as the old or new pair or refuses.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -361,6 +362,19 @@ std::vector<std::string> formbuild(const path& folder, const char* edition, cons
           (folder / "Korva02").string()};
 }
 
+// A program's start in the folder, which creates Korva.cfg or replaces a damaged one.
+std::function<std::vector<std::string>(const path&)> programStart(const Edition& e) {
+  return [&e](const path& f) {
+    return std::vector<std::string>{KORVA_CRASH_DRIVER, f.string(), "--edition", e.version,
+                                    "config"};
+  };
+}
+
+// What a write of the record stopped midway left: its first half.
+void tornConfiguration(const path& folder) {
+  writeFile(folder / "Korva.cfg", std::string(" 15 15 0  0  7 ") + std::string(241, ' '));
+}
+
 // The printer form pair after a stop: the print engine prints with the form text only beside a
 // field list that is of the same pair, old or new; any other field list beside it must be one it
 // refuses (a fingerprint of another form text). A lone field list is never printed with, as its
@@ -394,6 +408,11 @@ std::vector<OutputCase> outputCases() {
        [](const path& f) { return generateJson(f, "50", "3"); }},
       {"KorvacfgChange", [](const path& f) { runToEnd(korvacfg(f, "N"), f); },
        [](const path& f) { return korvacfg(f, "Y"); }},
+      {"KorvacfgOverDamaged", tornConfiguration, [](const path& f) { return korvacfg(f, "Y"); }},
+      {"ProgramConfigAbsent20", kNothing, programStart(kEdition20)},
+      {"ProgramConfigDamaged20", tornConfiguration, programStart(kEdition20)},
+      {"ProgramConfigAbsent10", kNothing, programStart(kEdition10)},
+      {"ProgramConfigDamaged10", tornConfiguration, programStart(kEdition10)},
       {"HelpbuildAbsent", kNothing, [](const path& f) { return helpbuild(f, "02"); }},
       {"HelpbuildOverOld", [](const path& f) { runToEnd(helpbuild(f, "01"), f); },
        [](const path& f) { return helpbuild(f, "02"); }},

@@ -100,8 +100,8 @@ TEST_F(BashCompletion, OffersWhatEachPartialLineCanGoOnWith) {
       {korvacfg + " --dr", {"--drive"}},
       {"formbuild --edition ", {"1.0", "2.0"}},
       {"helpbuild --", {"--version"}},
-      {"Kornpc02 --", {"--version"}},
-      {"Kornpc01 ", {"--version"}},
+      {"Kornpc02 --", {"--help", "--version"}},
+      {"Kornpc01 ", {"--help", "--version"}},
   };
   for (const auto& c : cases) EXPECT_EQ(completed(c.line), lines(c.offered)) << c.line;
 }

@@ -89,6 +89,34 @@ TEST_P(Notices, LoadingLineReachesTheTerminalForALongList) {
   ASSERT_TRUE(atMenu(s, e));
 }
 
+// A Korva.cfg cut short (as a write stopped midway left it in earlier versions) is replaced by
+// the defaults at start, with a notice that waits for a key before the main menu.
+TEST_P(Notices, ADamagedSettingsFileIsReplacedWithTheDefaults) {
+  const EditionFlow& e = GetParam();
+  TmuxSession s;
+  // Half a record: blue background, the rest missing.
+  s.work().write("Korva.cfg", std::string(" 15 15 1  0  7 ") + std::string(241, ' '));
+  s.start(e2e::programPath(e.program));
+  ASSERT_TRUE(s.waitForText("Korva.cfg Was Damaged And Has Been"));
+  EXPECT_TRUE(s.contains("Replaced With The Default Settings"));
+  EXPECT_TRUE(s.contains("Press Any Key To Continue"));
+  EXPECT_FALSE(s.contains(e.title)) << "the menu only after the key";
+  const std::string fresh = s.work().read("Korva.cfg");
+  ASSERT_EQ(fresh.size(), 512u);
+  EXPECT_EQ(fresh, std::string(" 15 15 0  0  7 ") + std::string(512 - 15, ' '));
+  s.sendKeys("x");
+  ASSERT_TRUE(atMenu(s, e));
+  EXPECT_EQ(s.backgrounds()[12 - 1][70 - 1], 0) << "the default black background";
+  s.sendKeys("<Esc>");
+  int status = -1;
+  ASSERT_TRUE(s.waitForExit(status));
+  EXPECT_EQ(status, 0);
+  // The next start reads the file it made, without a notice.
+  s.start(e2e::programPath(e.program));
+  ASSERT_TRUE(atMenu(s, e));
+  EXPECT_FALSE(s.contains("Korva.cfg Was Damaged"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, Notices, ::testing::ValuesIn(kFlows), flowName);
 
 }  // namespace

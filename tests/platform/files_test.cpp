@@ -205,3 +205,31 @@ TEST(Files, ShippedFilesComeFromTheWorkingFolderFirstThenTheShippedFolder) {
     }
   }
 }
+
+// A replacement puts the new bytes under the name on a file of their own (an old descriptor
+// keeps the old bytes), follows a link to the file it names, leaves no temporary beside it, and
+// hands a failure to the trap with the old file untouched.
+TEST(Files, ReplacePutsANewFileInPlaceOrLeavesTheOldOne) {
+  Fixture f;
+  const std::string cfg = f.dir.file("Korva.cfg");
+  std::ofstream(cfg, std::ios::binary) << "old";
+  std::ifstream before(cfg, std::ios::binary);
+  f.plat.files.replace("D:\\KORVA.CFG", "new bytes");
+  EXPECT_EQ(testing_support::readFile(cfg), "new bytes") << "the name in its existing case";
+  std::string seen;
+  before >> seen;
+  EXPECT_EQ(seen, "old");
+  std::filesystem::create_symlink("Korva.cfg", f.dir.file("link.cfg"));
+  f.plat.files.replace("D:\\link.cfg", "through the link");
+  EXPECT_EQ(testing_support::readFile(cfg), "through the link");
+  EXPECT_TRUE(std::filesystem::is_symlink(f.dir.file("link.cfg")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.dir.path()), {}), 2);
+
+  EXPECT_THROW(f.plat.files.replace("D:\\nowhere\\Korva.cfg", "x"), AbandonAction);
+  std::filesystem::create_directory(f.dir.file("folder.cfg"));
+  EXPECT_THROW(f.plat.files.replace("D:\\folder.cfg", "x"), AbandonAction);
+  f.fs.fail("replace", {ENOSPC, 0, 1, "Korva.cfg"});
+  EXPECT_THROW(f.plat.files.replace("D:\\Korva.cfg", "x"), AbandonAction);
+  EXPECT_EQ(f.trap.seen, (std::vector<int>{76, 75, 61}));
+  EXPECT_EQ(testing_support::readFile(cfg), "through the link");
+}

@@ -110,11 +110,23 @@ TEST(Configuration, PrinterSequencesAndSwitches) {
   EXPECT_EQ(c.settings.printerDoubleStrike, "N");
 }
 
-TEST(Configuration, EmptyFileKeepsReadableColours) {
-  Config c;
-  c.write("");
-  c.read();
-  EXPECT_EQ(c.colors.text, 15);
-  EXPECT_EQ(c.colors.popupBack, 7);
-  EXPECT_EQ(c.settings.dataPath, "");
+// A file shorter than its record, as a stopped write leaves it, gives the defaults and is
+// replaced by the record of a new file; a whole one of any content is kept.
+TEST(Configuration, ShortFileIsReplacedByTheDefaults) {
+  const std::string own = record(" 9 14  1  0  7 ", 'D');
+  for (size_t length : {size_t{0}, size_t{15}, size_t{256}, size_t{511}}) {
+    Config c;
+    c.write(own.substr(0, length));
+    EXPECT_TRUE(shell::ReadConfiguration(c.plat.files, c.settings, c.colors, c.buffers)) << length;
+    EXPECT_EQ(c.colors.text, 15) << length;
+    EXPECT_EQ(c.colors.back, 0) << length;
+    EXPECT_EQ(c.settings.dataPath, "") << length;
+    EXPECT_EQ(c.file(), config::freshRecord()) << length;
+  }
+  Config whole;
+  whole.write(own);
+  EXPECT_FALSE(
+      shell::ReadConfiguration(whole.plat.files, whole.settings, whole.colors, whole.buffers));
+  EXPECT_EQ(whole.settings.dataPath, "D:\\");
+  EXPECT_EQ(whole.file(), own);
 }

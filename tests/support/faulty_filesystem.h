@@ -1,7 +1,7 @@
 // A file system that fails chosen calls with chosen errno values, once or persistently, and
 // otherwise passes every call to the real one. Calls are named "open", "pread", "pwrite",
 // "size", "truncate", "fsync", "dataSync", "status", "rename", "unlink", "link", "realPath",
-// "lock", "close", "mkstemp".
+// "lock", "close", "mkstemp", "replace".
 #pragma once
 #include <cerrno>
 #include <map>
@@ -88,6 +88,10 @@ class FaultyFileSystem : public platform::FileSystem {
   int mkstemp(std::string& t) override {
     if (int e = inject("mkstemp", t)) return -e;
     return FileSystem::mkstemp(t);
+  }
+  int replace(const std::string& p, std::string_view bytes) override {
+    if (int e = inject("replace", p)) return -e;
+    return FileSystem::replace(p, bytes);
   }
 
  private:

@@ -114,6 +114,13 @@ int MemoryFileSystem::rename(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int MemoryFileSystem::replace(const std::string& path, std::string_view bytes) {
+  const std::string name = nameOf(path);
+  if (name.empty()) return isDirectory(path) ? -EISDIR : -ENOENT;
+  files_[name] = std::make_shared<std::string>(bytes);
+  return 0;
+}
+
 int MemoryFileSystem::unlink(const std::string& path) {
   return files_.erase(nameOf(path)) ? 0 : -ENOENT;
 }

@@ -39,6 +39,8 @@ class MemoryFileSystem : public platform::FileSystem {
   int link(const std::string& from, const std::string& to) override;
   int status(const std::string& path, platform::FileStatus& st, bool followLinks) override;
   int status(int fd, platform::FileStatus& st) override;
+  // A new file under the name; descriptors open on the old one keep reading the old bytes.
+  int replace(const std::string& path, std::string_view bytes) override;
 
   int openCount() const { return static_cast<int>(open_.size()); }
 

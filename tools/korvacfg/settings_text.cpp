@@ -11,7 +11,7 @@ namespace korvacfg {
 const std::string_view kUsage =
     "usage: korvacfg [--file PATH] [--preset NAME] [--code N=C1,C2,...] [--graphics Y|N]\n"
     "                [--double-strike Y|N] [--colors T,A,B,PT,PB] [--drive LETTER|none]\n"
-    "                [--show] [--list-presets] [--version]\n"
+    "                [--show] [--list-presets] [--help] [--version] [--]\n"
     "Changes only the fields given and says what changed; with no change it shows the\n"
     "settings. PATH defaults to Korva.cfg in the current directory, which is created when\n"
     "absent.\n"
@@ -52,12 +52,12 @@ constexpr std::array<std::string_view, config::kSequences + 1> kSequenceUse = {
     "never sent",
     "never sent"};
 
-// The first record as the programs read it: a read past the end of the file gives zero bytes,
-// and a file too short for the colour fields gives the default colours.
+// The first record as the programs read it: a damaged file (too short for its record) gives
+// the record of a new file, which they put in its place.
 config::Values readAsThePrograms(std::string_view fileBytes) {
-  std::string record(fileBytes.substr(0, config::kRecordLength));
-  record.resize(config::kRecordLength, '\0');
-  return config::decode(record, static_cast<long long>(fileBytes.size()) >= config::kColourBytes);
+  if (config::damaged(static_cast<long long>(fileBytes.size())))
+    return config::decode(config::freshRecord());
+  return config::decode(fileBytes.substr(0, config::kRecordLength));
 }
 
 // A sequence's codes up to its last one that is not 0 ("27,69"); seven zero codes give "0".

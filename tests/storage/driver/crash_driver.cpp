@@ -7,6 +7,9 @@
 //   crash_driver FOLDER [--edition 1.0|2.0] open
 //                                      prints the number of records, as a program opening the
 //                                      file counts them
+//   crash_driver FOLDER config         reads Korva.cfg of the working folder as the programs do
+//                                      at start, creating or replacing it; prints "read",
+//                                      "created" or "replaced"
 // The edition (2.0 by default) chooses the record layout and the file names. A fault ends it
 // with status 3.
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "config/reader.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "storage/data_file.h"
@@ -41,6 +45,11 @@ int main(int argc, char** argv) {
     std::exit(3);
   };
   plat.trap.install(&trap);
+  if (args.size() == 1 && args[0] == "config") {
+    const config::Configuration c = config::readConfiguration(plat.files);
+    std::printf("%s\n", c.replaced ? "replaced" : c.existed ? "read" : "created");
+    return 0;
+  }
   storage::DataFile data(plat.files, layout, files, "D:\\");
   if (args.size() == 1 && args[0] == "open") {
     std::printf("%d\n", data.count());
