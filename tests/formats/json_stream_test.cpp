@@ -10,6 +10,7 @@
 
 #include "fixture.h"
 #include "formats/writer.h"
+#include "support/json_oracle.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ struct Outcome {
 Outcome byReadJson(const std::string& text, const formats::FormatEdition* edition) {
   Outcome o;
   try {
-    o.characters = formats::readJson(text, edition, &o.records);
+    o.characters = json_oracle::readJson(text, edition, &o.records);
   } catch (const FormatError& e) {
     o = {};
     o.error = e.what();

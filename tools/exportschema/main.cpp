@@ -13,26 +13,11 @@
 #include "formats/character.h"
 #include "formats/derived.h"
 #include "platform/cp437.h"
+#include "text/utf8.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// The UTF-8 of one character.
-std::string utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xc0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    s += static_cast<char>(0xe0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    s += static_cast<char>(0x80 | (c & 0x3f));
-  }
-  return s;
-}
 
 // A text of code page characters the keyboard types: not the control bytes, not the signs of
 // bytes 1 to 27 (sent as Enter, Esc or Ctrl keys) and not DEL.
@@ -42,7 +27,7 @@ Json textSchema() {
     if (b >= 0x20 && b < 0x7f) continue;
     const char32_t c = cp437::toUnicode(static_cast<unsigned char>(b));
     if (c < 0x20 || c == 0x7f) continue;
-    cls += utf8(c);
+    text::appendUtf8(cls, c);
   }
   return {{"type", "string"}, {"pattern", "^[" + cls + "]*$"}};
 }
