@@ -3,9 +3,12 @@
 // member may be there that the edition's characters lack.
 #include "formats/json_entry.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "editions/field_table.h"
@@ -159,6 +162,44 @@ bool sheetTakes(const editions::FieldEntry& entry, int column, std::string_view 
   return false;
 }
 
+// A number without a fraction, however it is written (5, 5.0, 5e0: JSON Schema counts each as
+// an integer), held to -1000 .. 1000, past which every field refuses it as too long; nullopt
+// for anything else.
+std::optional<long long> wholeNumber(const View& view, Node node) {
+  switch (view.kind(node)) {
+    case Kind::Integer:
+      return std::max<long long>(view.integer(node), -1000);
+    case Kind::Unsigned:
+      return static_cast<long long>(std::min<std::uint64_t>(view.whole(node), 1000));
+    case Kind::Float: {
+      const double d = view.real(node);
+      if (!std::isfinite(d) || d != std::floor(d)) return std::nullopt;
+      return static_cast<long long>(std::clamp(d, -1000.0, 1000.0));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// A seed: a whole number of 0 to 2^64 - 1, written in any of those ways.
+std::optional<std::uint64_t> seedNumber(const View& view, Node node) {
+  switch (view.kind(node)) {
+    case Kind::Unsigned:
+      return view.whole(node);
+    case Kind::Integer:  // -0
+      if (view.integer(node) == 0) return 0;
+      return std::nullopt;
+    case Kind::Float: {
+      const double d = view.real(node);
+      if (!std::isfinite(d) || d != std::floor(d) || d < 0 || d >= 18446744073709551616.0)
+        return std::nullopt;
+      return static_cast<std::uint64_t>(d);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 class EntryCheck {
  public:
   EntryCheck(const View& view, int number, const FormatEdition* expected)
@@ -226,28 +267,37 @@ class EntryCheck {
                           std::string(expected_->version));
     c.seed.reset();
     if (const Node seed = view_.member(entry, "seed", nameHash("seed"))) {
-      if (view_.kind(seed) != Kind::Unsigned) fail("seed", "is not a whole number of 0 or more");
-      c.seed = view_.whole(seed);
+      c.seed = seedNumber(view_, seed);
+      if (!c.seed) fail("seed", "is not a whole number of 0 or more");
     }
     const int column = c.edition->layout.column;
     const std::vector<Plan>& plan = plans();
     forEachValue(c, [&](const editions::FieldEntry& entry, int field, auto& value) {
       const std::string_view name = entry.key;
+      const Plan& walk = plan[static_cast<size_t>(&entry - editions::kFieldTable.data())];
       if (field == 0) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+          // A label of the edition's sheet (edition 1.0's skill names): written, never stored,
+          // so anything else would be lost without a word.
           value = entry.in[column].fixed;
-        else
+          if (!value.empty()) {
+            const Node node = at(walk);
+            if (view_.kind(node) != Kind::String) fail(name, "is not a text");
+            if (view_.text(node) != value)
+              fail(name, "holds " + shown(view_.text(node)) + "; in edition " +
+                             std::string(c.edition->version) + " it is always " + shown(value));
+          }
+        } else {
           value.reset();
+        }
         return;
       }
-      const Node node = at(plan[static_cast<size_t>(&entry - editions::kFieldTable.data())]);
+      const Node node = at(walk);
       if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {
-        const Kind kind = view_.kind(node);
-        if (kind == Kind::Null) {
+        if (view_.kind(node) == Kind::Null) {
           value.reset();
-        } else if (kind == Kind::Integer || kind == Kind::Unsigned) {
-          const long long wide = kind == Kind::Integer ? static_cast<long long>(view_.integer(node))
-                                                       : static_cast<long long>(view_.whole(node));
+        } else if (const std::optional<long long> number = wholeNumber(view_, node)) {
+          const long long wide = *number;
           if (wide < -99 || wide > 999) fail(name, "is too long for its field");
           // A number below or past what a field without a range of its own takes (an age of
           // -5) is refused as --set refuses it; ranged fields are checked as the sheet checks.

@@ -48,8 +48,9 @@ class View {
   virtual Node root() const = 0;
   virtual Kind kind(Node) const = 0;
   virtual std::string_view text(Node) const = 0;  // a String
-  virtual std::int64_t integer(Node) const = 0;   // an Integer: a whole number below 0
+  virtual std::int64_t integer(Node) const = 0;   // an Integer: written with a minus sign
   virtual std::uint64_t whole(Node) const = 0;    // an Unsigned: a whole number of 0 or more
+  virtual double real(Node) const = 0;            // a Float: any other number, as strtod reads it
   virtual size_t size(Node) const = 0;            // an Array's or an Object's
   // The array's element from 0, or the object's member of that name (nullptr for none).
   virtual Node element(Node array, size_t i) const = 0;

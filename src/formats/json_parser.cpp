@@ -2,8 +2,12 @@
 // nodes with its texts in one store, and the reading of the JSON grammar into it.
 #include "formats/json_parser.h"
 
+#include <locale.h>
+
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +78,7 @@ struct TreeNode {
   uint32_t first = kNone, last = kNone, next = kNone, size = 0;
   std::int64_t integer = 0;
   std::uint64_t whole = 0;
+  double real = 0;
 };
 
 class Tree final : public json_entry::View {
@@ -150,6 +155,7 @@ class Tree final : public json_entry::View {
   std::string_view text(Node n) const override { return text(at(n)); }
   std::int64_t integer(Node n) const override { return at(n).integer; }
   std::uint64_t whole(Node n) const override { return at(n).whole; }
+  double real(Node n) const override { return at(n).real; }
   size_t size(Node n) const override { return at(n).size; }
   Node element(Node array, size_t i) const override {
     uint32_t k = at(array).first;
@@ -328,15 +334,13 @@ class Parser {
 
   template <class Add>
   void number(Tree& tree, Add& add) {
-    char digits[32];
-    size_t count = 0;
-    bool whole = true, tooLong = false;
+    std::string& digits = number_;
+    digits.clear();
+    bool whole = true;
+    // A number longer than an entry may be makes the entry too long; the rest is read through.
     auto take = [&] {
       const int c = in_.get();
-      if (count < sizeof digits)
-        digits[count++] = static_cast<char>(c);
-      else
-        tooLong = true;
+      if (digits.size() <= kMostEntryBytes) digits += static_cast<char>(c);
     };
     auto isDigit = [&] {
       const int c = in_.peek();
@@ -363,28 +367,40 @@ class Parser {
       if (!isDigit()) throw SyntaxError{};
       while (isDigit()) take();
     }
-    if (!keep_) return;
-    (void)tree;
+    const char* const first = digits.data();
+    const char* const last = first + digits.size();
     // Whole numbers that fit 64 bits are integers, as the JSON library reads them; anything
-    // else is a float, whose value no check looks at.
-    if (whole && !tooLong) {
+    // else is a float.
+    if (whole) {
       if (negative) {
         std::int64_t v = 0;
-        const auto [end, ec] = std::from_chars(digits, digits + count, v);
-        if (ec == std::errc() && end == digits + count) {
-          tree.node(add(Kind::Integer)).integer = v;
+        const auto [end, ec] = std::from_chars(first, last, v);
+        if (ec == std::errc() && end == last) {
+          if (keep_) tree.node(add(Kind::Integer)).integer = v;
           return;
         }
       } else {
         std::uint64_t v = 0;
-        const auto [end, ec] = std::from_chars(digits, digits + count, v);
-        if (ec == std::errc() && end == digits + count) {
-          tree.node(add(Kind::Unsigned)).whole = v;
+        const auto [end, ec] = std::from_chars(first, last, v);
+        if (ec == std::errc() && end == last) {
+          if (keep_) tree.node(add(Kind::Unsigned)).whole = v;
           return;
         }
       }
     }
-    add(Kind::Float);
+    double v = 0;
+    // Past the range of a double it is what strtod makes of it: zero for one too small, and
+    // infinity, which the JSON library does not take, for one too large.
+    if (std::from_chars(first, last, v).ec == std::errc::result_out_of_range)
+      v = ::strtod_l(digits.c_str(), nullptr, cLocale());
+    if (!std::isfinite(v)) throw SyntaxError{};
+    if (keep_) tree.node(add(Kind::Float)).real = v;
+  }
+
+  // The "C" locale, whatever the program's is: its decimal point is '.'.
+  static locale_t cLocale() {
+    static const locale_t made = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return made;
   }
 
   uint32_t hex4() {
@@ -513,6 +529,7 @@ class Parser {
   }
 
   Input& in_;
+  std::string number_;  // the text of the number being read
   bool keep_ = true;
   std::vector<bool> kinds_;     // the open containers, innermost last: true for an object
   std::vector<uint32_t> open_;  // their nodes, while the entry is kept

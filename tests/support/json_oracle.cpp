@@ -44,6 +44,7 @@ class JsonView final : public formats::json_entry::View {
   std::string_view text(Node n) const override { return at(n).get_ref<const std::string&>(); }
   std::int64_t integer(Node n) const override { return at(n).get<std::int64_t>(); }
   std::uint64_t whole(Node n) const override { return at(n).get<std::uint64_t>(); }
+  double real(Node n) const override { return at(n).get<double>(); }
   size_t size(Node n) const override { return at(n).size(); }
   Node element(Node array, size_t i) const override { return &at(array)[i]; }
   Node member(Node object, std::string_view name, uint32_t) const override {
