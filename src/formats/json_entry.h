@@ -64,8 +64,8 @@ class View {
 };
 
 // Reads entry `number` (from 1) into `c` and `record` (as toRecord makes it, every other text
-// of the record left as it is), checking every value as the sheet would. Throws FormatError
-// naming the entry and the field; with `expected` the entry must be of that edition.
+// empty), checking every value as the sheet would. Throws FormatError naming the entry and the
+// field; with `expected` the entry must be of that edition.
 void check(const View& entry, int number, const FormatEdition* expected, Character& c,
            editions::WorkingRecord& record);
 
