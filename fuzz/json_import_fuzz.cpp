@@ -14,6 +14,7 @@
 #include "formats/json_stream.h"
 #include "formats/writer.h"
 #include "fuzz_support.h"
+#include "support/json_oracle.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using formats::Character;
 bool read(const std::string& text, const formats::FormatEdition* edition,
           std::vector<Character>& characters, std::vector<editions::WorkingRecord>& records) {
   try {
-    characters = formats::readJson(text, edition, &records);
+    characters = json_oracle::readJson(text, edition, &records);
     return true;
   } catch (const formats::FormatError&) {
     return false;
@@ -39,7 +40,7 @@ struct Outcome {
 Outcome whole(const std::string& text) {
   Outcome o;
   try {
-    o.characters = formats::readJson(text, nullptr, &o.records);
+    o.characters = json_oracle::readJson(text, nullptr, &o.records);
   } catch (const formats::FormatError& e) {
     o = {};
     o.error = e.what();

@@ -100,4 +100,8 @@ for tag, name in (("name_at_width", "x" * 25), ("name_too_long", "x" * 26),
     entry = dict(first)
     entry["name"] = name
     open(f"{out}/{tag}.json", "w").write(json.dumps([entry], ensure_ascii=False, indent=1))
+# Whole numbers written as floats, and an edition 1.0 skill label changed.
+floats = b.replace('"age": 22', '"age": 22.0', 1).replace('"seed": 8', '"seed": 8e0', 1)
+open(out + "/numbers_as_floats.json", "w").write(floats.replace('"INT": 10', '"INT": 1E1', 1) + "\n")
+open(out + "/label_changed.json", "w").write(b.replace('"Brawl"', '"Juggling"', 1) + "\n")
 PY

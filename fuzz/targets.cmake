@@ -2,4 +2,4 @@
 # build and the corpus replay of the test suite).
 set(korva_fuzz_targets config_fuzz storage_fuzz help_window_fuzz help_source_fuzz print_form_fuzz
     program_fuzz json_import_fuzz data_file_read_fuzz help_source_read_fuzz form_source_fuzz)
-set(korva_fuzz_libs_json_import_fuzz korva_formats)
+set(korva_fuzz_libs_json_import_fuzz korva_formats korva_json_oracle)

@@ -134,11 +134,4 @@ std::unique_ptr<Writer> makeWriter(Format format, std::ostream& out,
 void writeAll(Format format, std::ostream& out, const std::vector<Character>& characters,
               const WriterOptions& options = {});
 
-// The characters of a JSON document as the json writer writes it. Throws FormatError naming the
-// entry (1-based) and the field for anything that does not parse, is missing, has the wrong
-// type, is not in the code page or does not fit its record field. With `edition` every entry
-// must be of that edition; with `records` it receives each entry's record (toRecord).
-std::vector<Character> readJson(std::string_view text, const FormatEdition* edition = nullptr,
-                                std::vector<editions::WorkingRecord>* records = nullptr);
-
 }  // namespace formats

@@ -70,24 +70,6 @@ std::optional<unsigned char> fromUnicode(char32_t cp) {
   return std::nullopt;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string fromUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -111,7 +93,7 @@ std::string toUtf8(std::string_view bytes) {
     if (b >= 32 && b < 127)
       out += static_cast<char>(b);
     else
-      appendUtf8(out, toUnicode(b));
+      text::appendUtf8(out, toUnicode(b));
   }
   return out;
 }
@@ -121,7 +103,7 @@ std::string toUtf8Text(std::string_view bytes) {
   out.reserve(bytes.size());
   for (unsigned char b : bytes) {
     if (b >= 127)
-      appendUtf8(out, toUnicode(b));
+      text::appendUtf8(out, toUnicode(b));
     else if (b >= 32 || b == '\r' || b == '\n' || b == '\f')
       out += static_cast<char>(b);
   }

@@ -22,9 +22,6 @@ std::string toUtf8(std::string_view bytes);
 // (below 32) are dropped except carriage return, line feed and form feed.
 std::string toUtf8Text(std::string_view bytes);
 
-// Appends one code point as UTF-8.
-void appendUtf8(std::string& out, char32_t cp);
-
 namespace literals {
 // "╔═╗"_cp: a UTF-8 literal as code page 437 bytes.
 inline std::string operator""_cp(const char* s, size_t n) {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/capability_strings.h"
-#include "platform/cp437.h"
+#include "text/utf8.h"
 
 namespace platform {
 
@@ -255,7 +255,7 @@ void ScreenDiff::writeCell(int row, int col, const Shown& cell) {
   Shown written = cell;
   if (!(pen_ && looksAlike({cell.glyph, *pen_}, cell))) setPen(cell.pen);
   written.pen = *pen_;
-  cp437::appendUtf8(bytes_, static_cast<char32_t>(cell.glyph));
+  text::appendUtf8(bytes_, static_cast<char32_t>(cell.glyph));
   shown_[(row - 1) * kCols + (col - 1)] = written;
   advancePast(col);
 }
@@ -407,7 +407,7 @@ int ScreenDiff::drawRun(int row, int col, const Row& want, const std::array<bool
       break;
     case Way::Repeat:
       if (!keepsPen) setPen(w.pen);
-      cp437::appendUtf8(bytes_, static_cast<char32_t>(w.glyph));
+      text::appendUtf8(bytes_, static_cast<char32_t>(w.glyph));
       bytes_ += repeatText(last - col);
       for (int k = col; k <= last; ++k) cells[k - 1] = {w.glyph, *pen_};
       advancePast(last);
@@ -450,7 +450,7 @@ void ScreenDiff::drawChanges() {
         bool samePen = true;
         for (int k = c; k < next && samePen; ++k) {
           samePen = looksAlike({want[k - 1].glyph, *pen_}, want[k - 1]);
-          cp437::appendUtf8(gap, static_cast<char32_t>(want[k - 1].glyph));
+          text::appendUtf8(gap, static_cast<char32_t>(want[k - 1].glyph));
         }
         if (samePen && gap.size() <= moveText(r, next).size())
           for (int k = c; k < next; ++k) writeCell(r, k, want[k - 1]);
@@ -528,7 +528,7 @@ std::string ScreenDiff::lastScreen() {
     for (int c = 1; c <= kCols; ++c) {
       const Shown& cell = shown_[(r - 1) * kCols + (c - 1)];
       setPen(cell.pen);
-      cp437::appendUtf8(bytes_, static_cast<char32_t>(cell.glyph));
+      text::appendUtf8(bytes_, static_cast<char32_t>(cell.glyph));
     }
     setPen(Pen{});
     bytes_ += "\r\n";

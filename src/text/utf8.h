@@ -1,4 +1,4 @@
-// Reading UTF-8 text one character at a time.
+// UTF-8 text: read one character at a time, and written.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -15,6 +15,9 @@ struct Utf8Char {
 // gives its code point; any other byte (a stray continuation byte, a cut-short sequence, a byte
 // no sequence starts with) is taken alone as U+FFFD. An empty text gives length 0.
 Utf8Char readUtf8(std::string_view text);
+
+// Appends the UTF-8 of one code point (below U+110000).
+void appendUtf8(std::string& out, char32_t code);
 
 // The text with the capitals of ASCII and of Latin-1 (À to Þ, the accented capitals names
 // use) made small, for matching names whatever their case. Everything else stays as it is.

@@ -1,9 +1,10 @@
 // The JSON Schema of each edition's export, checked with Python's jsonschema: it is a valid
 // draft 2020-12 schema, real exports of the tool (generated and stored characters of every role,
-// and one with every text at its width) pass it, and each kind of fault in an entry is refused
-// both by the schema and by korvanpc import, at the same entry and field.
+// and one with every text at its width) pass it, and for every kind of edit of an entry the
+// schema and korvanpc import give one verdict, a refusal at the same entry and field.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "korvanpc_support.h"
@@ -85,44 +86,88 @@ TEST(ExportSchema, ExportsOfBothEditionsPassIt) {
   }
 }
 
-TEST(ExportSchema, RefusesWhatImportRefusesAtTheSameField) {
-  // A change to the first stored character, and the field both must name.
+// One verdict from both for each edit of an export: the schema refuses exactly what import
+// refuses, at the same entry and field, and what it lets through imports.
+TEST(ExportSchema, GivesImportsVerdictOnEveryEdit) {
+  // A change to the second stored character, and the field both must name ("" for an edit
+  // both take).
   const struct {
+    const char* edition;
     const char* change;  // Python, on the entry `c`
     const char* field;
   } cases[] = {
-      {"c['name'] = 'N' * 26", "name"},
-      {"c['age'] = '31'", "age"},
-      {"c['stats']['REF'] = 11", "stats.REF"},
-      {"c['current']['BODY'] = -1", "current.BODY"},
-      {"c['current']['EMP'] = 11", "current.EMP"},
-      {"c['skills'][2]['value'] = -1", "skills.3.value"},
-      {"c['sex'] = 'X'", "sex"},
-      {"c['notes'][4] = 'bell \\x07'", "notes.5"},
-      {"c['notes'][0] = 'Paragraph \\u00a7'", "notes.1"},
-      {"c['weapon'] = '\\u0141'", "weapon"},
-      {"c['cyberware']['arms'][0]['option'] = 'O' * 16", "cyberware.arms.1.option"},
-      {"c['cyberware']['eyes'][1][2] = 7", "cyberware.eyes.2.3"},
-      {"del c['clothing']", "clothing"},
-      {"c['personality']['mood'] = ''", "personality.mood"},
+      {"2.0", "c['name'] = 'N' * 26", "name"},
+      {"2.0", "c['name'] = 'N' * 25", ""},
+      {"2.0", "c['age'] = '31'", "age"},
+      {"2.0", "c['stats']['REF'] = 11", "stats.REF"},
+      {"2.0", "c['current']['BODY'] = -1", "current.BODY"},
+      {"2.0", "c['current']['BODY'] = 22", ""},
+      {"2.0", "c['current']['EMP'] = 11", "current.EMP"},
+      {"2.0", "c['skills'][2]['value'] = -1", "skills.3.value"},
+      {"2.0", "c['sex'] = 'X'", "sex"},
+      {"2.0", "c['sex'] = 'M '", "sex"},
+      {"2.0", "c['notes'][4] = 'bell \\x07'", "notes.5"},
+      {"2.0", "c['notes'][0] = 'Paragraph \\u00a7'", "notes.1"},
+      {"2.0", "c['weapon'] = '\\u0141'", "weapon"},
+      {"2.0", "c['cyberware']['arms'][0]['option'] = 'O' * 16", "cyberware.arms.1.option"},
+      {"2.0", "c['cyberware']['eyes'][1][2] = 7", "cyberware.eyes.2.3"},
+      {"2.0", "del c['clothing']", "clothing"},
+      {"2.0", "c['personality']['mood'] = ''", "personality.mood"},
+      // A line end last, which "$" in a pattern would let through.
+      {"2.0", "c['name'] = 'Vex\\n'", "name"},
+      {"1.0", "c['name'] = 'Vex\\n'", "name"},
+      {"1.0", "c['notes'][9] = 'tab\\t'", "notes.10"},
+      // Whole numbers however written; anything else where a number goes.
+      {"2.0", "c['stats']['INT'] = 5.0", ""},
+      {"1.0", "c['stats']['INT'] = 5.0", ""},
+      {"2.0", "c['age'] = 31.0", ""},
+      {"2.0", "c['age'] = 31.5", "age"},
+      {"2.0", "c['age'] = -5", "age"},
+      {"2.0", "c['age'] = True", "age"},
+      {"2.0", "c['age'] = 18446744073709551615", "age"},
+      {"2.0", "c['seed'] = 7.0", ""},
+      {"2.0", "c['seed'] = -1", "seed"},
+      // Edition 1.0's skill names are the sheet's labels.
+      {"1.0", "c['skills'][2]['name'] = 'Juggling'", "skills.3.name"},
+      {"1.0", "del c['skills'][2]['name']", "skills.3.name"},
+      {"1.0", "c['stats']['REF'] = 11", "stats.REF"},
+      {"1.0", "c['current'] = {}", "current"},
+      {"1.0", "c['cyberware']['bodyPlating'] = 'P' * 13", "cyberware.bodyPlating"},
+      // What an export writes beside the character is passed over, whatever it holds.
+      {"2.0", "c['derived']['bodyType'] = 5", ""},
+      {"1.0", "c['derived'] = None", ""},
   };
-  Folder dir;
-  ASSERT_EQ(tool(dir.path(), "generate --count 2 --seed 21 --save").status, 0);
-  ASSERT_EQ(tool(dir.path(), "export --format json --output good.json").status, 0);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.change);
-    const std::string edit =
-        std::string("import json\nd = json.load(open('good.json'))\nc = d[1]\n") + c.change +
-        "\njson.dump(d, open('bad.json', 'w'))\n";
-    ASSERT_EQ(python(dir, edit), "");
-    const std::string verdict = validated(dir, "2.0", {"bad.json"});
-    EXPECT_EQ(verdict.find("status"), 0u) << verdict;
-    EXPECT_NE(verdict.find("bad.json entry 2 " + std::string(c.field) + " "), std::string::npos)
-        << verdict;
-    const auto imported = tool(dir.path(), "import Kornpc02.dat bad.json");
-    EXPECT_EQ(imported.status, 1) << imported.err;
-    EXPECT_NE(imported.err.find("entry 2: field " + std::string(c.field) + " "), std::string::npos)
-        << imported.err;
+  for (const char* edition : {"2.0", "1.0"}) {
+    const std::string file = std::string("Kornpc0") + (edition[0] == '2' ? "2" : "1") + ".dat";
+    Folder dir;
+    const std::string e = std::string(" --edition ") + edition;
+    ASSERT_EQ(tool(dir.path(), "generate --count 2 --seed 21 --save" + e).status, 0);
+    ASSERT_EQ(tool(dir.path(), "export --format json --output good.json" + e).status, 0);
+    for (const auto& c : cases) {
+      if (std::string(c.edition) != edition) continue;
+      SCOPED_TRACE(std::string(edition) + ": " + c.change);
+      const std::string edit =
+          std::string("import json\nd = json.load(open('good.json'))\nc = d[1]\n") + c.change +
+          "\njson.dump(d, open('bad.json', 'w'))\n";
+      ASSERT_EQ(python(dir, edit), "");
+      const std::string verdict = validated(dir, edition, {"bad.json"});
+      // Into a data file of its own, so that the characters are no duplicates.
+      std::filesystem::remove_all(dir / "into");
+      std::filesystem::create_directory(dir / "into");
+      const auto imported = tool(dir.path(), "import into/" + file + " bad.json");
+      if (*c.field == '\0') {
+        EXPECT_EQ(verdict, "ok 2\n");
+        EXPECT_EQ(imported.status, 0) << imported.err;
+        continue;
+      }
+      EXPECT_EQ(verdict.find("status"), 0u) << verdict;
+      EXPECT_NE(verdict.find("bad.json entry 2 " + std::string(c.field) + " "), std::string::npos)
+          << verdict;
+      EXPECT_EQ(imported.status, 1) << imported.err;
+      EXPECT_NE(imported.err.find("entry 2: field " + std::string(c.field) + " "),
+                std::string::npos)
+          << imported.err;
+    }
   }
 }
 

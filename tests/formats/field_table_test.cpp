@@ -15,6 +15,7 @@
 #include "fixture.h"
 #include "formats/derived.h"
 #include "formats/writer.h"
+#include "support/json_oracle.h"
 #include "support/test_support.h"
 
 namespace {
@@ -160,7 +161,7 @@ TEST(FieldTable, GeneratedCharactersPassTheSheetsChecks) {
           korvanpc::generateCharacter(*edition, nullptr, korvanpc::characterSeed(7, i), true));
     std::ostringstream json;
     formats::writeAll(formats::Format::Json, json, all);
-    EXPECT_NO_THROW(formats::readJson(json.str()));
+    EXPECT_NO_THROW(json_oracle::readJson(json.str()));
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "fixture.h"
 #include "formats/writer.h"
+#include "support/json_oracle.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ struct Outcome {
 Outcome byReadJson(const std::string& text, const formats::FormatEdition* edition) {
   Outcome o;
   try {
-    o.characters = formats::readJson(text, edition, &o.records);
+    o.characters = json_oracle::readJson(text, edition, &o.records);
   } catch (const FormatError& e) {
     o = {};
     o.error = e.what();
@@ -117,6 +118,17 @@ TEST(JsonStream, ReadsEveryDocumentAsReadJsonDoes) {
        replaced(replaced(both, "\"age\": 31", "\"age\": 18446744073709551611"), "\"INT\": 2",
                 "\"INT\": -9223372036854775809")},
       {"a float where a number goes", replaced(both, "\"age\": 31", "\"age\": 31.0")},
+      {"whole numbers with exponents",
+       replaced(replaced(both, "\"age\": 31", "\"age\": 310e-1"), "\"INT\": 2", "\"INT\": 2E0")},
+      {"a number past a double", replaced(both, "\"age\": 31", "\"age\": -1e400")},
+      {"a number below a double", replaced(both, "\"age\": 31", "\"age\": 1e-400")},
+      {"a number of many digits",
+       replaced(both, "\"age\": 31", "\"age\": 31." + std::string(400, '0') + "1")},
+      {"seeds written as floats",
+       replaced(replaced(both, "\"seed\": 18446744073709551615", "\"seed\": 1e19"),
+                "\"edition\": \"1.0\"", "\"edition\": \"1.0\", \"seed\": -0.0")},
+      {"an edition 1.0 skill name changed",
+       replaced(both, "\"name\": \"Athletics\"", "\"name\": \"Juggling\"")},
       {"a negative seed", replaced(both, "\"seed\": 18446744073709551615", "\"seed\": -1")},
       {"a seed past 64 bits",
        replaced(both, "\"seed\": 18446744073709551615", "\"seed\": 18446744073709551616")},

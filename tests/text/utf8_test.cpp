@@ -1,4 +1,4 @@
-// The UTF-8 reader and case folding.
+// The UTF-8 reader and writer, and case folding.
 #include "text/utf8.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,20 @@ TEST(Utf8, ReadsOneCharacterOrOneBadByte) {
     const text::Utf8Char ch = text::readUtf8(c.text);
     EXPECT_EQ(ch.code, c.code) << c.text;
     EXPECT_EQ(ch.length, c.length) << c.text;
+    if (ch.code == U'\uFFFD') continue;
+    // A character read whole is written back as the same bytes.
+    std::string written;
+    text::appendUtf8(written, ch.code);
+    EXPECT_EQ(written, std::string(c.text, ch.length)) << c.text;
+  }
+  // The last code point of each length, and the first of the next.
+  for (const char32_t code :
+       {U'\x7F', U'\x80', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) {
+    std::string written;
+    text::appendUtf8(written, code);
+    const text::Utf8Char back = text::readUtf8(written);
+    EXPECT_EQ(back.code, code);
+    EXPECT_EQ(back.length, written.size());
   }
   EXPECT_EQ(text::readUtf8("").length, 0u);
 }

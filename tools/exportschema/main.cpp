@@ -2,7 +2,6 @@
 // export, from the field table: every member the export writes, each text's width and the
 // characters the sheet takes, each number's range, the array lengths, and no other member.
 #include <algorithm>
-#include <cmath>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/file_replacement.h"
 #include "platform/pending_undo.h"
 #include "platform/tool_arguments.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -24,51 +24,33 @@ constexpr const char* kUsage =
     "usage: exportschema [--] 2.0|1.0 OUTPUT\n"
     "       exportschema --help | --version\n";
 
-// The UTF-8 of one character.
-std::string utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xc0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    s += static_cast<char>(0xe0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    s += static_cast<char>(0x80 | (c & 0x3f));
-  }
-  return s;
-}
-
 // A text of code page characters the keyboard types: not the control bytes, not the signs of
-// bytes 1 to 27 (sent as Enter, Esc or Ctrl keys) and not DEL.
+// bytes 1 to 27 (sent as Enter, Esc or Ctrl keys) and not DEL. Written as "no character
+// outside them" rather than as an anchored pattern: "$" also matches before a final line end
+// in some validators (Python's), which would let "Name\n" through.
 Json textSchema() {
   std::string cls = " -~";  // printable ASCII
   for (int b = editions::kFirstTypedByte; b < 256; ++b) {
     if (b >= 0x20 && b < 0x7f) continue;
     const char32_t c = cp437::toUnicode(static_cast<unsigned char>(b));
     if (c < 0x20 || c == 0x7f) continue;
-    cls += utf8(c);
+    text::appendUtf8(cls, c);
   }
-  return {{"type", "string"}, {"pattern", "^[" + cls + "]*$"}};
+  return {{"type", "string"}, {"not", {{"pattern", "[^" + cls + "]"}}}};
 }
 
 // The schema of one value of the table.
 Json leaf(const editions::FieldEntry& entry, const editions::InEdition& in) {
   if (in.width == 0) return {{"const", std::string(in.fixed)}};
   if (entry.type == editions::ValueType::Number) {
+    // JSON Schema takes 5.0 for an integer, and so does import. A field with a range of its
+    // own takes what a stored character may hold there; any other the numbers of 0 and more
+    // its places hold.
     Json n = {{"type", {"integer", "null"}}};
-    if (in.check.numeric) {
-      const auto [low, high] = editions::storedRange(entry, in);
-      n["minimum"] = low;
-      n["maximum"] = high;
-    } else {
-      // As many digits as the field holds (a blank before a number where the record has one),
-      // or a minus sign and one digit fewer.
-      const int digits = in.width - (entry.padding == editions::Padding::LeadingBlank ? 1 : 0);
-      n["minimum"] = -(static_cast<int>(std::pow(10, in.width - 1)) - 1);
-      n["maximum"] = static_cast<int>(std::pow(10, digits)) - 1;
-    }
+    const auto [low, high] =
+        in.check.numeric ? editions::storedRange(entry, in) : editions::numberRange(entry, in);
+    n["minimum"] = low;
+    n["maximum"] = high;
     return n;
   }
   if (!in.check.letters.empty()) {
@@ -124,23 +106,19 @@ void close(Json& node) {
 }
 
 // What an export writes beside the character: the derived values, worked out from it on every
-// export (as its printout shows them), which import passes over.
+// export (as its printout shows them). Import passes over them whatever they hold, so the
+// schema names them without holding them to anything.
 Json derivedSchema(const formats::FormatEdition& edition) {
   formats::Character blank;
   blank.edition = &edition;
-  Json d = {{"type", "object"},
-            {"description",
+  Json d = {{"description",
              "worked out from the character on every export, as its printout shows them; "
-             "import passes over them"},
-            {"properties", Json::object()},
-            {"required", Json::array()},
-            {"additionalProperties", false}};
+             "import passes over them, whatever they hold"},
+            {"properties", Json::object()}};
   for (const formats::DerivedValue& v : formats::derivedValues(blank)) {
     const std::string path(v.path);
     const std::string name = path.substr(path.find('.') + 1);
-    d["properties"][name] =
-        v.number ? Json{{"type", {"number", "null"}}} : Json{{"type", "string"}};
-    d["required"].push_back(name);
+    d["properties"][name] = {{"description", v.number ? "a number, or null" : "a text"}};
   }
   return d;
 }
