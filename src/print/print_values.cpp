@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editions/field_table.h"
 #include "text/numbers.h"
 
 namespace print {
@@ -52,7 +53,7 @@ PrintValues printValues(std::string_view bodyText, std::string_view moveText,
 }
 
 void writePrintValues(editions::WorkingRecord& record, const PrintEdition& e) {
-  PrintValues v = printValues(record[e.bodyField], record[13], e);
+  PrintValues v = printValues(record[e.bodyField], record[editions::kMoveField], e);
   if (v.bodyType) record[101] = *v.bodyType;
   if (v.modifier) record[108] = *v.modifier;
   if (v.bodyCopy) record[107] = std::move(*v.bodyCopy);
