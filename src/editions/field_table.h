@@ -241,7 +241,8 @@ consteval const FieldEntry& fieldNamed(std::string_view key) {
 }
 
 // The fields the programs read or write by themselves, outside the walk over the whole table.
-inline constexpr int kStoredFlagField = kFieldTable[0].number;  // "Y" while a save is asked
+// The stored flag, which no format shows.
+inline constexpr int kStoredFlagField = kFieldTable[0].number;
 inline constexpr int kNameField = fieldNamed("name").number;
 inline constexpr int kRoleField = fieldNamed("role").number;
 inline constexpr int kMoveField = fieldNamed("stats.MOVE").number;
@@ -288,9 +289,12 @@ inline constexpr auto kStatsWithCurrent = [] {
   using namespace field_table_detail;
   constexpr auto names = namesAfter<countOf(kCurrentPrefix)>(kCurrentPrefix);
   std::array<size_t, names.size()> at{};
-  for (size_t i = 0; i < names.size(); ++i)
-    for (size_t s = 0; s < kStatNames.size(); ++s)
-      if (kStatNames[s] == names[i]) at[i] = s;
+  for (size_t i = 0; i < names.size(); ++i) {
+    size_t s = 0;
+    while (s < kStatNames.size() && kStatNames[s] != names[i]) ++s;
+    if (s == kStatNames.size()) throw "a current value of no statistic";  // does not build
+    at[i] = s;
+  }
   return at;
 }();
 
