@@ -102,6 +102,8 @@ TEST(FormatTable, CompletionScriptsAndManualPageListTheTablesFormatsAndLayouts) 
       {"completions/korvantis.fish", List::Layouts,
        R"re(generate export" -l layout -x -a '([^']*)')re", " "},
       {"man/korvanpc.1", List::Endings, R"re(name gives the format \(([^)]*)\))re", ", "},
+      {"man/korvanpc.1", List::Endings, R"re(name with the ending of a format \(([^)]*)\))re",
+       ", "},
       {"man/korvanpc.1", List::Layouts, R"re(\\-\\-layout\n\.BR ([^\n]*) \])re", " | "},
   };
   for (const auto& p : places) {
