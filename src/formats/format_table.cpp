@@ -2,6 +2,7 @@
 #include "formats/format_table.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "text/utf8.h"
 
@@ -31,7 +32,7 @@ const FormatInfo* findFormat(std::string_view name) {
 const FormatInfo& formatInfo(Format format) {
   for (const FormatInfo& f : kFormats)
     if (f.format == format) return f;
-  return kFormats.front();  // every Format has its row (the table test holds them to it)
+  throw std::invalid_argument("a format without its row in the format table");
 }
 
 const FormatInfo* formatOfFileName(std::string_view path) {

@@ -42,7 +42,7 @@ inline constexpr std::array<LayoutInfo, 2> kLayouts = {{
 
 // The row of a --format value (exactly as written); nullptr for none.
 const FormatInfo* findFormat(std::string_view name);
-// The row of a format.
+// The row of a format (std::invalid_argument for a format the table lacks).
 const FormatInfo& formatInfo(Format format);
 // The format a file name's ending stands for in any letter case ("gang.MD": markdown);
 // nullptr for a name with another ending or none.
