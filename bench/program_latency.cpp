@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "editions/field_table.h"
 #include "editions/record_layout.h"
 
 namespace {
@@ -62,9 +63,9 @@ std::string fullDataFile(const editions::RecordLayout& layout) {
     seed = seed * 1103515245u + 12345u;
     const std::string role = roles[(seed >> 16) % 7];
     const std::string name = "NPC " + std::to_string((seed >> 8) % 100000);
-    r[0] = 'Y';
-    r.replace(static_cast<size_t>(layout.fields[2].offset), name.size(), name);
-    r.replace(static_cast<size_t>(layout.fields[3].offset), role.size(), role);
+    r[static_cast<size_t>(layout.fields[editions::kStoredFlagField].offset)] = 'Y';
+    r.replace(static_cast<size_t>(layout.fields[editions::kNameField].offset), name.size(), name);
+    r.replace(static_cast<size_t>(layout.fields[editions::kRoleField].offset), role.size(), role);
     bytes += r;
   }
   return bytes;
@@ -75,7 +76,8 @@ std::string fullDataFile(const editions::RecordLayout& layout) {
 void restore(const fs::path& folder, const EditionInfo& ed, std::string bytes, int run) {
   const std::string name = "Renamed " + std::to_string(run);
   const size_t record = static_cast<size_t>(run * 7919 % kStored);
-  bytes.replace(record * ed.layout.recordLength + ed.layout.fields[2].offset, name.size(), name);
+  bytes.replace(record * ed.layout.recordLength + ed.layout.fields[editions::kNameField].offset,
+                name.size(), name);
   const fs::path part = folder / "restore.part";
   std::ofstream(part, std::ios::binary) << bytes;
   // On disk before the measurement, as a data file of an earlier session is: its writing back

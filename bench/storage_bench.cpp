@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dialogues/dialogues.h"
+#include "editions/field_table.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "storage/data_file.h"
@@ -63,9 +64,9 @@ struct Setup {
       seed = seed * 1103515245u + 12345u;
       const std::string role = roles[(seed >> 16) % 7];
       std::string name = "NPC " + std::to_string((seed >> 8) % 100000);
-      r[0] = 'Y';
-      r.replace(layout.fields[2].offset, name.size(), name);
-      r.replace(layout.fields[3].offset, role.size(), role);
+      r[static_cast<size_t>(layout.fields[editions::kStoredFlagField].offset)] = 'Y';
+      r.replace(layout.fields[editions::kNameField].offset, name.size(), name);
+      r.replace(layout.fields[editions::kRoleField].offset, role.size(), role);
       bytes += r;
     }
     std::ofstream(dir / "Kornpc02.dat", std::ios::binary) << bytes;
@@ -81,7 +82,7 @@ struct Setup {
   void changeOne() {
     const std::string name = "Changed " + std::to_string(++changes);
     const int fd = ::open((dir / "Kornpc02.dat").c_str(), O_WRONLY);
-    const auto& f = editions::kLayout20.fields[2];
+    const auto& f = editions::kLayout20.fields[editions::kNameField];
     if (::pwrite(fd, name.data(), name.size(),
                  static_cast<off_t>(changes * 7919 % kStored) * editions::kLayout20.recordLength +
                      f.offset) < 0)
@@ -190,7 +191,7 @@ void BM_SaveOverAStoredOne(benchmark::State& state) {
   s.data.read(pos, s.record);
   int n = 0;
   for (auto _ : state) {
-    s.record[2] = "Saved " + std::to_string(++n);
+    s.record[editions::kNameField] = "Saved " + std::to_string(++n);
     s.data.write(pos, s.record);
   }
 }
@@ -206,8 +207,8 @@ void BM_SaveANewOne(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::resize_file(path, half);
     s.dialogues.blankWorkingRecord(s.record);
-    s.record[1] = "Y";
-    s.record[2] = "Newcomer";
+    s.record[editions::kStoredFlagField] = "Y";
+    s.record[editions::kNameField] = "Newcomer";
     state.ResumeTiming();
     s.data.write(pos, s.record);
   }
@@ -226,7 +227,8 @@ void BM_LiteralLoadAndBubbleSort(benchmark::State& state) {
       s.data.read(s.dialogues.position(), s.record);
       std::string number = std::to_string(i);
       number.resize(5, ' ');
-      entryList[i - 1] = number + s.record[3] + "     " + s.record[2];
+      entryList[i - 1] =
+          number + s.record[editions::kRoleField] + "     " + s.record[editions::kNameField];
     }
     for (int pass = 0; pass <= count + 1; ++pass)
       for (int k = 0; k <= count + 1; ++k)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/boxes.h"
+#include "editions/field_table.h"
 #include "sheet/list_picker.h"
 #include "storage/data_file.h"
 #include "text/strings.h"
@@ -142,7 +143,8 @@ void Dialogues::listChanged() {
 }
 
 std::string nameLine(const editions::WorkingRecord& record) {
-  return text::trimBlanks(record[3]) + " " + text::trimBlanks(record[2]);
+  return text::trimBlanks(record[editions::kRoleField]) + " " +
+         text::trimBlanks(record[editions::kNameField]);
 }
 
 void Dialogues::blankWorkingRecord(editions::WorkingRecord& record) {
@@ -152,7 +154,7 @@ void Dialogues::blankWorkingRecord(editions::WorkingRecord& record) {
 void Dialogues::save(editions::WorkingRecord& record) {
   if (!askYesNo("Save Korva NPC Character ?", nameLine(record))) return;
   showBusy("Saving Korva NPC Character", nameLine(record));
-  record[1] = "Y";
+  record[editions::kStoredFlagField] = "Y";
   const storage::Outcome outcome = data_.write(position_, record);
   removeBox();
   if (outcome == storage::Outcome::Full) {
@@ -163,7 +165,7 @@ void Dialogues::save(editions::WorkingRecord& record) {
     notice(kListChanged, "Korva NPC Character Not Saved");
     return;
   }
-  record[1].clear();
+  record[editions::kStoredFlagField].clear();
   if (outcome == storage::Outcome::Unconfirmed) notice("Korva NPC Character Saved", kNotConfirmed);
 }
 

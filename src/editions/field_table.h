@@ -240,6 +240,64 @@ consteval const FieldEntry& fieldNamed(std::string_view key) {
   throw "no field of this name";
 }
 
+// The fields the programs read or write by themselves, outside the walk over the whole table.
+// The stored flag, which no format shows.
+inline constexpr int kStoredFlagField = kFieldTable[0].number;
+inline constexpr int kNameField = fieldNamed("name").number;
+inline constexpr int kRoleField = fieldNamed("role").number;
+inline constexpr int kMoveField = fieldNamed("stats.MOVE").number;
+inline constexpr int kBodyField = fieldNamed("stats.BODY").number;
+inline constexpr int kCurrentBodyField = fieldNamed("current.BODY").number;
+
+// The highest field number of the table (the working record's character ends there).
+inline constexpr int kLastFieldNumber = [] {
+  int last = 0;
+  for (const FieldEntry& e : kFieldTable) last = e.number > last ? e.number : last;
+  return last;
+}();
+
+namespace field_table_detail {
+
+inline constexpr std::string_view kStatPrefix = "stats.";
+inline constexpr std::string_view kCurrentPrefix = "current.";
+
+// The names after `prefix` of the keys that start with it, in table order.
+template <size_t N>
+constexpr std::array<std::string_view, N> namesAfter(std::string_view prefix) {
+  std::array<std::string_view, N> names{};
+  size_t n = 0;
+  for (const FieldEntry& e : kFieldTable)
+    if (e.key.starts_with(prefix)) names[n++] = e.key.substr(prefix.size());
+  return names;
+}
+constexpr size_t countOf(std::string_view prefix) {
+  size_t n = 0;
+  for (const FieldEntry& e : kFieldTable) n += e.key.starts_with(prefix) ? 1 : 0;
+  return n;
+}
+
+}  // namespace field_table_detail
+
+// The statistics in sheet order, as the keys "stats.INT" ... "stats.BODY" name them.
+inline constexpr auto kStatNames =
+    field_table_detail::namesAfter<field_table_detail::countOf(field_table_detail::kStatPrefix)>(
+        field_table_detail::kStatPrefix);
+
+// The statistics that have a current value after implants ("current.REF" ...), as positions
+// in kStatNames, in the order of the current values.
+inline constexpr auto kStatsWithCurrent = [] {
+  using namespace field_table_detail;
+  constexpr auto names = namesAfter<countOf(kCurrentPrefix)>(kCurrentPrefix);
+  std::array<size_t, names.size()> at{};
+  for (size_t i = 0; i < names.size(); ++i) {
+    size_t s = 0;
+    while (s < kStatNames.size() && kStatNames[s] != names[i]) ++s;
+    if (s == kStatNames.size()) throw "a current value of no statistic";  // does not build
+    at[i] = s;
+  }
+  return at;
+}();
+
 // The whole numbers a number field takes: its own range, or else the numbers of 0 and more its
 // width holds (a blank before the digits takes a place).
 constexpr std::pair<int, int> numberRange(const FieldEntry& entry, const InEdition& in) {

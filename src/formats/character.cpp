@@ -11,8 +11,6 @@
 namespace formats {
 namespace {
 
-constexpr int kStoredFlag = 1;
-
 std::string_view trimRight(std::string_view text) {
   size_t end = text.size();
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
@@ -69,8 +67,8 @@ void put(std::string_view name, editions::WorkingRecord& record, int field, std:
 
 }  // namespace
 
-const FormatEdition kFormat20{"2.0", editions::kLayout20};
-const FormatEdition kFormat10{"1.0", editions::kLayout10};
+const FormatEdition kFormat20{"2.0", editions::kLayout20, print::kPrint20};
+const FormatEdition kFormat10{"1.0", editions::kLayout10, print::kPrint10};
 
 const FormatEdition* formatEdition(std::string_view version) {
   if (version == kFormat20.version) return &kFormat20;
@@ -144,7 +142,7 @@ void fromFieldTexts(std::span<const std::string_view> fields, const FormatEditio
 
 void toRecord(const Character& c, editions::WorkingRecord& record) {
   const editions::RecordLayout& layout = c.edition->layout;
-  record[kStoredFlag] = "Y";
+  record[editions::kStoredFlagField] = "Y";
   forEachValue(c, [&](const editions::FieldEntry& entry, int field, const auto& value) {
     if (field == 0) return;
     if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Number>) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "editions/field_table.h"
 #include "editions/record_layout.h"
+#include "print/print_edition.h"
 
 namespace formats {
 
@@ -23,7 +25,10 @@ struct FormatError : std::runtime_error {
 struct FormatEdition {
   std::string_view version;  // "2.0" / "1.0"
   const editions::RecordLayout& layout;
-  bool storesSkillNames() const { return layout.lastField >= 80; }
+  const print::PrintEdition& print;  // how its printed form computes the derived values
+  bool storesSkillNames() const {
+    return layout.width(editions::fieldNamed("skills.1.name").number) > 0;
+  }
 };
 
 extern const FormatEdition kFormat20;
@@ -31,8 +36,7 @@ extern const FormatEdition kFormat10;
 // "2.0" or "1.0"; nullptr for anything else.
 const FormatEdition* formatEdition(std::string_view version);
 
-inline constexpr std::array<std::string_view, 9> kStatNames = {"INT", "REF",  "COOL", "TECH", "EMP",
-                                                               "ATT", "LUCK", "MOVE", "BODY"};
+using editions::kStatNames;
 
 struct Skill {
   std::string name;
@@ -56,8 +60,9 @@ struct Character {
   std::string role;
   std::string sex;
   Number age;
-  std::array<Number, 9> stats;    // kStatNames order
-  std::array<Number, 3> current;  // REF, EMP, BODY after implants (edition 2.0)
+  std::array<Number, kStatNames.size()> stats;  // kStatNames order
+  // The values after implants of the statistics kStatsWithCurrent names (edition 2.0).
+  std::array<Number, editions::kStatsWithCurrent.size()> current;
   std::array<Skill, 10> skills;
   std::string weapon;
   std::string boosterware;

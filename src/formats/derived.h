@@ -10,10 +10,10 @@
 namespace formats {
 
 struct DerivedValue {
-  std::string_view path;   // "derived.bodyType": the member in JSON, the column in CSV
-  std::string_view label;  // as the edition's printed form labels it: "MOVE x 5"
-  std::string text;        // as the printed form shows it; "" where the form shows none
-  bool number = true;      // JSON and CSV give it as a number
+  std::string_view path;  // "derived.bodyType": the member in JSON, the column in CSV
+  std::string label;      // as the edition's printed form labels it: "MOVE x 5"
+  std::string text;       // as the printed form shows it; "" where the form shows none
+  bool number = true;     // JSON and CSV give it as a number
 };
 
 using DerivedValues = std::array<DerivedValue, 8>;

@@ -43,8 +43,11 @@ std::string metaLine(const Character& c) {
 
 std::string currentValues(const Character& c) {
   if (!c.edition->storesSkillNames()) return "";
-  return "REF " + numberText(c.current[0]) + " · EMP " + numberText(c.current[1]) + " · BODY " +
-         numberText(c.current[2]);
+  std::string line;
+  for (size_t i = 0; i < c.current.size(); ++i)
+    line += (i ? " · " : "") + std::string(kStatNames[editions::kStatsWithCurrent[i]]) + " " +
+            numberText(c.current[i]);
+  return line;
 }
 
 std::string derivedLine(const DerivedValues& d, size_t first, size_t last) {
@@ -91,9 +94,8 @@ std::vector<std::string> noteLines(const Character& c) {
 std::string statWithCurrent(const Character& c, size_t stat) {
   std::string text = numberText(c.stats[stat]);
   if (!c.edition->storesSkillNames()) return text;
-  constexpr std::array<size_t, 3> withCurrent = {1, 4, 8};  // REF, EMP, BODY
-  for (size_t i = 0; i < withCurrent.size(); ++i)
-    if (withCurrent[i] == stat) text += "/" + numberText(c.current[i]);
+  for (size_t i = 0; i < c.current.size(); ++i)
+    if (editions::kStatsWithCurrent[i] == stat) text += "/" + numberText(c.current[i]);
   return text;
 }
 

@@ -1,8 +1,10 @@
-// The format, layout and paper names, and the writer of each format.
+// The format, layout and paper names (the first two from the format table), and the writer of
+// each format.
 #include "formats/writer.h"
 
 #include <stdexcept>
 
+#include "formats/format_table.h"
 #include "text/utf8.h"
 
 namespace formats {
@@ -14,18 +16,13 @@ std::unique_ptr<Writer> makeCsvWriter(std::ostream& out);
 std::unique_ptr<Writer> makeHtmlWriter(std::ostream& out, const WriterOptions& options);
 
 std::optional<Format> formatNamed(std::string_view name) {
-  if (name == "text") return Format::Text;
-  if (name == "markdown") return Format::Markdown;
-  if (name == "json") return Format::Json;
-  if (name == "csv") return Format::Csv;
-  if (name == "html") return Format::Html;
-  if (name == "pdf") return Format::Pdf;
+  if (const FormatInfo* f = findFormat(name)) return f->format;
   return std::nullopt;
 }
 
 std::optional<Layout> layoutNamed(std::string_view name) {
-  if (name == "sheet") return Layout::Sheet;
-  if (name == "card") return Layout::Card;
+  for (const LayoutInfo& l : kLayouts)
+    if (l.name == name) return l.layout;
   return std::nullopt;
 }
 

@@ -17,13 +17,13 @@ namespace formats {
 // makes every other one.
 enum class Format { Text, Markdown, Json, Csv, Html, Pdf };
 
-// "text", "markdown", "json", "csv", "html", "pdf".
+// A name of the format table (formats/format_table.h): "text", "markdown", ...
 std::optional<Format> formatNamed(std::string_view name);
 
 // How the page formats (HTML printed, PDF) lay characters out: one sheet per page, or four
 // cards per page.
 enum class Layout { Sheet, Card };
-// "sheet", "card".
+// A layout name of the format table: "sheet", "card".
 std::optional<Layout> layoutNamed(std::string_view name);
 
 struct Paper {

@@ -17,6 +17,7 @@
 #include <span>
 #include <string_view>
 
+#include "editions/field_table.h"
 #include "editions/record_layout.h"
 #include "generation/dice.h"
 #include "generation/generation_edition.h"
@@ -68,7 +69,8 @@ void generatePersonality(Generator& g);
 void generateWeapon(Generator& g);
 
 // Converts the typed record into the working record (fields 3 to the layout's last field),
-// resets the typed record, and pads fields 2 to 67 with blanks to their record widths.
+// resets the typed record, and pads the fields every edition stores (2 to 67) with blanks to
+// their record widths.
 void fillSheetFromNpc(NpcRecord& npc, editions::WorkingRecord& record,
                       const editions::RecordLayout& layout);
 
@@ -83,17 +85,17 @@ class SheetTexts {
   SheetTexts& operator=(const SheetTexts&) = delete;
 
   void fill(const NpcRecord& npc, const editions::RecordLayout& layout);
-  // Index: the field number, 0 to 80.
+  // Index: the field number, 0 to editions::kLastFieldNumber.
   std::span<const std::string_view> fields() const { return field_; }
   bool has(int field) const { return has_[static_cast<size_t>(field)]; }
 
  private:
   void put(int field, std::string_view text);
   void putNumber(int field, int value, bool signPosition);
-  void putDotted(int field, std::string_view name);
+  void putDotted(int field, std::string_view name, size_t width);
 
-  std::array<std::string_view, 81> field_{};
-  std::array<bool, 81> has_{};
+  std::array<std::string_view, editions::kLastFieldNumber + 1> field_{};
+  std::array<bool, editions::kLastFieldNumber + 1> has_{};
   std::array<char, 512> room_{};
   size_t used_ = 0;
 };

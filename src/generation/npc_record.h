@@ -6,12 +6,20 @@
 #include <cstdint>
 #include <string>
 
+#include "editions/field_table.h"
+
 namespace generation {
 
-// The nine statistics in sheet order (working record fields 6 to 14).
+// The statistics in sheet order, as positions in editions::kStatNames, for the steps that
+// name one.
 enum class Stat { INT, REF, COOL, TECH, EMP, ATT, LUCK, MOVE, BODY };
 
-inline constexpr int kStatCount = 9;
+inline constexpr int kStatCount = static_cast<int>(editions::kStatNames.size());
+static_assert(static_cast<int>(Stat::BODY) + 1 == kStatCount);
+static_assert(editions::kStatNames[static_cast<int>(Stat::REF)] == "REF" &&
+              editions::kStatNames[static_cast<int>(Stat::EMP)] == "EMP" &&
+              editions::kStatNames[static_cast<int>(Stat::MOVE)] == "MOVE" &&
+              editions::kStatNames[static_cast<int>(Stat::BODY)] == "BODY");
 
 // The character's name (field 2) and its notes (fields 58 to 67) exist only in the text form:
 // the user types them on the sheet.

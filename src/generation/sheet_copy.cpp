@@ -4,15 +4,56 @@
 #include <charconv>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
+#include "editions/field_table.h"
 #include "generation/generator.h"
 
 namespace generation {
 namespace {
 
-constexpr size_t kSkillNameWidth = 22;
-constexpr int kLastPaddedField = 67;
-constexpr int kLastField = 80;
+// Every value of the typed record in the order of the field table, with its entry. The stored
+// flag, the name and the notes, which only the sheet fills, are the entries left out: the flag
+// and the name before the first value, the notes after the last.
+template <class Visit>
+void forEachNpcValue(const NpcRecord& npc, Visit&& visit) {
+  size_t next = 0;
+  while (editions::kFieldTable[next].number != editions::kRoleField) ++next;
+  auto each = [&](const auto& value) { visit(editions::kFieldTable[next++], value); };
+  each(npc.roleName);
+  each(npc.sex);
+  each(npc.age);
+  for (std::int16_t stat : npc.stats) each(stat);
+  each(npc.refCurrent);
+  each(npc.empCurrent);
+  each(npc.bodyCurrent);
+  for (int k = 1; k <= 10; ++k) {
+    each(npc.skillNames[k]);
+    each(npc.skillValues[k]);
+  }
+  each(npc.weaponType);
+  each(npc.boosterware);
+  each(npc.plugsAndProcessor);
+  each(npc.bodyPlating);
+  for (int i = 1; i <= 2; ++i) {
+    each(npc.armOption[i]);
+    each(npc.armWeapon[i]);
+  }
+  for (int i = 1; i <= 2; ++i) {
+    each(npc.legOption[i]);
+    each(npc.legWeapon[i]);
+  }
+  for (int eye = 1; eye <= 2; ++eye)
+    for (int place = 1; place <= 3; ++place) each(npc.eyeOption[eye][place]);
+  for (int i = 1; i <= 5; ++i) each(npc.cyberaudio[i]);
+  for (int i = 1; i <= 4; ++i) each(npc.optionware[i]);
+  each(npc.clothing);
+  each(npc.hairstyle);
+  each(npc.affectations);
+  each(npc.aggression);
+  each(npc.chiefMotivation);
+  each(npc.dominantTrait);
+}
 
 }  // namespace
 
@@ -36,52 +77,35 @@ void SheetTexts::putNumber(int field, int value, bool signPosition) {
   put(field, std::string_view(start, size));
 }
 
-// A skill name filled up with dots to its field's width; a longer one as it stands.
-void SheetTexts::putDotted(int field, std::string_view name) {
-  if (name.size() >= kSkillNameWidth) return put(field, name);
-  if (used_ + kSkillNameWidth > room_.size()) throw std::length_error("SheetTexts: no room");
+// A text filled up with dots to its field's width; a longer one as it stands.
+void SheetTexts::putDotted(int field, std::string_view name, size_t width) {
+  if (name.size() >= width) return put(field, name);
+  if (used_ + width > room_.size()) throw std::length_error("SheetTexts: no room");
   char* start = room_.data() + used_;
   std::copy(name.begin(), name.end(), start);
-  std::fill(start + name.size(), start + kSkillNameWidth, '.');
-  used_ += kSkillNameWidth;
-  put(field, std::string_view(start, kSkillNameWidth));
+  std::fill(start + name.size(), start + width, '.');
+  used_ += width;
+  put(field, std::string_view(start, width));
 }
 
+// Each value goes into its field as formats::toRecord writes it, without its checks: numbers
+// in digits (with the sign position where the table pads with a blank), texts dotted where the
+// table says so; a field the layout lacks is left empty.
 void SheetTexts::fill(const NpcRecord& npc, const editions::RecordLayout& layout) {
   field_.fill({});
   has_.fill(false);
   used_ = 0;
-  put(3, npc.roleName);
-  put(4, npc.sex);
-  putNumber(5, npc.age, true);
-  for (int s = 0; s < kStatCount; ++s) putNumber(6 + s, npc.stats[s], false);
-  for (int k = 1; k <= 10; ++k) putNumber(14 + k, npc.skillValues[k], false);
-  put(25, npc.weaponType);
-  put(26, npc.boosterware);
-  put(27, npc.plugsAndProcessor);
-  put(28, npc.bodyPlating);
-  for (int i = 1; i <= 2; ++i) {
-    put(27 + 2 * i, npc.armOption[i]);
-    put(28 + 2 * i, npc.armWeapon[i]);
-    put(31 + 2 * i, npc.legOption[i]);
-    put(32 + 2 * i, npc.legWeapon[i]);
-  }
-  for (int eye = 1; eye <= 2; ++eye)
-    for (int place = 1; place <= 3; ++place) put(33 + 3 * eye + place, npc.eyeOption[eye][place]);
-  for (int i = 1; i <= 5; ++i) put(42 + i, npc.cyberaudio[i]);
-  for (int i = 1; i <= 4; ++i) put(47 + i, npc.optionware[i]);
-  put(52, npc.clothing);
-  put(53, npc.hairstyle);
-  put(54, npc.affectations);
-  put(55, npc.aggression);
-  put(56, npc.chiefMotivation);
-  put(57, npc.dominantTrait);
-  if (layout.lastField >= kLastField) {
-    for (int i = 1; i <= 10; ++i) putDotted(67 + i, npc.skillNames[i]);
-    putNumber(78, npc.refCurrent, false);
-    putNumber(79, npc.empCurrent, false);
-    putNumber(80, npc.bodyCurrent, false);
-  }
+  const auto column = static_cast<size_t>(layout.column);
+  forEachNpcValue(npc, [&](const editions::FieldEntry& entry, const auto& value) {
+    const int width = entry.in[column].width;
+    if (width == 0) return;
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::int16_t>)
+      putNumber(entry.number, value, entry.padding == editions::Padding::LeadingBlank);
+    else if (entry.padding == editions::Padding::Dots)
+      putDotted(entry.number, value, static_cast<size_t>(width));
+    else
+      put(entry.number, value);
+  });
 }
 
 void resetNpc(NpcRecord& npc) {
@@ -105,13 +129,18 @@ void fillSheetFromNpc(NpcRecord& npc, editions::WorkingRecord& record,
                       const editions::RecordLayout& layout) {
   SheetTexts texts;
   texts.fill(npc, layout);
-  for (int field = 0; field <= kLastField; ++field)
-    if (texts.has(field)) record[field] = texts.fields()[static_cast<size_t>(field)];
+  for (size_t field = 0; field < texts.fields().size(); ++field)
+    if (texts.has(static_cast<int>(field))) record[field] = texts.fields()[field];
   resetNpc(npc);
 
-  for (int field = 2; field <= kLastPaddedField; ++field) {
-    const size_t width = static_cast<size_t>(layout.width(field));
-    if (record[field].size() < width) record[field].resize(width, ' ');
+  // The fields every edition stores, the name and the notes among them, are filled up with
+  // blanks to their widths; the later ones (skill names, current values) stay as they are.
+  for (const editions::FieldEntry& entry : editions::kFieldTable) {
+    if (entry.number == editions::kStoredFlagField || entry.in[editions::kColumn20].width == 0 ||
+        entry.in[editions::kColumn10].width == 0)
+      continue;
+    const size_t width = static_cast<size_t>(layout.width(entry.number));
+    if (record[entry.number].size() < width) record[entry.number].resize(width, ' ');
   }
 }
 

@@ -1,10 +1,12 @@
 // The print engine's tables of the two editions.
 #include "print/print_edition.h"
 
+#include "editions/field_table.h"
+
 namespace print {
 
 const PrintEdition kPrint20{
-    .bodyField = 80,
+    .bodyField = editions::kCurrentBodyField,
     .bands = {{{1, 2, "VW", "-0"},
                {3, 4, "W", "-1"},
                {5, 7, "A", "-2"},
@@ -18,7 +20,7 @@ const PrintEdition kPrint20{
 };
 
 const PrintEdition kPrint10{
-    .bodyField = 14,
+    .bodyField = editions::kBodyField,
     .bands =
         {{{1, 2, "VW", ""}, {3, 4, "W", ""}, {5, 7, "A", ""}, {8, 9, "S", ""}, {10, 10, "VS", ""}}},
     .wholeBodyOnly = false,

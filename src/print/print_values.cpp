@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editions/field_table.h"
 #include "text/numbers.h"
 
 namespace print {
@@ -52,15 +53,15 @@ PrintValues printValues(std::string_view bodyText, std::string_view moveText,
 }
 
 void writePrintValues(editions::WorkingRecord& record, const PrintEdition& e) {
-  PrintValues v = printValues(record[e.bodyField], record[13], e);
-  if (v.bodyType) record[101] = *v.bodyType;
-  if (v.modifier) record[108] = *v.modifier;
-  if (v.bodyCopy) record[107] = std::move(*v.bodyCopy);
-  record[102] = std::move(v.moveA);
-  record[103] = std::move(v.moveB);
-  record[104] = std::move(v.body3);
-  record[106] = std::move(v.body5);
-  record[105] = std::move(v.body20);
+  PrintValues v = printValues(record[e.bodyField], record[editions::kMoveField], e);
+  if (v.bodyType) record[kBodyTypeField] = *v.bodyType;
+  if (v.modifier) record[kModifierField] = *v.modifier;
+  if (v.bodyCopy) record[kBodyCopyField] = std::move(*v.bodyCopy);
+  record[kMoveAField] = std::move(v.moveA);
+  record[kMoveBField] = std::move(v.moveB);
+  record[kBody3Field] = std::move(v.body3);
+  record[kBody5Field] = std::move(v.body5);
+  record[kBody20Field] = std::move(v.body20);
 }
 
 }  // namespace print

@@ -13,6 +13,16 @@ namespace print {
 // Decimal text without blanks and without trailing zeros (35, 1.5, 1.75).
 std::string numberText(double value);
 
+// The working record's texts of the print values, as the printer forms name them ({101}).
+inline constexpr int kBodyTypeField = 101;
+inline constexpr int kMoveAField = 102;
+inline constexpr int kMoveBField = 103;
+inline constexpr int kBody3Field = 104;
+inline constexpr int kBody20Field = 105;
+inline constexpr int kBody5Field = 106;
+inline constexpr int kBodyCopyField = 107;
+inline constexpr int kModifierField = 108;
+
 // What the printer form shows beside the statistics for a body text and a MOVE text.
 struct PrintValues {
   std::optional<std::string_view> bodyType;  // field 101; none: no band matches (edition 1.0)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/boxes.h"
+#include "editions/field_table.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/keys.h"
@@ -15,8 +16,8 @@ using namespace cp437::literals;
 
 constexpr char kFunctionScans[] = {keys::kScanF1, keys::kScanF2, keys::kScanF3, keys::kScanF4};
 constexpr std::string_view kFunctionKeys(kFunctionScans, sizeof kFunctionScans);
-constexpr int kSkillNameField = 68;
-constexpr int kStoredFlag = 1;
+constexpr int kSkillNameField = editions::fieldNamed("skills.1.name").number;
+using editions::kStoredFlagField;
 
 int nextPage(const SheetEdition& edition, int page, const std::string& key) {
   const NextPage& next = edition.next[static_cast<size_t>(page - 1)];
@@ -63,7 +64,7 @@ void showPage(SheetContext& sheet) {
 // The dialogue of a function key pressed on the sheet.
 void runDialogue(SheetContext& sheet, FieldEditor& editor, const std::string& key) {
   std::string& saveRequest = sheet.state.saveRequest;
-  std::string& storedFlag = sheet.record[kStoredFlag];
+  std::string& storedFlag = sheet.record[kStoredFlagField];
   auto takeEdits = [&] {
     copyEditedValues(sheet.edition, sheet.record, sheet.state.page, editor.values());
   };
@@ -120,7 +121,7 @@ void runSheet(SheetContext& sheet) {
   state.page = 1;
   while (state.page == 1 || state.page == 2) showPage(sheet);
   if (state.saveRequest == "Y") {
-    sheet.record[kStoredFlag] = "Y";
+    sheet.record[kStoredFlagField] = "Y";
     sheet.actions.save(sheet.record);
   }
 }

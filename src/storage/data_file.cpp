@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "editions/field_table.h"
 #include "storage/side_files.h"
 
 namespace storage {
@@ -17,8 +18,8 @@ using platform::RandomFile;
 // Records moved per read or write while the whole file is scanned.
 constexpr int kChunkRecords = 512;
 
-constexpr int kNameField = 2;
-constexpr int kRoleField = 3;
+using editions::kNameField;
+using editions::kRoleField;
 
 std::string fieldOf(const editions::RecordLayout& layout, const std::string& record, int field) {
   const editions::FieldPosition& f = layout.fields[field];

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "editions/field_table.h"
 #include "editions/record_layout.h"
 #include "generation/generator.h"
 
@@ -163,5 +164,22 @@ TEST(FillSheetFromNpc, LeavesTheNameAndNotesAsTheyStand) {
     EXPECT_EQ(trimmed(record[58]), "first note");
     EXPECT_EQ(trimmed(record[67]), "last note");
     EXPECT_EQ(trimmed(record[3]), "Solo");
+  }
+}
+
+// The texts come from a walk over the field table: each edition gets every field it stores but
+// those only the sheet fills (the stored flag, the name, the notes), and no other.
+TEST(SheetTexts, FillEveryStoredFieldButThoseTheSheetFills) {
+  const NpcRecord npc = sample();
+  for (const auto* layout : {&editions::kLayout20, &editions::kLayout10}) {
+    SheetTexts texts;
+    texts.fill(npc, *layout);
+    for (const editions::FieldEntry& entry : editions::kFieldTable) {
+      const bool sheetFills = entry.number == editions::kStoredFlagField ||
+                              entry.number == editions::kNameField ||
+                              entry.key.starts_with("notes.");
+      EXPECT_EQ(texts.has(entry.number), !sheetFills && layout->width(entry.number) > 0)
+          << entry.key << " in the layout of " << layout->lastField << " fields";
+    }
   }
 }
