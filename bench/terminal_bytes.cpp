@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/platform/terminal_emulator.h"
+#include "../tests/terminal/terminal_emulator.h"
 
 namespace {
 

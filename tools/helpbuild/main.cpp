@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "help/help_source.h"
+#include "helpfile/help_source.h"
 #include "platform/file_replacement.h"
 #include "platform/version_option.h"
 
@@ -25,11 +25,12 @@ int main(int argc, char** argv) {
   std::stringstream text;
   text << in.rdbuf();
   try {
-    const std::string bytes = help::buildHelpFile(help::parseHelpSource(text.str(), sourceName));
+    const std::string bytes =
+        helpfile::buildHelpFile(helpfile::parseHelpSource(text.str(), sourceName));
     platform::FileReplacement output(outputName);
     output.stream() << bytes;
     output.commit();
-  } catch (const help::HelpSourceError& e) {
+  } catch (const helpfile::HelpSourceError& e) {
     std::cerr << "helpbuild: " << sourceName << ": " << e.what() << "\n";
     return 1;
   } catch (const platform::FileWriteError& e) {

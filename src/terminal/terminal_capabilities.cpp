@@ -1,15 +1,15 @@
 // Terminfo look-ups of what the terminal type can do.
 #define NCURSES_WIDECHAR 1
-#include "platform/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
 #include <curses.h>
 
 #include <cstdlib>
 #include <utility>
 
-#include "platform/capability_strings.h"
+#include "terminal/capability_strings.h"
 
-namespace platform {
+namespace terminal {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string restoreBytes(const TerminalCapabilities& caps) {
   return restore;
 }
 
-}  // namespace platform
+}  // namespace terminal

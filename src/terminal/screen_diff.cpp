@@ -1,14 +1,14 @@
 // The bytes of a frame, worked out against a copy of what the terminal shows. Capability strings
 // are filled in here, not by the terminal library, so this needs nothing but the strings.
-#include "platform/screen_diff.h"
+#include "terminal/screen_diff.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/capability_strings.h"
 #include "platform/cp437.h"
+#include "terminal/capability_strings.h"
 
-namespace platform {
+namespace terminal {
 
 ColorMode colorMode(const TerminalCapabilities& caps) {
   if (caps.setaf.empty() || caps.setab.empty()) return ColorMode::Mono;
@@ -536,4 +536,4 @@ std::string ScreenDiff::lastScreen() {
   return std::move(bytes_);
 }
 
-}  // namespace platform
+}  // namespace terminal

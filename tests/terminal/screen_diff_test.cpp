@@ -3,7 +3,7 @@
 // given here as terminfo has them (padding and all), so the cases run alike on every machine;
 // the expected bytes are what the terminal backend sent for the same frames on a pseudo-terminal,
 // each read through against those strings. Rows and columns count from 1.
-#include "platform/screen_diff.h"
+#include "terminal/screen_diff.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/terminal_emulator.h"
+#include "terminal/terminal_emulator.h"
 
 namespace {
 
 using platform::Frame;
-using platform::ScreenDiff;
-using platform::TerminalCapabilities;
+using terminal::ScreenDiff;
+using terminal::TerminalCapabilities;
 
 constexpr int kTypes = 6;
 
@@ -658,15 +658,15 @@ TEST(ScreenDiff, CursorEndsWhereTheProgramPutsItWheneverItCanBeSeen) {
 }
 
 // How a terminal shows an attribute byte in a colour mode: terminal colour numbers, -1 none.
-TerminalEmulator::Pen shownPen(unsigned char attr, platform::ColorMode mode) {
-  const platform::CellStyle s = platform::cellStyle(attr, mode);
+TerminalEmulator::Pen shownPen(unsigned char attr, terminal::ColorMode mode) {
+  const terminal::CellStyle s = terminal::cellStyle(attr, mode);
   TerminalEmulator::Pen p{-1, -1, s.bold, s.blink, s.reverse};
-  if (mode == platform::ColorMode::Sixteen) {
-    p.fg = platform::terminalColor(s.pair % 16);
-    p.bg = platform::terminalColor(s.pair / 16);
-  } else if (mode == platform::ColorMode::Eight) {
-    p.fg = platform::terminalColor(s.pair % 8);
-    p.bg = platform::terminalColor(s.pair / 8);
+  if (mode == terminal::ColorMode::Sixteen) {
+    p.fg = terminal::terminalColor(s.pair % 16);
+    p.bg = terminal::terminalColor(s.pair / 16);
+  } else if (mode == terminal::ColorMode::Eight) {
+    p.fg = terminal::terminalColor(s.pair % 8);
+    p.bg = terminal::terminalColor(s.pair / 8);
   }
   return p;
 }
@@ -676,7 +676,7 @@ TerminalEmulator::Pen shownPen(unsigned char attr, platform::ColorMode mode) {
 // border colour shows.
 std::string differences(const TerminalEmulator& terminal, const Frame& frame, int lines, int cols,
                         const TerminalCapabilities& caps) {
-  const platform::ColorMode mode = platform::colorMode(caps);
+  const terminal::ColorMode mode = terminal::colorMode(caps);
   const auto glyph = glyphs();
   auto looksLike = [](const TerminalEmulator::Cell& cell, char32_t ch,
                       const TerminalEmulator::Pen& pen) {
@@ -685,8 +685,8 @@ std::string differences(const TerminalEmulator& terminal, const Frame& frame, in
     return cell.pen == pen;
   };
   TerminalEmulator::Pen border{-1, -1};
-  if (mode == platform::ColorMode::Sixteen) border.bg = platform::terminalColor(frame.border);
-  if (mode == platform::ColorMode::Eight) border.bg = platform::terminalColor(frame.border & 7);
+  if (mode == terminal::ColorMode::Sixteen) border.bg = terminal::terminalColor(frame.border);
+  if (mode == terminal::ColorMode::Eight) border.bg = terminal::terminalColor(frame.border & 7);
   std::string report;
   for (int r = 1; r <= lines; ++r) {
     for (int c = 1; c <= cols; ++c) {

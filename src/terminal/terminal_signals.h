@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace platform::terminal_signals {
+namespace terminal::signals {
 
 // Writes all bytes, giving up on an error (a terminal that has gone away); async-signal-safe.
 void writeAll(int fd, const char* data, size_t length);
@@ -34,4 +34,4 @@ void clear(Note note);
 int wakeFd();
 void drainWakeups();
 
-}  // namespace platform::terminal_signals
+}  // namespace terminal::signals

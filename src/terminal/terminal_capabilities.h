@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-namespace platform {
+namespace terminal {
 
 // Capability strings as terminfo has them, parameters and padding still in; "" where the
 // terminal type lacks one. (Every member has an initializer, so a list may name only some.)
@@ -36,4 +36,4 @@ TerminalCapabilities readCapabilities(const std::string& type);
 // written by the handlers of fatal signals.
 std::string restoreBytes(const TerminalCapabilities& caps);
 
-}  // namespace platform
+}  // namespace terminal

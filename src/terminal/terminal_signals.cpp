@@ -1,5 +1,5 @@
 // Signal handlers of the real terminal, the bytes and modes they put back, and the wake-up pipe.
-#include "platform/terminal_signals.h"
+#include "terminal/terminal_signals.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -13,7 +13,7 @@
 
 #include "platform/pending_undo.h"
 
-namespace platform::terminal_signals {
+namespace terminal::signals {
 
 namespace {
 
@@ -91,7 +91,7 @@ void onFailingWrite(int) {}
 void onFatal(int sig, siginfo_t* info, void*) {
   restoreFromSignal();
   // A request to end undoes the write under way at once; after a crash the next open does.
-  if (!isCrash(sig)) runPendingUndo();
+  if (!isCrash(sig)) platform::runPendingUndo();
   // A crash goes on to whoever handled it before (a sanitizer's report, or the default core
   // dump); a request to end takes the default action, so the parent sees what ended us.
   if (isCrash(sig)) {
@@ -205,4 +205,4 @@ void drainWakeups() {
   [[maybe_unused]] ssize_t drained = read(gWakeRead, buf, sizeof buf);
 }
 
-}  // namespace platform::terminal_signals
+}  // namespace terminal::signals

@@ -1,6 +1,6 @@
 // The real terminal backend on a pseudo-terminal: the byte sequences of common terminals decoded
 // through the terminal library, what a frame sends, and the terminal put back on every way out.
-#include "platform/real_terminal.h"
+#include "terminal/real_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,13 +16,13 @@
 
 #include "platform/errors.h"
 #include "platform/keys.h"
-#include "platform/pty_fixture.h"
+#include "terminal/pty_fixture.h"
 
 namespace {
 
-using platform::ColorMode;
-using platform::RealTerminal;
-using platform::RealTerminalOptions;
+using terminal::ColorMode;
+using terminal::RealTerminal;
+using terminal::RealTerminalOptions;
 using testing_support::Pty;
 
 RealTerminalOptions on(const Pty& pty, const char* type, bool signals = false) {
@@ -215,20 +215,20 @@ TEST(RealTerminalScreen, FewerColoursShowBrightAsBoldAndMonochromeAsReverse) {
 }
 
 TEST(RealTerminalScreen, CellStylesPerColourMode) {
-  using platform::cellStyle;
-  EXPECT_EQ(platform::terminalColor(1), 4);
-  EXPECT_EQ(platform::terminalColor(4), 1);
-  EXPECT_EQ(platform::terminalColor(6), 3);
-  EXPECT_EQ(platform::terminalColor(14), 11);
-  EXPECT_EQ(platform::terminalColor(15), 15);
+  using terminal::cellStyle;
+  EXPECT_EQ(terminal::terminalColor(1), 4);
+  EXPECT_EQ(terminal::terminalColor(4), 1);
+  EXPECT_EQ(terminal::terminalColor(6), 3);
+  EXPECT_EQ(terminal::terminalColor(14), 11);
+  EXPECT_EQ(terminal::terminalColor(15), 15);
   EXPECT_EQ(cellStyle(0x1E, ColorMode::Sixteen),
-            (platform::CellStyle{1 * 16 + 14, false, false, false}));
+            (terminal::CellStyle{1 * 16 + 14, false, false, false}));
   EXPECT_EQ(cellStyle(0x1E, ColorMode::Eight),
-            (platform::CellStyle{1 * 8 + 6, true, false, false}));
-  EXPECT_EQ(cellStyle(0x70, ColorMode::Mono), (platform::CellStyle{0, false, false, true}));
-  EXPECT_EQ(cellStyle(0x8C, ColorMode::Sixteen), (platform::CellStyle{12, false, true, false}));
-  EXPECT_EQ(platform::borderPair(9, ColorMode::Sixteen), 128 + 9);
-  EXPECT_EQ(platform::borderPair(9, ColorMode::Eight), 1 * 8 + 7);
+            (terminal::CellStyle{1 * 8 + 6, true, false, false}));
+  EXPECT_EQ(cellStyle(0x70, ColorMode::Mono), (terminal::CellStyle{0, false, false, true}));
+  EXPECT_EQ(cellStyle(0x8C, ColorMode::Sixteen), (terminal::CellStyle{12, false, true, false}));
+  EXPECT_EQ(terminal::borderPair(9, ColorMode::Sixteen), 128 + 9);
+  EXPECT_EQ(terminal::borderPair(9, ColorMode::Eight), 1 * 8 + 7);
 }
 
 TEST(RealTerminalScreen, CursorShapeAndVisibility) {
@@ -273,7 +273,7 @@ TEST(RealTerminalScreen, SmallTerminalShowsANoticeUntilResized) {
 
 TEST(RealTerminalScreen, NoticeWrapsToTheTerminalWidth) {
   for (int cols : {20, 45, 79}) {
-    auto lines = platform::smallTerminalNotice(24, cols);
+    auto lines = terminal::smallTerminalNotice(24, cols);
     ASSERT_FALSE(lines.empty());
     std::string joined;
     for (auto& l : lines) {
@@ -283,7 +283,7 @@ TEST(RealTerminalScreen, NoticeWrapsToTheTerminalWidth) {
     EXPECT_NE(joined.find("this one has " + std::to_string(cols) + " columns and 24 rows"),
               std::string::npos);
   }
-  EXPECT_EQ(platform::smallTerminalNotice(2, 30).size(), 2u);
+  EXPECT_EQ(terminal::smallTerminalNotice(2, 30).size(), 2u);
 }
 
 void expectShellModes(const termios& now, const termios& before) {
