@@ -260,8 +260,11 @@ void ScreenDiff::writeCell(int row, int col, const Shown& cell) {
   advancePast(col);
 }
 
+// Only a printable single-byte character is repeated, on every terminal type: tmux does not
+// repeat one of several UTF-8 bytes (a line-drawing character) whatever type it is given, and
+// a program reached from inside it over ssh cannot tell it is there.
 bool ScreenDiff::repeats(wchar_t glyph) const {
-  return canRepeat_ && (glyph < 0x80 || caps_.repeatsWideCharacters);
+  return canRepeat_ && glyph >= 0x20 && glyph < 0x7F;
 }
 
 // What repeats the character just written `times` more times.

@@ -67,9 +67,6 @@ TerminalCapabilities readCapabilities(const std::string& type) {
   const bool multiplexer =
       type.rfind("tmux", 0) == 0 || type.rfind("screen", 0) == 0 || setIn("TMUX") || setIn("STY");
   c.keepsRowsToLastWrite = multiplexer;
-  // tmux repeats only a single-byte character (a box-drawing line would be left out), whatever
-  // terminal type it is given.
-  c.repeatsWideCharacters = !multiplexer;
   return c;
 }
 

@@ -24,8 +24,6 @@ struct TerminalCapabilities {
   // A terminal multiplexer keeps a row of its copy of the screen only up to the last cell written
   // in it: erasing alone leaves the rest out (and a row erased whole loses it all).
   bool keepsRowsToLastWrite = false;
-  // rep repeats a character sent as several UTF-8 bytes too, not only a single-byte one.
-  bool repeatsWideCharacters = false;
 };
 
 // The capabilities of the terminal the library has been set up with (`type` names it); a

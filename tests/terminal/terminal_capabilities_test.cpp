@@ -81,7 +81,6 @@ TEST(TerminalCapabilities, RepeatAndEraseWhereTheTypeHasThem) {
     EXPECT_FALSE(caps.cr.empty());
     EXPECT_TRUE(caps.wrapsLate);
     EXPECT_EQ(caps.keepsRowsToLastWrite, c.multiplexer);
-    EXPECT_EQ(caps.repeatsWideCharacters, !c.multiplexer);
   }
 }
 
@@ -97,7 +96,6 @@ TEST(TerminalCapabilities, ATypeInsideTmuxOrScreenIsDrawnAsForAMultiplexer) {
     }
     EXPECT_FALSE(caps.rep.empty());
     EXPECT_TRUE(caps.keepsRowsToLastWrite);
-    EXPECT_FALSE(caps.repeatsWideCharacters);
   }
   // Set but empty is not inside one.
   const Inside empty("", "");
