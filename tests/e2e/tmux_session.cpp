@@ -459,11 +459,21 @@ bool TmuxSession::running() const {
                                                     std::chrono::milliseconds timeout) const {
   // A prompt after a stop (Ctrl+Z: status 128 + a stop signal) is not the one after the end;
   // the shell may show that one a moment after the program has gone.
+  // The prompt file is written before the prompt is drawn, and tmux may not have read all the
+  // program wrote yet (on a busy machine): the end counts once the prompt stands just left of the
+  // cursor, which comes after everything the program wrote.
+  auto promptDrawn = [](const TmuxSession& s) {
+    const int x = std::stoi(s.format("#{cursor_x}"));
+    const auto y = static_cast<size_t>(std::stoi(s.format("#{cursor_y}")));
+    const auto lines = s.rows();
+    return x >= 2 && y < lines.size() && lines[y].size() >= static_cast<size_t>(x - 1) &&
+           lines[y][static_cast<size_t>(x - 2)] == '$';
+  };
   auto ended = [&](const TmuxSession& s) {
     const auto lines = s.prompts();
     if (s.running() || lines.size() <= promptsBefore_) return false;
     const int last = std::stoi(lines.back());
-    return last < 128 + SIGSTOP || last > 128 + SIGTTOU;
+    return (last < 128 + SIGSTOP || last > 128 + SIGTTOU) && promptDrawn(s);
   };
   auto r = waitFor(ended, "the program to end", timeout);
   if (r) status = std::stoi(prompts().back());

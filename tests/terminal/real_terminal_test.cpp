@@ -11,12 +11,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/keys.h"
 #include "terminal/pty_fixture.h"
+#include "terminal/terminal_emulator.h"
 
 namespace {
 
@@ -142,6 +145,37 @@ platform::Frame blankFrame() {
   platform::Frame f;
   for (auto& c : f.cells) c = {' ', 0x07};
   return f;
+}
+
+// A terminal left in non-blocking mode by whatever ran before, and slow to read (it reads
+// nothing while a few hundred kilobytes of frames go out): every frame reaches it whole, so the
+// screen it ends with is the last frame, cell for cell.
+TEST(RealTerminalScreen, FramesReachASlowTerminalInNonBlockingModeWhole) {
+  Pty pty(25, 80, false);
+  fcntl(pty.slave(), F_SETFL, fcntl(pty.slave(), F_GETFL) | O_NONBLOCK);
+  RealTerminal t(on(pty, "xterm-256color"));
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pty.start();
+  });
+  platform::Frame f = blankFrame();
+  for (int n = 0; n < 20; ++n) {
+    // Every cell changes, in a colour unlike its neighbour's.
+    for (int row = 1; row <= platform::kRows; ++row)
+      for (int col = 1; col <= platform::kCols; ++col)
+        f.at(row, col) = {static_cast<unsigned char>('A' + (row + col + n) % 26),
+                          static_cast<unsigned char>(0x10 * ((col + n) % 7) + 1 + (row + n) % 14)};
+    t.present(f);
+  }
+  reader.join();
+  testing_support::TerminalEmulator screen(25, 80);
+  screen.feed(pty.output());
+  std::string wrong;
+  for (int row = 1; row <= platform::kRows; ++row)
+    for (int col = 1; col <= platform::kCols; ++col)
+      if (screen.at(row, col).ch != f.at(row, col).ch)
+        wrong += " " + std::to_string(row) + "," + std::to_string(col);
+  EXPECT_EQ(wrong, "");
 }
 
 TEST(RealTerminalScreen, SendsOnlyWhatChanged) {
