@@ -3,25 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "help/help_menu.h"
 #include "helpfile/help_source.h"
+#include "support/test_support.h"
 
 using namespace help;
 using namespace helpfile;
-
-namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
+using testing_support::readFile;
 
 TEST(ShippedHelp, FilesReadBackToTheirSourcesAndHoldEveryMenuWindow) {
   struct Case {

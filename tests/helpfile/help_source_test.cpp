@@ -6,20 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "support/test_support.h"
 
 using namespace helpfile;
+using testing_support::readFile;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const char* kFallback = "@fallback\n@window 4 30\n@at 10 20\nnot found\n";
 

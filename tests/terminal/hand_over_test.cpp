@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "platform/process.h"
 #include "support/test_support.h"
@@ -34,10 +33,9 @@ TEST(HandOver, TheTerminalIsRestoredBeforeTheOtherProgramStarts) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  std::stringstream modes;
-  modes << std::ifstream(dir.file("trace")).rdbuf();
-  EXPECT_NE(modes.str().find(" icanon"), std::string::npos) << modes.str();
-  EXPECT_NE(modes.str().find(" echo "), std::string::npos) << modes.str();
+  const std::string modes = testing_support::readFile(dir.file("trace"));
+  EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
   EXPECT_NE(pty.output().find("\x1b[?1049l"), std::string::npos);
 }
 
