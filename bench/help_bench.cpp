@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "help/help_source.h"
 #include "help/help_viewer.h"
+#include "helpfile/help_source.h"
 #include "support/headless_terminal.h"
 
 namespace {
@@ -23,16 +23,16 @@ const std::string& helpFile() {
       for (int line = 0; line < 21; ++line)
         source += "A line of help text\twith a tab, long enough to fill most of a row.\n";
     }
-    return help::buildHelpFile(help::parseHelpSource(source, "bench"));
+    return helpfile::buildHelpFile(helpfile::parseHelpSource(source, "bench"));
   }();
   return file;
 }
 
 void BM_FindEntry(benchmark::State& state) {
-  const help::RecordReader read = help::memoryReader(helpFile());
+  const helpfile::RecordReader read = helpfile::memoryReader(helpFile());
   int i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(help::findEntry(read, help::topicKey(keyOf(i))));
+    benchmark::DoNotOptimize(helpfile::findEntry(read, helpfile::topicKey(keyOf(i))));
     i = (i + 1) % 24;
   }
 }
@@ -42,7 +42,7 @@ void BM_SaveDrawRestore(benchmark::State& state) {
   testing_support::HeadlessTerminal terminal;
   console::Console con(terminal);
   std::string latestKey;
-  help::HelpViewer viewer(con, help::memoryReader(helpFile()), latestKey);
+  help::HelpViewer viewer(con, helpfile::memoryReader(helpFile()), latestKey);
   int i = 0;
   for (auto _ : state) {
     std::string actions = "SDR", topic = keyOf(i);

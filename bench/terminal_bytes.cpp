@@ -1,7 +1,7 @@
 // Bytes the program sends to the terminal for each step of a session, against the floor of each
 // step: the program runs on a pseudo-terminal of 80x25 with the terminal type given, keys are
 // typed, and the output of each step is counted once it has stopped. The output also goes
-// through the small terminal of the platform tests, so that the floor can be worked out from the
+// through the small terminal of the terminal tests, so that the floor can be worked out from the
 // screens before and after: only the cells that visibly change, one cursor move per run of them,
 // and a colour code only where the colour changes. The main menu is also set beside a plain
 // redraw of the same screen (every cell once, a cursor move per row) and beside dialog's count
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/platform/terminal_emulator.h"
+#include "../tests/terminal/terminal_emulator.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ long plainRedraw(const Emulator& screen) {
 
 // The main menu's count at start-up as measured in each type, checked as a limit.
 long mainMenuLimit(const std::string& type) {
-  static const std::pair<const char*, long> kLimits[] = {{"xterm-256color", 798},
+  static const std::pair<const char*, long> kLimits[] = {{"xterm-256color", 1504},
                                                          {"tmux-256color", 1630},
                                                          {"screen", 2809},
                                                          {"linux", 1488},

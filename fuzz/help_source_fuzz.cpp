@@ -11,28 +11,28 @@
 
 #include "console/console.h"
 #include "fuzz_support.h"
-#include "help/help_source.h"
 #include "help/help_viewer.h"
+#include "helpfile/help_source.h"
 #include "support/headless_terminal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  help::HelpSource source;
+  helpfile::HelpSource source;
   std::string file;
   try {
-    source = help::parseHelpSource(fuzzing::asText(data, size), "fuzz");
-    file = help::buildHelpFile(source);
-  } catch (const help::HelpSourceError&) {
+    source = helpfile::parseHelpSource(fuzzing::asText(data, size), "fuzz");
+    file = helpfile::buildHelpFile(source);
+  } catch (const helpfile::HelpSourceError&) {
     return 0;
   }
-  const help::RecordReader read = help::memoryReader(file);
+  const helpfile::RecordReader read = helpfile::memoryReader(file);
   testing_support::HeadlessTerminal terminal;
   console::Console con(terminal);
   std::string latestKey;
   help::HelpViewer viewer(con, read, latestKey);
-  for (const help::TopicSource& t : source.topics) {
+  for (const helpfile::TopicSource& t : source.topics) {
     try {
-      fuzzing::check(help::readTopic(read, t.key) == t, "a built topic reads back otherwise");
-    } catch (const help::HelpSourceError&) {
+      fuzzing::check(helpfile::readTopic(read, t.key) == t, "a built topic reads back otherwise");
+    } catch (const helpfile::HelpSourceError&) {
       fuzzing::check(false, "a built topic is not found");
     }
     std::vector<std::pair<int, int>> positions{{0, 0}};  // 0: the position the index holds

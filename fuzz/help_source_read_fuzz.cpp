@@ -7,18 +7,18 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "help/help_source.h"
+#include "helpfile/help_source.h"
 
 namespace {
 
 // Looks keys up in bytes that may be any help file; only a refusal may stop a lookup.
 void readAsHelpFile(const std::string& bytes) {
-  const help::RecordReader read = help::memoryReader(bytes);
+  const helpfile::RecordReader read = helpfile::memoryReader(bytes);
   for (const std::string& key : {bytes.substr(0, 8), std::string(), std::string(8, '\xFF')}) {
     try {
-      const help::TopicSource t = help::readTopic(read, key);
+      const helpfile::TopicSource t = helpfile::readTopic(read, key);
       fuzzing::check(t.height >= 0 && t.width >= 0, "a topic of negative size");
-    } catch (const help::HelpSourceError&) {
+    } catch (const helpfile::HelpSourceError&) {
     }
   }
 }
@@ -28,19 +28,19 @@ void readAsHelpFile(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = fuzzing::asText(data, size);
   readAsHelpFile(text);
-  help::HelpSource source;
+  helpfile::HelpSource source;
   std::string file;
   try {
-    source = help::parseHelpSource(text, "fuzz");
-    file = help::buildHelpFile(source);
-  } catch (const help::HelpSourceError&) {
+    source = helpfile::parseHelpSource(text, "fuzz");
+    file = helpfile::buildHelpFile(source);
+  } catch (const helpfile::HelpSourceError&) {
     return 0;
   }
-  const help::RecordReader read = help::memoryReader(file);
-  for (const help::TopicSource& t : source.topics) {
+  const helpfile::RecordReader read = helpfile::memoryReader(file);
+  for (const helpfile::TopicSource& t : source.topics) {
     try {
-      fuzzing::check(help::readTopic(read, t.key) == t, "a built topic reads back otherwise");
-    } catch (const help::HelpSourceError&) {
+      fuzzing::check(helpfile::readTopic(read, t.key) == t, "a built topic reads back otherwise");
+    } catch (const helpfile::HelpSourceError&) {
       fuzzing::check(false, "a built topic is not found");
     }
   }

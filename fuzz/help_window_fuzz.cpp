@@ -36,12 +36,12 @@ void fuzzEdition(const shell::ProgramEdition& edition, const std::string& bytes)
 
   // The viewer on keys of the file's own index: the first entry's, one from the middle of the
   // first record, and one that sorts behind every key.
-  platform::RandomFile file(h.plat.files, name, help::kRecordLength);
+  platform::RandomFile file(h.plat.files, name, helpfile::kRecordLength);
   help::HelpViewer viewer(
       h.con, [&file](int n) { return file.readRecord(n); }, state.latestKey);
   const std::string first = file.readRecord(1);
-  for (const std::string& key : {first.substr(0, 8), first.substr(5 * help::kUnit, 8),
-                                 std::string(help::kKeyLength, '\xFF')}) {
+  for (const std::string& key : {first.substr(0, 8), first.substr(5 * helpfile::kUnit, 8),
+                                 std::string(helpfile::kKeyLength, '\xFF')}) {
     for (int top : {0, 20}) {
       h.keys("x");
       std::string actions = "SDPR";

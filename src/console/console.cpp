@@ -14,6 +14,14 @@ Console::Console(platform::Terminal& terminal) : terminal_(terminal) {
   for (auto& c : frame_.cells) c = Cell{' ', 0x07};
 }
 
+Console::~Console() {
+  try {
+    if (dirty_) flush();
+  } catch (...) {
+    // A terminal that fails while the program ends has nothing left to show it on.
+  }
+}
+
 void Console::SetColors(int foreground, int background, std::optional<int> border) {
   fg_ = foreground & 31;
   bg_ = background & 15;

@@ -43,6 +43,11 @@ using MessageLines = std::array<std::string, 11>;
 class Console {
  public:
   explicit Console(platform::Terminal& terminal);
+  // Sends what the model holds if the terminal has not shown it yet: the screen the program ends
+  // with is seen, even when the frame throttle held back the last change.
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // Console operations. Texts are code page 437 bytes.
   void SetColors(int foreground, int background, std::optional<int> border = std::nullopt);

@@ -49,7 +49,7 @@ void HelpMenu(console::Console& con, platform::Files& files, const console::Colo
   const auto& topics = edition.topics;
   if (files.PRESENT(fileName)) {
     state.file.reset();
-    state.file = std::make_unique<platform::RandomFile>(files, fileName, kRecordLength,
+    state.file = std::make_unique<platform::RandomFile>(files, fileName, helpfile::kRecordLength,
                                                         platform::RandomFile::Lock::None,
                                                         platform::RandomFile::Access::ReadOnly);
     auto& titles = state.helpTopicTitles;

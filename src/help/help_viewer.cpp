@@ -23,7 +23,7 @@ std::string_view promptFor(int w) {
 }
 
 Window HelpViewer::HelpWindow(std::string& actions, std::string& topic, int top, int left) {
-  topic = topicKey(topic);
+  topic = helpfile::topicKey(topic);
   const HelpEntry entry = HelpLookup(topic, top, left);
   const Window w = clipWindow(top, left, entry.height, entry.width);
   const bool save = actions.find('S') != std::string::npos;
@@ -39,7 +39,7 @@ Window HelpViewer::HelpWindow(std::string& actions, std::string& topic, int top,
 }
 
 HelpEntry HelpViewer::HelpLookup(const std::string& key, int& top, int& left) {
-  HelpEntry e = findEntry(read_, key);
+  HelpEntry e = helpfile::findEntry(read_, key);
   if (!e.found) con_.PrintLine("FILE NOT FOUND");
   if (top == 0) {
     top = e.top;
@@ -57,14 +57,14 @@ void HelpViewer::HelpFrame(const Window& w, int frameAttribute) {
 void HelpViewer::HelpDraw(const HelpEntry& entry, const Window& w) {
   HelpFrame(w, entry.frameAttribute);
   const int height = w.bottom - w.top + 1;
-  const auto lines = readTopicLines(read_, entry.textPosition, height - 2);
+  const auto lines = helpfile::readTopicLines(read_, entry.textPosition, height - 2);
   for (size_t i = 0; i < lines.size(); ++i)
     HelpTextLine(lines[i], static_cast<int>(i) + 1, w, entry.textAttribute);
 }
 
 void HelpViewer::HelpTextLine(std::string_view text, int line, const Window& w, int textAttribute) {
   const int lastColumn = w.right - 1;
-  for (const Segment& s : tabSegments(text, lastColumn - w.left)) {
+  for (const helpfile::Segment& s : helpfile::tabSegments(text, lastColumn - w.left)) {
     const int col = w.left + s.column;
     if (col > lastColumn) break;
     console::ZAP4(con_, w.top + line, col,
@@ -76,7 +76,8 @@ void HelpViewer::HelpPrompt(const Window& w, int frameAttribute) {
   const int width = w.right - w.left;
   const std::string_view prompt = promptFor(width);
   if (!prompt.empty())
-    console::ZAP4(con_, w.bottom, w.left + halfRoundedEven(width - static_cast<int>(prompt.size())),
+    console::ZAP4(con_, w.bottom,
+                  w.left + helpfile::halfRoundedEven(width - static_cast<int>(prompt.size())),
                   prompt, frameAttribute);
   latestKey_ = std::string(1, con_.ReadKey());
 }

@@ -6,9 +6,12 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "help/help_file.h"
+#include "helpfile/help_file.h"
 
 namespace help {
+
+using helpfile::HelpEntry;
+using helpfile::RecordReader;
 
 // A window rectangle, frame included.
 struct Window {

@@ -11,7 +11,7 @@
 #include "errors/error_handler.h"
 #include "help/help_menu.h"
 #include "platform/process.h"
-#include "platform/real_terminal.h"
+#include "terminal/real_terminal.h"
 
 namespace shell {
 
@@ -106,13 +106,13 @@ void printError(std::string_view text) {
 int programMain(const ProgramEdition& edition) {
   ProgramResult result;
   try {
-    platform::RealTerminal terminal;
+    terminal::RealTerminal terminal;
     result = runProgram(edition, programParts(), terminal, platform::realFileSystem(),
                         platform::systemClock(), platform::drivesFromEnvironment(),
                         platform::installedShareFolder());
     terminal.restore();
   } catch (const std::exception& e) {
-    platform::restoreTerminal();
+    platform::restoreBeforeExit();
     printError(e.what());
     return 1;
   }

@@ -85,6 +85,29 @@ TEST(Console, EmptyingTheKeyboardBufferDropsKeysWithoutAFrame) {
   EXPECT_EQ(h.terminal.last.at(1, 1).ch, 'h');
 }
 
+// The model the program ends with reaches the terminal, although the frame throttle may have held
+// back the last change at a progress point.
+TEST(Console, WhatTheModelHoldsWhenTheConsoleGoesAwayIsShown) {
+  testing_support::HeadlessTerminal terminal;
+  {
+    Console con(terminal);
+    con.Print("menu");
+    con.flush();
+    con.Locate(12, 30);
+    con.Print("Please Wait");
+    con.progress();
+  }
+  EXPECT_EQ(testing_support::frameText(terminal.last, 12, 30, 11), "Please Wait");
+  EXPECT_EQ(testing_support::frameText(terminal.last, 1, 1, 4), "menu");
+  // Nothing new: no frame more.
+  const int frames = terminal.frames;
+  {
+    Console con(terminal);
+    con.flush();
+  }
+  EXPECT_EQ(terminal.frames, frames + 1);
+}
+
 TEST(MessageBox, GeometryAndCentring) {
   HeadlessConsole h;
   ColorSet colors;

@@ -149,10 +149,15 @@ std::string Folder::read(const std::string& name) const {
 TmuxSession::TmuxSession(int cols, int rows)
     : socket_("korva-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++gSessions)) {
   // Each prompt of the shell records the exit status of the last command and the terminal
-  // modes, so a program is started from the shell itself, as a job of its own.
+  // modes, so a program is started from the shell itself, as a job of its own; then it sets the
+  // pane's title to the number of prompts, which tmux shows once it has read everything written
+  // before it.
+  const std::string promptFile = (state_ / "prompts").string();
   state_.write("bashrc",
-               "PS1='$ '\nulimit -c 0\nunset HISTFILE\nPROMPT_COMMAND='echo \"$? $(stty -g)\" >> " +
-                   (state_ / "prompts").string() + "'\n");
+               "PS1='$ '\nulimit -c 0\nunset HISTFILE\n"
+               "korva_prompt() {\n  echo \"$? $(stty -g)\" >> '" +
+                   promptFile + "'\n  printf '\\033]2;prompt %s\\007' $(($(wc -l < '" + promptFile +
+                   "')))\n}\nPROMPT_COMMAND=korva_prompt\n");
   const std::string shell = "env -i HOME=" + state_.path().string() +
                             " PATH=/usr/local/bin:/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8"
                             " bash --rcfile " +
@@ -459,11 +464,15 @@ bool TmuxSession::running() const {
                                                     std::chrono::milliseconds timeout) const {
   // A prompt after a stop (Ctrl+Z: status 128 + a stop signal) is not the one after the end;
   // the shell may show that one a moment after the program has gone.
+  // On a busy machine tmux may not have read all the program wrote when the prompt file says
+  // it ended: the end counts once the pane's title tells that tmux has read as far as the
+  // prompt.
   auto ended = [&](const TmuxSession& s) {
     const auto lines = s.prompts();
     if (s.running() || lines.size() <= promptsBefore_) return false;
     const int last = std::stoi(lines.back());
-    return last < 128 + SIGSTOP || last > 128 + SIGTTOU;
+    return (last < 128 + SIGSTOP || last > 128 + SIGTTOU) &&
+           s.format("#{pane_title}") == "prompt " + std::to_string(lines.size());
   };
   auto r = waitFor(ended, "the program to end", timeout);
   if (r) status = std::stoi(prompts().back());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "help/help_source.h"
+#include "helpfile/help_source.h"
 #include "platform/platform.h"
 #include "support/fixed_clock.h"
 #include "support/headless_terminal.h"
@@ -15,7 +15,7 @@
 namespace help_test {
 
 inline std::string built(const std::string& source) {
-  return help::buildHelpFile(help::parseHelpSource(source, "fixture"));
+  return helpfile::buildHelpFile(helpfile::parseHelpSource(source, "fixture"));
 }
 
 using testing_support::frameText;

@@ -8,6 +8,7 @@
 #include "help/help_fixture.h"
 
 using namespace help;
+using namespace helpfile;
 using help_test::built;
 using testing_support::HeadlessConsole;
 using testing_support::textAt;

@@ -1,4 +1,4 @@
-// Replacing the process with another program, and the terminal put back before it starts.
+// Replacing the process with another program, and the restores installed run before it starts.
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/pty_fixture.h"
-#include "platform/real_terminal.h"
 #include "support/test_support.h"
 
 namespace {
@@ -30,25 +28,23 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-// Runs replaceProcess in a child in `dir`, on the terminal when one is given; the exit status
-// when it returns is the errno.
-int runReplaced(const TempDir& dir, const std::string& path, testing_support::Pty* tty = nullptr) {
-  const int ttyFd = tty ? tty->slave() : -1;
+// Runs replaceProcess in a child in `dir`, after `before` (in the child); the exit status when
+// it returns is the errno.
+int runReplaced(const TempDir& dir, const std::string& path, void (*before)() = nullptr) {
   pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(120);
-    if (ttyFd >= 0) {
-      dup2(ttyFd, 0);
-      dup2(ttyFd, 1);
-      platform::RealTerminal t({0, 1, "xterm-256color", true});
-      _exit(platform::replaceProcess(path));
-    }
+    if (before) before();
     _exit(platform::replaceProcess(path));
   }
-  if (tty) tty->start();
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A restore that leaves a line in the file "restored" of the current folder each time it runs.
+void noteRestore() {
+  std::ofstream("restored", std::ios::app) << "restored\n";
 }
 
 TEST(ReplaceProcess, StartsTheFileWithItsPathAsArgumentZeroAndNoShell) {
@@ -74,15 +70,22 @@ TEST(ReplaceProcess, ReturnsTheErrnoWhenTheFileCannotRun) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("trace")));
 }
 
-TEST(ReplaceProcess, TheTerminalIsRestoredBeforeTheOtherProgramStarts) {
+TEST(ReplaceProcess, RunsEachInstalledRestoreOnceBeforeTheOtherProgramStarts) {
   TempDir dir;
-  testing_support::Pty pty(25, 80, false);
-  writeFile(dir.file("Korva.exe"), "#!/bin/sh\nstty -a > trace\n", 0755);
-  EXPECT_EQ(runReplaced(dir, "Korva.exe", &pty), 0);
-  const std::string modes = readFile(dir.file("trace"));
-  EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
-  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
-  EXPECT_NE(pty.output().find("\x1b[?1049l"), std::string::npos);
+  writeFile(dir.file("Korva.exe"), "#!/bin/sh\ncat restored > trace\n", 0755);
+  // Installed twice, run once; the file is there before the other program looks.
+  EXPECT_EQ(runReplaced(dir, "Korva.exe",
+                        [] {
+                          platform::addExitRestore(&noteRestore);
+                          platform::addExitRestore(&noteRestore);
+                        }),
+            0);
+  EXPECT_EQ(readFile(dir.file("trace")), "restored\n");
+  // When the other program cannot start, the restore has run all the same.
+  std::filesystem::remove(dir.file("restored"));
+  EXPECT_EQ(runReplaced(dir, "missing.exe", [] { platform::addExitRestore(&noteRestore); }),
+            ENOENT);
+  EXPECT_EQ(readFile(dir.file("restored")), "restored\n");
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "platform/filesystem.h"
-#include "platform/real_terminal.h"
 #include "scenario_runner/scenario.h"
 #include "shell/wiring.h"
 #include "support/fixed_clock.h"
 #include "support/test_support.h"
+#include "terminal/real_terminal.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ Screen screenOf(const platform::Frame& f, bool withColours) {
     for (int col = 1; col <= 80; ++col) {
       const unsigned char a = f.at(row, col).attr;
       const bool blank = testing_support::frameText(f, row, col, 1) == " ";
-      colours += blank ? '.' : ((a & 0x80) ? kBlinking : kFg)[platform::terminalColor(a & 15)];
-      colours += kFg[platform::terminalColor((a >> 4) & 7)];
+      colours += blank ? '.' : ((a & 0x80) ? kBlinking : kFg)[terminal::terminalColor(a & 15)];
+      colours += kFg[terminal::terminalColor((a >> 4) & 7)];
     }
     s.colours.push_back(colours);
   }

@@ -48,6 +48,22 @@ TEST(Program, EscOnTheMenuEndsWithTheConfigurationCreated) {
   EXPECT_TRUE(std::filesystem::exists(r.dir.file("Korva.cfg")));
 }
 
+// On a slow terminal, too, the "Please Wait" box the program shows while it ends is on the last
+// frame: the frame throttle holds back no frame the program ends with.
+TEST(Program, EscOnTheMenuEndsWithThePleaseWaitBoxShownOnASlowTerminal) {
+  for (const shell::ProgramEdition* edition : {&shell::kProgram20, &shell::kProgram10}) {
+    SCOPED_TRACE(std::string(edition->shell.programName));
+    ProgramRun r;
+    r.terminal.presentDelay = std::chrono::milliseconds(40);
+    r.terminal.keys("<Esc>");
+    EXPECT_EQ(r.run(*edition).exitStatus, 0);
+    std::string screen;
+    for (int row = 1; row <= platform::kRows; ++row)
+      screen += testing_support::frameText(r.terminal.last, row, 1, platform::kCols) + "\n";
+    EXPECT_NE(screen.find("Please Wait"), std::string::npos) << screen;
+  }
+}
+
 TEST(Program, ConfigurationFailureBeforeTheTrapGivesAMessage) {
   ProgramRun r;
   r.fs.fail("replace", {EACCES, 0, -1, "Korva.cfg"});

@@ -1,6 +1,8 @@
 // The scripted terminal of the tests.
 #include "support/headless_terminal.h"
 
+#include <thread>
+
 #include "platform/keys.h"
 
 namespace testing_support {
@@ -11,6 +13,7 @@ HeadlessTerminal::HeadlessTerminal(const Options& options) : options_(options) {
 }
 
 void HeadlessTerminal::present(const platform::Frame& frame) {
+  if (presentDelay.count() > 0) std::this_thread::sleep_for(presentDelay);
   last = frame;
   ++frames;
   if (options_.recordFrames) presented.push_back(frame);

@@ -1,6 +1,7 @@
 // A terminal for tests: keys come from a script in key notation, the last frame and the beeps
 // are counted, and on request every frame shown and the screen at every wait for a key are kept.
 #pragma once
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -55,6 +56,8 @@ class HeadlessTerminal : public platform::Terminal {
   std::vector<platform::Frame> waits;
   // Runs at each wait for a key, after its screen is kept: another program's work meanwhile.
   std::function<void()> onWait;
+  // A slow terminal: each frame takes this long to show.
+  std::chrono::milliseconds presentDelay{0};
 
  private:
   Options options_;

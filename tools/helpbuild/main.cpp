@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "help/help_source.h"
+#include "helpfile/help_source.h"
 #include "platform/file_replacement.h"
 #include "platform/input_file.h"
 #include "platform/pending_undo.h"
@@ -36,11 +36,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    const std::string bytes = help::buildHelpFile(help::parseHelpSource(text, sourceName));
+    const std::string bytes = helpfile::buildHelpFile(helpfile::parseHelpSource(text, sourceName));
     platform::FileReplacement output(outputName);
     output.stream() << bytes;
     output.commit();
-  } catch (const help::HelpSourceError& e) {
+  } catch (const helpfile::HelpSourceError& e) {
     std::cerr << "helpbuild: " << sourceName << ": " << e.what() << "\n";
     return 1;
   } catch (const platform::FileWriteError& e) {

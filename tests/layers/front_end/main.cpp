@@ -1,3 +1,5 @@
-// A front end without a screen that reaches the shell: the front-end check must refuse it.
+// A front end without a screen that reaches the shell and storage: the front-end check must
+// refuse the shell always, and storage where its list does not name it.
 #include "formats/character.h"
 #include "shell/configuration.h"
+#include "storage/data_file.h"

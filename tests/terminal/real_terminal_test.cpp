@@ -1,6 +1,6 @@
 // The real terminal backend on a pseudo-terminal: the byte sequences of common terminals decoded
 // through the terminal library, what a frame sends, and the terminal put back on every way out.
-#include "platform/real_terminal.h"
+#include "terminal/real_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,18 +11,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/keys.h"
-#include "platform/pty_fixture.h"
+#include "terminal/pty_fixture.h"
+#include "terminal/terminal_emulator.h"
 
 namespace {
 
-using platform::ColorMode;
-using platform::RealTerminal;
-using platform::RealTerminalOptions;
+using terminal::ColorMode;
+using terminal::RealTerminal;
+using terminal::RealTerminalOptions;
 using testing_support::Pty;
 
 RealTerminalOptions on(const Pty& pty, const char* type, bool signals = false) {
@@ -144,6 +147,37 @@ platform::Frame blankFrame() {
   return f;
 }
 
+// A terminal left in non-blocking mode by whatever ran before, and slow to read (it reads
+// nothing while a few hundred kilobytes of frames go out): every frame reaches it whole, so the
+// screen it ends with is the last frame, cell for cell.
+TEST(RealTerminalScreen, FramesReachASlowTerminalInNonBlockingModeWhole) {
+  Pty pty(25, 80, false);
+  fcntl(pty.slave(), F_SETFL, fcntl(pty.slave(), F_GETFL) | O_NONBLOCK);
+  RealTerminal t(on(pty, "xterm-256color"));
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pty.start();
+  });
+  platform::Frame f = blankFrame();
+  for (int n = 0; n < 20; ++n) {
+    // Every cell changes, in a colour unlike its neighbour's.
+    for (int row = 1; row <= platform::kRows; ++row)
+      for (int col = 1; col <= platform::kCols; ++col)
+        f.at(row, col) = {static_cast<unsigned char>('A' + (row + col + n) % 26),
+                          static_cast<unsigned char>(0x10 * ((col + n) % 7) + 1 + (row + n) % 14)};
+    t.present(f);
+  }
+  reader.join();
+  testing_support::TerminalEmulator screen(25, 80);
+  screen.feed(pty.output());
+  std::string wrong;
+  for (int row = 1; row <= platform::kRows; ++row)
+    for (int col = 1; col <= platform::kCols; ++col)
+      if (screen.at(row, col).ch != f.at(row, col).ch)
+        wrong += " " + std::to_string(row) + "," + std::to_string(col);
+  EXPECT_EQ(wrong, "");
+}
+
 TEST(RealTerminalScreen, SendsOnlyWhatChanged) {
   Pty pty(25, 80);
   RealTerminal t(on(pty, "xterm-256color"));
@@ -215,20 +249,20 @@ TEST(RealTerminalScreen, FewerColoursShowBrightAsBoldAndMonochromeAsReverse) {
 }
 
 TEST(RealTerminalScreen, CellStylesPerColourMode) {
-  using platform::cellStyle;
-  EXPECT_EQ(platform::terminalColor(1), 4);
-  EXPECT_EQ(platform::terminalColor(4), 1);
-  EXPECT_EQ(platform::terminalColor(6), 3);
-  EXPECT_EQ(platform::terminalColor(14), 11);
-  EXPECT_EQ(platform::terminalColor(15), 15);
+  using terminal::cellStyle;
+  EXPECT_EQ(terminal::terminalColor(1), 4);
+  EXPECT_EQ(terminal::terminalColor(4), 1);
+  EXPECT_EQ(terminal::terminalColor(6), 3);
+  EXPECT_EQ(terminal::terminalColor(14), 11);
+  EXPECT_EQ(terminal::terminalColor(15), 15);
   EXPECT_EQ(cellStyle(0x1E, ColorMode::Sixteen),
-            (platform::CellStyle{1 * 16 + 14, false, false, false}));
+            (terminal::CellStyle{1 * 16 + 14, false, false, false}));
   EXPECT_EQ(cellStyle(0x1E, ColorMode::Eight),
-            (platform::CellStyle{1 * 8 + 6, true, false, false}));
-  EXPECT_EQ(cellStyle(0x70, ColorMode::Mono), (platform::CellStyle{0, false, false, true}));
-  EXPECT_EQ(cellStyle(0x8C, ColorMode::Sixteen), (platform::CellStyle{12, false, true, false}));
-  EXPECT_EQ(platform::borderPair(9, ColorMode::Sixteen), 128 + 9);
-  EXPECT_EQ(platform::borderPair(9, ColorMode::Eight), 1 * 8 + 7);
+            (terminal::CellStyle{1 * 8 + 6, true, false, false}));
+  EXPECT_EQ(cellStyle(0x70, ColorMode::Mono), (terminal::CellStyle{0, false, false, true}));
+  EXPECT_EQ(cellStyle(0x8C, ColorMode::Sixteen), (terminal::CellStyle{12, false, true, false}));
+  EXPECT_EQ(terminal::borderPair(9, ColorMode::Sixteen), 128 + 9);
+  EXPECT_EQ(terminal::borderPair(9, ColorMode::Eight), 1 * 8 + 7);
 }
 
 TEST(RealTerminalScreen, CursorShapeAndVisibility) {
@@ -273,7 +307,7 @@ TEST(RealTerminalScreen, SmallTerminalShowsANoticeUntilResized) {
 
 TEST(RealTerminalScreen, NoticeWrapsToTheTerminalWidth) {
   for (int cols : {20, 45, 79}) {
-    auto lines = platform::smallTerminalNotice(24, cols);
+    auto lines = terminal::smallTerminalNotice(24, cols);
     ASSERT_FALSE(lines.empty());
     std::string joined;
     for (auto& l : lines) {
@@ -283,7 +317,7 @@ TEST(RealTerminalScreen, NoticeWrapsToTheTerminalWidth) {
     EXPECT_NE(joined.find("this one has " + std::to_string(cols) + " columns and 24 rows"),
               std::string::npos);
   }
-  EXPECT_EQ(platform::smallTerminalNotice(2, 30).size(), 2u);
+  EXPECT_EQ(terminal::smallTerminalNotice(2, 30).size(), 2u);
 }
 
 void expectShellModes(const termios& now, const termios& before) {

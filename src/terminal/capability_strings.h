@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace platform {
+namespace terminal {
 
 // The capability with its parameters %p1..%p9 filled in from `params` (missing ones are 0), in
 // the parameter language of terminfo: printf-style output, a stack with arithmetic, variables
@@ -16,4 +16,4 @@ std::string expandParameters(const std::string& capability, std::initializer_lis
 // Drops the "$<5>" delays of a capability: the terminals of today need no padding.
 std::string withoutPadding(std::string s);
 
-}  // namespace platform
+}  // namespace terminal

@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "platform/terminal.h"
-#include "platform/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
-namespace platform {
+namespace terminal {
+
+using platform::Cell;
+using platform::Frame;
+using platform::kCols;
+using platform::kRows;
 
 // How attribute bytes are shown, chosen from what the terminal offers.
 enum class ColorMode {
@@ -129,4 +134,4 @@ class ScreenDiff {
   int shownShape_ = -1;  // 0 hidden, 1 underline, 2 block
 };
 
-}  // namespace platform
+}  // namespace terminal

@@ -1,5 +1,5 @@
 // Filling in the parameters of terminal capability strings and dropping their padding.
-#include "platform/capability_strings.h"
+#include "terminal/capability_strings.h"
 
 #include <array>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace platform {
+namespace terminal {
 
 namespace {
 
@@ -213,4 +213,4 @@ std::string withoutPadding(std::string s) {
   return s;
 }
 
-}  // namespace platform
+}  // namespace terminal

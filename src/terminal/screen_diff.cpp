@@ -1,14 +1,14 @@
 // The bytes of a frame, worked out against a copy of what the terminal shows. Capability strings
 // are filled in here, not by the terminal library, so this needs nothing but the strings.
-#include "platform/screen_diff.h"
+#include "terminal/screen_diff.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/capability_strings.h"
+#include "terminal/capability_strings.h"
 #include "text/utf8.h"
 
-namespace platform {
+namespace terminal {
 
 ColorMode colorMode(const TerminalCapabilities& caps) {
   if (caps.setaf.empty() || caps.setab.empty()) return ColorMode::Mono;
@@ -260,8 +260,11 @@ void ScreenDiff::writeCell(int row, int col, const Shown& cell) {
   advancePast(col);
 }
 
+// Only a printable single-byte character is repeated, on every terminal type: tmux does not
+// repeat one of several UTF-8 bytes (a line-drawing character) whatever type it is given, and
+// a program reached from inside it over ssh cannot tell it is there.
 bool ScreenDiff::repeats(wchar_t glyph) const {
-  return canRepeat_ && (glyph < 0x80 || caps_.repeatsWideCharacters);
+  return canRepeat_ && glyph >= 0x20 && glyph < 0x7F;
 }
 
 // What repeats the character just written `times` more times.
@@ -536,4 +539,4 @@ std::string ScreenDiff::lastScreen() {
   return std::move(bytes_);
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -23,9 +23,9 @@
 #include <utility>
 #include <vector>
 
-#include "help/help_file.h"
+#include "helpfile/help_file.h"
 
-namespace help {
+namespace helpfile {
 
 struct TopicSource {
   std::string key;  // "" for the fallback
@@ -67,4 +67,4 @@ TopicSource readTopic(const RecordReader& read, const std::string& key);
 // A reader over the bytes of a help file held in memory.
 RecordReader memoryReader(const std::string& bytes);
 
-}  // namespace help
+}  // namespace helpfile

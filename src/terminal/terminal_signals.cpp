@@ -1,7 +1,8 @@
 // Signal handlers of the real terminal, the bytes and modes they put back, and the wake-up pipe.
-#include "platform/terminal_signals.h"
+#include "terminal/terminal_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 
 #include "platform/pending_undo.h"
 
-namespace platform::terminal_signals {
+namespace terminal::signals {
 
 namespace {
 
@@ -37,6 +38,8 @@ constexpr int kFatalSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, 
                                  SIGILL,    SIGABRT, SIGSYS,  SIGTRAP, SIGUSR1, SIGUSR2,  SIGALRM,
                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr int kFailingWriteSignals[] = {SIGPIPE, SIGXFSZ};
+// A terminal that takes no output for this long has gone away.
+constexpr int kStuckTerminalMs = 10000;
 constexpr int kNotedSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 struct sigaction gPrevious[NSIG];
 bool gInstalled[NSIG];
@@ -57,7 +60,8 @@ volatile std::sig_atomic_t& flagOf(Note note) {
 void wake() {
   if (gWakeWrite >= 0) {
     const int saved = errno;
-    writeAll(gWakeWrite, "", 1);
+    // A full pipe has woken the main thread already: nothing waits for room here.
+    [[maybe_unused]] ssize_t written = write(gWakeWrite, "", 1);
     errno = saved;
   }
 }
@@ -91,7 +95,7 @@ void onFailingWrite(int) {}
 void onFatal(int sig, siginfo_t* info, void*) {
   restoreFromSignal();
   // A request to end undoes the write under way at once; after a crash the next open does.
-  if (!isCrash(sig)) runPendingUndo();
+  if (!isCrash(sig)) platform::runPendingUndo();
   // A crash goes on to whoever handled it before (a sanitizer's report, or the default core
   // dump); a request to end takes the default action, so the parent sees what ended us.
   if (isCrash(sig)) {
@@ -121,9 +125,21 @@ void installOne(int sig, struct sigaction& action) {
 void writeAll(int fd, const char* data, size_t length) {
   size_t off = 0;
   while (off < length) {
-    ssize_t n = write(fd, data + off, length - off);
-    if (n <= 0) return;
-    off += static_cast<size_t>(n);
+    const ssize_t n = write(fd, data + off, length - off);
+    if (n > 0) {
+      off += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // A terminal left in non-blocking mode by whoever ran before, and slow to read: wait for
+    // room rather than drop the rest of the frame.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      const int ready = poll(&p, 1, kStuckTerminalMs);
+      if (ready > 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
+      if (ready < 0 && errno == EINTR) continue;
+    }
+    return;
   }
 }
 
@@ -205,4 +221,4 @@ void drainWakeups() {
   [[maybe_unused]] ssize_t drained = read(gWakeRead, buf, sizeof buf);
 }
 
-}  // namespace platform::terminal_signals
+}  // namespace terminal::signals

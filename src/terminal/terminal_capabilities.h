@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-namespace platform {
+namespace terminal {
 
 // Capability strings as terminfo has them, parameters and padding still in; "" where the
 // terminal type lacks one. (Every member has an initializer, so a list may name only some.)
@@ -24,8 +24,6 @@ struct TerminalCapabilities {
   // A terminal multiplexer keeps a row of its copy of the screen only up to the last cell written
   // in it: erasing alone leaves the rest out (and a row erased whole loses it all).
   bool keepsRowsToLastWrite = false;
-  // rep repeats a character sent as several UTF-8 bytes too, not only a single-byte one.
-  bool repeatsWideCharacters = false;
 };
 
 // The capabilities of the terminal the library has been set up with (`type` names it); a
@@ -36,4 +34,4 @@ TerminalCapabilities readCapabilities(const std::string& type);
 // written by the handlers of fatal signals.
 std::string restoreBytes(const TerminalCapabilities& caps);
 
-}  // namespace platform
+}  // namespace terminal

@@ -3,7 +3,7 @@
 // given here as terminfo has them (padding and all), so the cases run alike on every machine;
 // the expected bytes are what the terminal backend sent for the same frames on a pseudo-terminal,
 // each read through against those strings. Rows and columns count from 1.
-#include "platform/screen_diff.h"
+#include "terminal/screen_diff.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/terminal_emulator.h"
+#include "terminal/capability_strings.h"
+#include "terminal/terminal_emulator.h"
 
 namespace {
 
 using platform::Frame;
-using platform::ScreenDiff;
-using platform::TerminalCapabilities;
+using terminal::ScreenDiff;
+using terminal::TerminalCapabilities;
 
 constexpr int kTypes = 6;
 
@@ -54,8 +55,7 @@ const std::pair<const char*, TerminalCapabilities> kTerminals[kTypes] = {
       .cub1 = "\b",
       .colors = 256,
       .erasesInColour = true,
-      .wrapsLate = true,
-      .repeatsWideCharacters = true}},
+      .wrapsLate = true}},
     {"xterm",
      {.cup = "\x1b[%i%p1%d;%p2%dH",
       .hpa = "\x1b[%i%p1%dG",
@@ -83,8 +83,7 @@ const std::pair<const char*, TerminalCapabilities> kTerminals[kTypes] = {
       .cub1 = "\b",
       .colors = 8,
       .erasesInColour = true,
-      .wrapsLate = true,
-      .repeatsWideCharacters = true}},
+      .wrapsLate = true}},
     {"tmux-256color",
      {.cup = "\x1b[%i%p1%d;%p2%dH",
       .hpa = "\x1b[%i%p1%dG",
@@ -222,12 +221,12 @@ const Case kCases[] = {
      false,
      [](Frame&) {},
      {"\x1b(B\x1b[m\x1b[97m\x1b[40m\x1b[H\x1b[2J\x1b[30G\x1b[93mNon-Player Character"
-      "\x1b[2;1H\x1b[97m─\x1b[7b"
+      "\x1b[2;1H\x1b[97m────────"
       "\x1b[4;70HStrength 17"
       "\x1b[10;20H\x1b[30m\x1b[47m\x1b[20X\x1b[11d    Save this NPC?  "
       "\x1b[12;20H\x1b[20X\x1b[?25l",
       "\x1b(B\x1b[0;1m\x1b[37m\x1b[40m\x1b[H\x1b[2J\x1b[30G\x1b[33mNon-Player Character"
-      "\x1b[2;1H\x1b[37m─\x1b[7b"
+      "\x1b[2;1H\x1b[37m────────"
       "\x1b[4;70HStrength 17"
       "\x1b[10;20H\x1b(B\x1b[m\x1b[30m\x1b[47m\x1b[20X\x1b[11d    Save this NPC?  "
       "\x1b[12;20H\x1b[20X\x1b[?25l",
@@ -624,10 +623,38 @@ TEST(ScreenDiff, BytesOfEachFrameInEachTerminalType) {
   }
 }
 
+// A run of like cells goes as one character and a repeat only when that character is a printable
+// one of a single byte, on every type that repeats: line drawing, blocks and symbols are written
+// out.
+TEST(ScreenDiff, OnlyPrintableSingleByteCharactersAreRepeated) {
+  const struct {
+    unsigned char ch;
+    bool repeated;
+  } cases[] = {{'=', true},   {'a', true},   {0xCD, false}, {0xC4, false},
+               {0xDB, false}, {0x10, false}, {0x7F, false}, {0x01, false}};
+  int typesThatRepeat = 0;
+  for (const auto& [type, caps] : kTerminals) {
+    if (caps.rep.empty()) continue;
+    ++typesThatRepeat;
+    const std::string repeat = terminal::expandParameters(caps.rep, {'x', 40}).substr(1);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(type) + ", byte " + std::to_string(c.ch));
+      ScreenDiff diff(caps, glyphs());
+      Frame f;
+      for (int col = 11; col <= 50; ++col) f.at(5, col) = {c.ch, 0x07};
+      EXPECT_EQ(diff.frame(f, platform::kRows, platform::kCols).find(repeat) != std::string::npos,
+                c.repeated);
+    }
+  }
+  EXPECT_GT(typesThatRepeat, 0);
+}
+
 using testing_support::TerminalEmulator;
 
+// How the terminal of a type of the table behaves: the multiplexers (tmux 3.3, screen) repeat
+// no character of several UTF-8 bytes.
 TerminalEmulator::Behaviour behaviourOf(const TerminalCapabilities& caps) {
-  return {caps.erasesInColour, caps.repeatsWideCharacters};
+  return {caps.erasesInColour, !caps.keepsRowsToLastWrite};
 }
 
 // Replayed on each terminal type, every frame that fits leaves the cursor where the program put
@@ -658,15 +685,15 @@ TEST(ScreenDiff, CursorEndsWhereTheProgramPutsItWheneverItCanBeSeen) {
 }
 
 // How a terminal shows an attribute byte in a colour mode: terminal colour numbers, -1 none.
-TerminalEmulator::Pen shownPen(unsigned char attr, platform::ColorMode mode) {
-  const platform::CellStyle s = platform::cellStyle(attr, mode);
+TerminalEmulator::Pen shownPen(unsigned char attr, terminal::ColorMode mode) {
+  const terminal::CellStyle s = terminal::cellStyle(attr, mode);
   TerminalEmulator::Pen p{-1, -1, s.bold, s.blink, s.reverse};
-  if (mode == platform::ColorMode::Sixteen) {
-    p.fg = platform::terminalColor(s.pair % 16);
-    p.bg = platform::terminalColor(s.pair / 16);
-  } else if (mode == platform::ColorMode::Eight) {
-    p.fg = platform::terminalColor(s.pair % 8);
-    p.bg = platform::terminalColor(s.pair / 8);
+  if (mode == terminal::ColorMode::Sixteen) {
+    p.fg = terminal::terminalColor(s.pair % 16);
+    p.bg = terminal::terminalColor(s.pair / 16);
+  } else if (mode == terminal::ColorMode::Eight) {
+    p.fg = terminal::terminalColor(s.pair % 8);
+    p.bg = terminal::terminalColor(s.pair / 8);
   }
   return p;
 }
@@ -676,7 +703,7 @@ TerminalEmulator::Pen shownPen(unsigned char attr, platform::ColorMode mode) {
 // border colour shows.
 std::string differences(const TerminalEmulator& terminal, const Frame& frame, int lines, int cols,
                         const TerminalCapabilities& caps) {
-  const platform::ColorMode mode = platform::colorMode(caps);
+  const terminal::ColorMode mode = terminal::colorMode(caps);
   const auto glyph = glyphs();
   auto looksLike = [](const TerminalEmulator::Cell& cell, char32_t ch,
                       const TerminalEmulator::Pen& pen) {
@@ -685,8 +712,8 @@ std::string differences(const TerminalEmulator& terminal, const Frame& frame, in
     return cell.pen == pen;
   };
   TerminalEmulator::Pen border{-1, -1};
-  if (mode == platform::ColorMode::Sixteen) border.bg = platform::terminalColor(frame.border);
-  if (mode == platform::ColorMode::Eight) border.bg = platform::terminalColor(frame.border & 7);
+  if (mode == terminal::ColorMode::Sixteen) border.bg = terminal::terminalColor(frame.border);
+  if (mode == terminal::ColorMode::Eight) border.bg = terminal::terminalColor(frame.border & 7);
   std::string report;
   for (int r = 1; r <= lines; ++r) {
     for (int c = 1; c <= cols; ++c) {
@@ -776,15 +803,22 @@ std::vector<Frame> randomFrames(unsigned seed, int count) {
 
 // Every frame of a session, replayed through a terminal of each type, shows on it cell for cell:
 // runs repeated or erased, rows ending blank, colours, the border of a larger terminal, the
-// cursor. tmux (3.3) does not repeat a character of several UTF-8 bytes whatever type it is given:
-// a type with rep inside it must do without.
+// cursor. tmux (3.3) does not repeat a character of several UTF-8 bytes whatever type it is given,
+// also when the program cannot tell it is inside (TERM=xterm-256color over ssh from a tmux pane,
+// no $TMUX): no line-drawing character may be sent as a repeat.
 TEST(ScreenDiff, EveryFrameShowsCellForCellOnEveryTerminalType) {
-  std::vector<std::pair<std::string, TerminalCapabilities>> types(std::begin(kTerminals),
-                                                                  std::end(kTerminals));
-  TerminalCapabilities insideTmux = kTerminals[0].second;
+  struct Type {
+    std::string name;
+    TerminalCapabilities caps;
+    TerminalEmulator::Behaviour behaviour;
+  };
+  std::vector<Type> types;
+  for (const auto& [name, caps] : kTerminals) types.push_back({name, caps, behaviourOf(caps)});
+  const TerminalCapabilities& xterm = kTerminals[0].second;
+  TerminalCapabilities insideTmux = xterm;
   insideTmux.keepsRowsToLastWrite = true;
-  insideTmux.repeatsWideCharacters = false;
-  types.emplace_back("xterm-256color inside tmux", insideTmux);
+  types.push_back({"xterm-256color inside tmux", insideTmux, {true, false}});
+  types.push_back({"xterm-256color inside tmux without $TMUX", xterm, {true, false}});
   std::vector<std::pair<std::string, std::vector<Frame>>> sessions;
   std::vector<Frame> cases = {baseFrame()};
   for (const Case& c : kCases) {
@@ -799,13 +833,13 @@ TEST(ScreenDiff, EveryFrameShowsCellForCellOnEveryTerminalType) {
   bordered.border = 4;
   sessions.emplace_back("menu, a blank screen, the menu",
                         std::vector{menuFrame(), blank, menuFrame(), bordered});
-  for (const auto& [type, caps] : types) {
+  for (const auto& [type, caps, behaviour] : types) {
     for (const auto& [name, frames] : sessions) {
       for (const auto& [lines, cols] : {std::pair{25, 80}, std::pair{27, 83}}) {
         SCOPED_TRACE(name + " on " + type + ", " + std::to_string(cols) + "x" +
                      std::to_string(lines));
         ScreenDiff diff(caps, glyphs());
-        TerminalEmulator terminal(lines, cols, behaviourOf(caps));
+        TerminalEmulator terminal(lines, cols, behaviour);
         for (size_t i = 0; i < frames.size(); ++i) {
           terminal.feed(diff.frame(frames[i], lines, cols));
           const std::string report = differences(terminal, frames[i], lines, cols, caps);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace terminal {
 
 // One result of reading the keyboard: a key code (isKeyCode) or a Unicode character.
 struct KeyInput {
@@ -39,4 +39,4 @@ std::optional<std::string> escapeCombination(const DecodedKey& next);
 // codes. Terminals whose description does not match the emulator in use still give these keys.
 const std::vector<std::pair<std::string, int>>& extraKeySequences();
 
-}  // namespace platform
+}  // namespace terminal

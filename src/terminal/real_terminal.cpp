@@ -3,7 +3,7 @@
 // Resizes, suspends and continues noted by the handlers are acted on here when the program next
 // shows a frame or reads a key.
 #define NCURSES_WIDECHAR 1
-#include "platform/real_terminal.h"
+#include "terminal/real_terminal.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -24,16 +24,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/capability_strings.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "platform/key_decoding.h"
-#include "platform/terminal_capabilities.h"
-#include "platform/terminal_signals.h"
+#include "platform/process.h"
+#include "terminal/capability_strings.h"
+#include "terminal/key_decoding.h"
+#include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_signals.h"
 
-namespace platform {
-
-namespace signals = terminal_signals;
+namespace terminal {
 
 namespace {
 
@@ -246,7 +245,7 @@ void RealTerminal::Impl::waitForInput() {
   // A terminal that hung up, or input that keeps waking us without giving a key, is gone.
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) ||
       (fds[0].revents && ++idleWakeups > kMaxIdleWakeups))
-    throw EndProgram{};
+    throw platform::EndProgram{};
 }
 
 void RealTerminal::Impl::close(bool keepScreen) {
@@ -275,6 +274,7 @@ RealTerminal::RealTerminal(RealTerminalOptions options)
     : impl_(std::make_unique<Impl>(std::move(options))) {
   impl_->open();
   gActive = this;
+  platform::addExitRestore(&restoreTerminal);
 }
 
 RealTerminal::~RealTerminal() {
@@ -297,7 +297,7 @@ void RealTerminal::present(const Frame& frame) {
 
 std::optional<std::string> RealTerminal::readKey(bool wait) {
   Impl& m = *impl_;
-  if (!m.active) throw EndProgram{};
+  if (!m.active) throw platform::EndProgram{};
   for (;;) {
     m.handleSignals();
     if (!m.pending.empty()) {
@@ -336,4 +336,4 @@ void restoreTerminal() {
   if (RealTerminal* t = gActive.load()) t->restore();
 }
 
-}  // namespace platform
+}  // namespace terminal

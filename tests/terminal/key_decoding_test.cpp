@@ -1,5 +1,5 @@
 // Key decoding without a terminal: key codes and typed characters to key strings.
-#include "platform/key_decoding.h"
+#include "terminal/key_decoding.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 
 namespace {
 
-using platform::DecodedKey;
-using platform::decodeKey;
+using terminal::DecodedKey;
+using terminal::decodeKey;
 using Kind = DecodedKey::Kind;
 
 struct Case {
@@ -92,29 +92,29 @@ TEST(KeyDecoding, SpecialKindsForEscapeResizeAndUnusableInput) {
 // Esc with a key at once is that key with Alt: Alt+H stays the help key, and no other Alt key
 // may come out as Esc, which would end the program on the main menu or leave the sheet.
 TEST(KeyDecoding, EscapeFollowedAtOnceByALetterOrDigitIsThatAltKey) {
-  EXPECT_EQ(platform::escapeCombination(decodeKey({false, 'h'})), keys::KeyAltH);
-  EXPECT_EQ(platform::escapeCombination(decodeKey({false, 'H'})), keys::KeyAltH);
+  EXPECT_EQ(terminal::escapeCombination(decodeKey({false, 'h'})), keys::KeyAltH);
+  EXPECT_EQ(terminal::escapeCombination(decodeKey({false, 'H'})), keys::KeyAltH);
   const struct {
     char typed;
     const char* expected;
   } cases[] = {{'a', "<0,30>"}, {'A', "<0,30>"},  {'x', "<0,45>"}, {'q', "<0,16>"},
                {'m', "<0,50>"}, {'1', "<0,120>"}, {'0', "<0,129>"}};
   for (const auto& c : cases)
-    EXPECT_EQ(platform::escapeCombination(decodeKey({false, static_cast<std::uint32_t>(c.typed)})),
+    EXPECT_EQ(terminal::escapeCombination(decodeKey({false, static_cast<std::uint32_t>(c.typed)})),
               keys::parse(c.expected)[0])
         << c.typed;
   for (char ch = ' '; ch < 127; ++ch) {
     const auto combined =
-        platform::escapeCombination(decodeKey({false, static_cast<std::uint32_t>(ch)}));
+        terminal::escapeCombination(decodeKey({false, static_cast<std::uint32_t>(ch)}));
     const bool letterOrDigit = std::isalnum(static_cast<unsigned char>(ch)) != 0;
     EXPECT_EQ(combined.has_value(), letterOrDigit) << ch;
     if (combined) {
       EXPECT_TRUE(keys::isExtended(*combined)) << ch;
     }
   }
-  EXPECT_FALSE(platform::escapeCombination(decodeKey({true, KEY_F(8)})));
-  EXPECT_FALSE(platform::escapeCombination(decodeKey({false, 27})));
-  EXPECT_FALSE(platform::escapeCombination(decodeKey({false, U'é'})));
+  EXPECT_FALSE(terminal::escapeCombination(decodeKey({true, KEY_F(8)})));
+  EXPECT_FALSE(terminal::escapeCombination(decodeKey({false, 27})));
+  EXPECT_FALSE(terminal::escapeCombination(decodeKey({false, U'é'})));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Filling in capability strings without the terminal library: the parts of the terminfo
 // parameter language the terminal types drawn in do not all use (the screen diff's cases cover
 // those that do). The expected strings are what the terminal library makes of the same input.
-#include "platform/capability_strings.h"
+#include "terminal/capability_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,13 @@ TEST(CapabilityStrings, ParametersFilledIn) {
       {"\x1b[%i%p1%d;%p2%dH$<5>", 0, 0, "\x1b[1;1H$<5>"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(platform::expandParameters(c.capability, {c.p1, c.p2}), c.expanded) << c.capability;
+    EXPECT_EQ(terminal::expandParameters(c.capability, {c.p1, c.p2}), c.expanded) << c.capability;
 }
 
 TEST(CapabilityStrings, PaddingDropped) {
-  EXPECT_EQ(platform::withoutPadding("\x1b[H\x1b[J$<50>"), "\x1b[H\x1b[J");
-  EXPECT_EQ(platform::withoutPadding("$<2>\x1b[m$<5/>\x0f"), "\x1b[m\x0f");
-  EXPECT_EQ(platform::withoutPadding("\x1b[m$<2"), "\x1b[m$<2");  // not closed: left alone
+  EXPECT_EQ(terminal::withoutPadding("\x1b[H\x1b[J$<50>"), "\x1b[H\x1b[J");
+  EXPECT_EQ(terminal::withoutPadding("$<2>\x1b[m$<5/>\x0f"), "\x1b[m\x0f");
+  EXPECT_EQ(terminal::withoutPadding("\x1b[m$<2"), "\x1b[m$<2");  // not closed: left alone
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <string>
 
-namespace platform::terminal_signals {
+namespace terminal::signals {
 
-// Writes all bytes, giving up on an error (a terminal that has gone away); async-signal-safe.
+// Writes all bytes, waiting for room on a terminal in non-blocking mode and giving up on an
+// error or after 10 seconds without room (a terminal that has gone away); async-signal-safe.
 void writeAll(int fd, const char* data, size_t length);
 void writeAll(int fd, const std::string& s);
 
@@ -34,4 +35,4 @@ void clear(Note note);
 int wakeFd();
 void drainWakeups();
 
-}  // namespace platform::terminal_signals
+}  // namespace terminal::signals

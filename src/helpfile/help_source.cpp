@@ -1,5 +1,5 @@
 // Parsing help sources, building the help file and reading topics back from it.
-#include "help/help_source.h"
+#include "helpfile/help_source.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/terminal.h"
 
-namespace help {
+namespace helpfile {
 namespace {
 
 const std::string kBlankKey(kKeyLength, ' ');
@@ -306,4 +306,4 @@ RecordReader memoryReader(const std::string& bytes) {
   };
 }
 
-}  // namespace help
+}  // namespace helpfile

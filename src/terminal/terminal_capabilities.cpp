@@ -1,15 +1,15 @@
 // Terminfo look-ups of what the terminal type can do.
 #define NCURSES_WIDECHAR 1
-#include "platform/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
 #include <curses.h>
 
 #include <cstdlib>
 #include <utility>
 
-#include "platform/capability_strings.h"
+#include "terminal/capability_strings.h"
 
-namespace platform {
+namespace terminal {
 
 namespace {
 
@@ -67,9 +67,6 @@ TerminalCapabilities readCapabilities(const std::string& type) {
   const bool multiplexer =
       type.rfind("tmux", 0) == 0 || type.rfind("screen", 0) == 0 || setIn("TMUX") || setIn("STY");
   c.keepsRowsToLastWrite = multiplexer;
-  // tmux repeats only a single-byte character (a box-drawing line would be left out), whatever
-  // terminal type it is given.
-  c.repeatsWideCharacters = !multiplexer;
   return c;
 }
 
@@ -81,4 +78,4 @@ std::string restoreBytes(const TerminalCapabilities& caps) {
   return restore;
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -6,12 +6,12 @@
 #include <csignal>
 #include <string>
 
-#include "platform/pty_fixture.h"
-#include "platform/real_terminal.h"
+#include "terminal/pty_fixture.h"
+#include "terminal/real_terminal.h"
 
 namespace {
 
-using platform::RealTerminal;
+using terminal::RealTerminal;
 using testing_support::Pty;
 
 // Every cell yellow on red, so that a colour left on shows in whatever comes next.

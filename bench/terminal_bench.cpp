@@ -3,8 +3,8 @@
 // areas) over a blank one, drawn with repeats and erases.
 #include <benchmark/benchmark.h>
 
-#include "platform/pty_fixture.h"
-#include "platform/real_terminal.h"
+#include "terminal/pty_fixture.h"
+#include "terminal/real_terminal.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ platform::Frame boxes() {
 
 void presentFrames(benchmark::State& state, const platform::Frame& a, const platform::Frame& b) {
   testing_support::Pty pty(25, 80);
-  platform::RealTerminal terminal({pty.slave(), pty.slave(), "xterm-256color", false});
+  terminal::RealTerminal terminal({pty.slave(), pty.slave(), "xterm-256color", false});
   terminal.present(a);
   bool flip = false;
   for (auto _ : state) {

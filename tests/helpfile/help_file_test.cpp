@@ -1,13 +1,13 @@
 // Help file reading: index search on small hand-made files, topic lines, tab columns.
-#include "help/help_file.h"
+#include "helpfile/help_file.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "help/help_source.h"
+#include "helpfile/help_source.h"
 
-using namespace help;
+using namespace helpfile;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace help {
+namespace helpfile {
 
 constexpr int kRecordLength = 160;
 constexpr int kUnit = 16;
@@ -57,4 +57,4 @@ std::vector<Segment> tabSegments(std::string_view text, int stopColumn);
 // Rounds n / 2 to the nearest whole number, a half going to the even neighbour (n >= 0).
 int halfRoundedEven(int n);
 
-}  // namespace help
+}  // namespace helpfile

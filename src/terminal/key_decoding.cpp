@@ -1,5 +1,5 @@
 // Key decoding: terminal library key codes and typed characters to key strings.
-#include "platform/key_decoding.h"
+#include "terminal/key_decoding.h"
 
 #include <curses.h>
 
@@ -8,7 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 using Kind = DecodedKey::Kind;
@@ -93,4 +93,4 @@ std::optional<std::string> escapeCombination(const DecodedKey& next) {
   return alt;
 }
 
-}  // namespace platform
+}  // namespace terminal

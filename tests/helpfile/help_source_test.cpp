@@ -1,59 +1,22 @@
 // The help file builder: sources read back from the built files, and the sources it refuses.
-#include "help/help_source.h"
+#include "helpfile/help_source.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "help/help_fixture.h"
-#include "help/help_menu.h"
+#include "support/test_support.h"
 
-using namespace help;
+using namespace helpfile;
+using testing_support::readFile;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const char* kFallback = "@fallback\n@window 4 30\n@at 10 20\nnot found\n";
 
 }  // namespace
-
-TEST(HelpSource, ShippedFilesReadBackToTheirSources) {
-  struct Case {
-    const HelpEdition& edition;
-    const char* source;
-  } cases[] = {{kHelp20, "korva02.txt"}, {kHelp10, "korva01.txt"}};
-  for (const auto& c : cases) {
-    const std::string name = std::string(KORVA_TEST_DATA) + "/../data/help/" + c.source;
-    const HelpSource source = parseHelpSource(readFile(name), name);
-    const std::string file =
-        readFile(std::string(KORVA_BUILD_DIR) + "/run/" + std::string(c.edition.fileName));
-    ASSERT_FALSE(file.empty()) << c.edition.fileName << " missing: build the help_files target";
-    const RecordReader read = memoryReader(file);
-    for (const TopicSource& t : source.topics) EXPECT_EQ(readTopic(read, t.key), t) << t.key;
-    // Every window the menu opens is in the file, and a position the menu gives is one the
-    // builder checked.
-    for (const HelpTopic& topic : c.edition.topics)
-      for (const TopicWindow& w : topic.windows) {
-        auto it = std::find_if(source.topics.begin(), source.topics.end(),
-                               [&](const TopicSource& t) { return t.key == w.key; });
-        ASSERT_NE(it, source.topics.end()) << w.key;
-        if (w.top != 0) {
-          EXPECT_NE(std::find(it->alsoAt.begin(), it->alsoAt.end(), std::pair{w.top, w.left}),
-                    it->alsoAt.end())
-              << w.key;
-        }
-      }
-  }
-}
 
 TEST(HelpSource, RoundTripKeepsTabsAndDropsTrailingEmptyLines) {
   const std::string text = std::string(kFallback) +

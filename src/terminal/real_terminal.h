@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/screen_diff.h"
 #include "platform/terminal.h"
+#include "terminal/screen_diff.h"
 
-namespace platform {
+namespace terminal {
 
 struct RealTerminalOptions {
   int inputFd = 0;
@@ -18,7 +18,7 @@ struct RealTerminalOptions {
   bool handleSignals = true;  // restore on fatal signals, suspend on Ctrl+Z, follow resizes
 };
 
-class RealTerminal : public Terminal {
+class RealTerminal : public platform::Terminal {
  public:
   // Throws std::runtime_error when the input or output is not a terminal or the terminal type
   // is unknown.
@@ -41,7 +41,8 @@ class RealTerminal : public Terminal {
   std::unique_ptr<Impl> impl_;
 };
 
-// Restores the live real terminal, if there is one (before the process image is replaced).
+// Restores the live real terminal, if there is one. While one is live, the platform runs this
+// before the process image is replaced (`platform::restoreBeforeExit`).
 void restoreTerminal();
 
-}  // namespace platform
+}  // namespace terminal

@@ -1,5 +1,5 @@
 // The test pseudo-terminal.
-#include "platform/pty_fixture.h"
+#include "terminal/pty_fixture.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -2,7 +2,7 @@
 // strings that repeat and erase where the type has them, and the multiplexer's ways for tmux and
 // screen, and for any type inside one of them.
 #define NCURSES_WIDECHAR 1
-#include "platform/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using platform::TerminalCapabilities;
+using terminal::TerminalCapabilities;
 
 // Sets the variables that tell a multiplexer for as long as it lives: `tmux` and `screen`
 // the values of TMUX and STY, null to leave one unset.
@@ -56,7 +56,7 @@ TerminalCapabilities capabilitiesOf(const char* type) {
     ADD_FAILURE() << "no terminfo entry for " << type;
     return {};
   }
-  TerminalCapabilities caps = platform::readCapabilities(type);
+  TerminalCapabilities caps = terminal::readCapabilities(type);
   del_curterm(cur_term);
   return caps;
 }
@@ -81,7 +81,6 @@ TEST(TerminalCapabilities, RepeatAndEraseWhereTheTypeHasThem) {
     EXPECT_FALSE(caps.cr.empty());
     EXPECT_TRUE(caps.wrapsLate);
     EXPECT_EQ(caps.keepsRowsToLastWrite, c.multiplexer);
-    EXPECT_EQ(caps.repeatsWideCharacters, !c.multiplexer);
   }
 }
 
@@ -97,7 +96,6 @@ TEST(TerminalCapabilities, ATypeInsideTmuxOrScreenIsDrawnAsForAMultiplexer) {
     }
     EXPECT_FALSE(caps.rep.empty());
     EXPECT_TRUE(caps.keepsRowsToLastWrite);
-    EXPECT_FALSE(caps.repeatsWideCharacters);
   }
   // Set but empty is not inside one.
   const Inside empty("", "");

@@ -1,7 +1,7 @@
 // Reading the help file: the index search, the topic lines and the tab arithmetic.
-#include "help/help_file.h"
+#include "helpfile/help_file.h"
 
-namespace help {
+namespace helpfile {
 namespace {
 
 // Bytes of a record, zero-filled so that fields of an entry near its end can always be read.
@@ -118,4 +118,4 @@ std::vector<Segment> tabSegments(std::string_view text, int stopColumn) {
   return out;
 }
 
-}  // namespace help
+}  // namespace helpfile
