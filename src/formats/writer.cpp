@@ -26,6 +26,8 @@ std::optional<Format> formatNamed(std::string_view name) {
 std::optional<Layout> layoutNamed(std::string_view name) {
   if (name == "sheet") return Layout::Sheet;
   if (name == "card") return Layout::Card;
+  if (name == "mini") return Layout::Mini;
+  if (name == "roster") return Layout::Roster;
   return std::nullopt;
 }
 

@@ -1,0 +1,79 @@
+// The handouts' one description (PDF and HTML alike): what each layout shows of a character,
+// in which order, under which player-facing labels, and how many characters share a page.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/groups.h"
+#include "formats/writer.h"
+
+namespace formats {
+
+// A label and its value, never broken apart on the page.
+struct Pair {
+  std::string label;
+  std::string value;
+};
+
+// A statistic's box: its name, its value and, where implants changed it, the value now.
+struct StatBox {
+  std::string_view label;
+  std::string base;
+  std::string current;  // "" when there is none or it equals the base
+};
+
+// The sections of a handout in their order; each layout shows those it has room for.
+enum class Section { Statistics, BodyAndMovement, Skills, Cyberware, Personality, Gear, Notes };
+
+struct SectionInfo {
+  Section section;
+  std::string_view heading;
+};
+inline constexpr std::array<SectionInfo, 7> kSections = {{
+    {Section::Statistics, "Statistics"},
+    {Section::BodyAndMovement, "Body and movement"},
+    {Section::Skills, "Skills"},
+    {Section::Cyberware, "Cyberware"},
+    {Section::Personality, "Personality"},
+    {Section::Gear, "Weapon and clothing"},
+    {Section::Notes, "Notes"},
+}};
+inline constexpr std::string_view kGmNotesHeading = "Game master's notes";
+
+// Whether a layout shows a section: the mini card only statistics and the first skills.
+bool shows(Layout layout, Section section);
+
+// Characters on one page and the grid they sit in.
+struct PageGrid {
+  int columns, rows;
+  int perPage() const { return columns * rows; }
+};
+PageGrid pageGrid(Layout layout);
+// Skills the mini card shows, the first in the sheet's order.
+inline constexpr size_t kMiniSkills = 6;
+
+struct Handout {
+  std::string name;            // or "(no name)"
+  std::vector<Pair> identity;  // role, sex, age
+  std::string origin;          // "Edition 2.0 · seed 7"
+  std::array<StatBox, 9> stats;
+  std::vector<Pair> move, body;  // the derived values of MOVE and of BODY
+  std::array<Pair, 10> skills;   // in the sheet's order: the first five are the left column
+  std::vector<size_t> best;      // the three best skills (bestSkills)
+  std::vector<Labelled> cyberware, personality;
+  std::vector<Pair> gear;          // weapon, clothing
+  std::vector<std::string> notes;  // empty without notes
+};
+
+// The handout of a character; with options.notes false it has no notes.
+Handout handoutOf(const Character& c, const WriterOptions& options);
+
+// The indexes of the `count` best skills: the highest values, ties in the sheet's order.
+std::vector<size_t> bestSkills(const Character& c, size_t count = 3);
+
+// A skill's name as a player reads it (edition 1.0's "Primary" and "Secondary" slots).
+std::string skillLabel(std::string_view name);
+
+}  // namespace formats

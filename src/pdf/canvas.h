@@ -1,0 +1,68 @@
+// Drawing for the PDF handouts: Pango text, boxes, rules and dot leaders on a Cairo context, in
+// points from the page's top left. A canvas that does not draw only measures, so a layout is
+// composed once to find its height at a type scale and once more to be drawn.
+#pragma once
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <string>
+#include <string_view>
+
+namespace pdf {
+
+// Text for Pango markup: &, < and > as entities; a word with a slash kept whole; with
+// `bindTail` the last two words kept on one line, so that no line of one short word ends it.
+std::string markupOf(std::string_view text, bool bindTail = false);
+// "<b>label:</b> value": the label and the value's first word never broken apart.
+std::string pairMarkup(std::string_view label, std::string_view value);
+std::string bold(std::string_view text);
+
+struct Extent {
+  double width, height;
+};
+
+class Canvas {
+ public:
+  // `draw` false: measure only. Sizes and spaces given to the canvas are multiplied by `scale`.
+  Canvas(cairo_t* cr, PangoContext* context, double scale, bool draw);
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  ~Canvas();
+
+  double s(double points) const { return points * scale_; }
+  // A space between parts, widened by the spread that shares out a box's unused height; the
+  // canvas adds up the spaces it gave at spread 1.
+  double gap(double points) {
+    gaps_ += s(points);
+    return s(points) * spread_;
+  }
+  double gaps() const { return gaps_; }
+  void spread(double factor) { spread_ = factor; }
+  bool drawing() const { return draw_; }
+  // Set text wider than its room (a word that cannot break) makes the composition not fit.
+  bool overflowed() const { return overflow_; }
+
+  // Markup at `size` points (scaled) wrapped to `width` (<= 0: one line, unwrapped), its top
+  // left at x, y.
+  Extent text(double x, double y, double width, const std::string& markup, double size);
+  // The same centred in the room of `width`.
+  Extent centred(double x, double y, double width, const std::string& markup, double size);
+  // Only the extent, wrapped to `width` (<= 0: the natural width of one line).
+  Extent measure(const std::string& markup, double size, double width = 0);
+  void box(double x, double y, double w, double h, double line);
+  void rule(double x, double y, double w, double line);
+  // A row of dots from x1 to x2 on the baseline y.
+  void leader(double x1, double x2, double y);
+
+ private:
+  cairo_t* cr_;
+  PangoLayout* layout_;
+  PangoFontDescription* font_;
+  double scale_;
+  double spread_ = 1;
+  double gaps_ = 0;
+  bool draw_;
+  bool overflow_ = false;
+};
+
+}  // namespace pdf
