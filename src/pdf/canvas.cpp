@@ -51,7 +51,7 @@ std::string markupOf(std::string_view text, bool bindTail) {
       out += std::string(kKeep) + escaped(all[i]) + " " + escaped(all[i + 1]) + "</span>";
       break;
     }
-    if (all[i].find('/') != std::string_view::npos)
+    if (all[i].find_first_of("/-") != std::string_view::npos)
       out += std::string(kKeep) + escaped(all[i]) + "</span>";
     else
       out += escaped(all[i]);
@@ -66,6 +66,10 @@ std::string pairMarkup(std::string_view label, std::string_view value) {
       std::string(kKeep) + bold(std::string(label) + ":") + " " + escaped(first) + "</span>";
   if (space != std::string_view::npos) out += " " + markupOf(value.substr(space + 1));
   return out;
+}
+
+std::string unbroken(const std::string& markup) {
+  return std::string(kKeep) + markup + "</span>";
 }
 
 std::string bold(std::string_view text) {

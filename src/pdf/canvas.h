@@ -10,12 +10,15 @@
 
 namespace pdf {
 
-// Text for Pango markup: &, < and > as entities; a word with a slash kept whole; with
+// Text for Pango markup: &, < and > as entities; a word with a slash or a hyphen kept
+// whole; with
 // `bindTail` the last two words kept on one line, so that no line of one short word ends it.
 std::string markupOf(std::string_view text, bool bindTail = false);
 // "<b>label:</b> value": the label and the value's first word never broken apart.
 std::string pairMarkup(std::string_view label, std::string_view value);
 std::string bold(std::string_view text);
+// Markup kept on one line.
+std::string unbroken(const std::string& markup);
 
 struct Extent {
   double width, height;

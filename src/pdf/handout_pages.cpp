@@ -200,8 +200,8 @@ double composeBand(Canvas& c, const Handout& h, const Box& b) {
     if (p.label == "Weapon") right += c.text(rightX, right, rightW, pairs({p}), text).height;
   std::string best;
   for (size_t k : h.best)
-    best +=
-        (best.empty() ? "" : " · ") + markupOf(h.skills[k].label) + " " + bold(h.skills[k].value);
+    best += (best.empty() ? "" : " · ") +
+            unbroken(markupOf(h.skills[k].label) + " " + bold(h.skills[k].value));
   right += c.text(rightX, right, rightW, bold("Best skills:") + " " + best, text).height;
   const auto note =
       std::find_if(h.notes.begin(), h.notes.end(), [](const std::string& n) { return !n.empty(); });
