@@ -44,6 +44,22 @@ PageGrid pageGrid(Layout layout) {
   return {1, 1};
 }
 
+std::vector<std::string_view> textPieces(std::string_view text, bool bindTail) {
+  std::vector<std::string_view> pieces;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    pieces.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (bindTail && pieces.size() > 2) {
+    const std::string_view last = pieces.back();
+    pieces.pop_back();
+    const char* start = pieces.back().data();
+    pieces.back() = std::string_view(start, static_cast<size_t>(last.data() + last.size() - start));
+  }
+  return pieces;
+}
+
 std::string skillLabel(std::string_view name) {
   if (name == "Primary") return "Other skill 1";
   if (name == "Secondary") return "Other skill 2";

@@ -73,6 +73,11 @@ Handout handoutOf(const Character& c, const WriterOptions& options);
 // The indexes of the `count` best skills: the highest values, ties in the sheet's order.
 std::vector<size_t> bestSkills(const Character& c, size_t count = 3);
 
+// A text cut where its lines may break: between the pieces only (a space between each two). A
+// word with a slash or a hyphen is one piece (a name such as "Vampires/Sharkbite"); with
+// `bindTail` the last two words are one, so that no last line holds one short word.
+std::vector<std::string_view> textPieces(std::string_view text, bool bindTail = false);
+
 // A skill's name as a player reads it (edition 1.0's "Primary" and "Secondary" slots).
 std::string skillLabel(std::string_view name);
 

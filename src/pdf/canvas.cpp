@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "formats/handout.h"
+
 namespace pdf {
 namespace {
 
@@ -29,32 +31,16 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find(' ', at), text.size());
-    out.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string markupOf(std::string_view text, bool bindTail) {
-  const std::vector<std::string_view> all = words(text);
-  const size_t tail = bindTail && all.size() > 2 ? all.size() - 2 : all.size();
   std::string out;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (i) out += ' ';
-    if (i == tail) {
-      out += std::string(kKeep) + escaped(all[i]) + " " + escaped(all[i + 1]) + "</span>";
-      break;
-    }
-    if (all[i].find_first_of("/-") != std::string_view::npos)
-      out += std::string(kKeep) + escaped(all[i]) + "</span>";
+  for (std::string_view piece : formats::textPieces(text, bindTail)) {
+    if (!out.empty()) out += ' ';
+    if (piece.find_first_of(" /-") != std::string_view::npos)
+      out += unbroken(escaped(piece));
     else
-      out += escaped(all[i]);
+      out += escaped(piece);
   }
   return out;
 }
