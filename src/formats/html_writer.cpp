@@ -262,7 +262,7 @@ class Page {
 
   void card(const Handout& h) {
     const bool mini = options.layout == Layout::Mini;
-    out << "<section class=\"" << (mini ? "mini" : "card") << "\">\n<div><h1>" << escaped(h.name)
+    out << "<section class=\"" << (mini ? "mini" : "card") << "\">\n<div><h1>" << kept(h.name)
         << "</h1>\n<p>" << pairs(h.identity, "&#160;&#160; ") << "</p></div>\n";
     for (const SectionInfo& info : kSections) {
       if (!shows(options.layout, info.section)) continue;
@@ -301,7 +301,7 @@ class Page {
   }
 
   void band(const Handout& h) {
-    out << "<section class=\"band\">\n<div><h1>" << escaped(h.name) << "</h1>\n<p>"
+    out << "<section class=\"band\">\n<div><h1>" << kept(h.name) << "</h1>\n<p>"
         << pair("Role", h.identity[0].value) << "</p>\n<p>"
         << pairs({h.identity[1], h.identity[2]}, "  ") << "</p></div>\n<div>";
     statBoxes(h.stats.data(), h.stats.size());
@@ -333,7 +333,7 @@ class Page {
   }
 
   void sheet(const Handout& h) {
-    out << "<section class=\"sheet\">\n<header><div><h1>" << escaped(h.name)
+    out << "<section class=\"sheet\">\n<header><div><h1>" << kept(h.name)
         << "</h1><p class=\"origin\">" << escaped(h.origin) << "</p></div><div class=\"fields\">";
     for (const Pair& p : h.identity)
       out << "<div class=\"field\"><span class=\"label\">" << escaped(p.label)

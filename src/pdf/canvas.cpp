@@ -59,7 +59,7 @@ std::string unbroken(const std::string& markup) {
 }
 
 std::string bold(std::string_view text) {
-  return "<b>" + escaped(text) + "</b>";
+  return "<b>" + markupOf(text) + "</b>";
 }
 
 Canvas::Canvas(cairo_t* cr, PangoContext* context, double scale, bool draw)
