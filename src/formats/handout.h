@@ -40,6 +40,8 @@ inline constexpr std::array<SectionInfo, 7> kSections = {{
     {Section::Gear, "Weapon and clothing"},
     {Section::Notes, "Notes"},
 }};
+// Between the items of a run: a no-break space before the dot, so that no line starts with it.
+inline constexpr std::string_view kSeparator = "\xC2\xA0\xC2\xB7 ";
 inline constexpr std::string_view kGmNotesHeading = "Game master's notes";
 
 // Whether a layout shows a section: the mini card only statistics and the first skills.

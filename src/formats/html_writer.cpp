@@ -55,7 +55,7 @@ std::string pair(std::string_view label, std::string_view value) {
   return out;
 }
 
-std::string pairs(const std::vector<Pair>& all, std::string_view between = " · ") {
+std::string pairs(const std::vector<Pair>& all, std::string_view between = kSeparator) {
   std::string out;
   for (const Pair& p : all)
     out += (out.empty() ? "" : std::string(between)) + pair(p.label, p.value);
@@ -240,15 +240,16 @@ class Page {
   std::string groupRun(const std::vector<Labelled>& groups) {
     std::string run;
     for (size_t g = 0; g < groups.size(); ++g)
-      run += (g ? " · <i>" : "<i>") + kept(groups[g].label) + "</i> " +
-             kept(joinedItems(groups[g]), g + 1 == groups.size());
+      run += (g ? std::string(kSeparator) + "<i>" : std::string("<i>")) + kept(groups[g].label) +
+             "</i> " + kept(joinedItems(groups[g]), g + 1 == groups.size());
     return run;
   }
 
   std::string itemRun(const std::vector<Labelled>& groups) {
     std::string items;
     for (const Labelled& g : groups)
-      for (const std::string& item : g.items) items += (items.empty() ? "" : " · ") + item;
+      for (const std::string& item : g.items)
+        items += (items.empty() ? std::string() : std::string(kSeparator)) + item;
     return kept(items, true);
   }
 
@@ -311,7 +312,7 @@ class Page {
       if (p.label == "Weapon") out << "<p>" << pair(p.label, p.value) << "</p>";
     out << "<p><b>Best skills:</b> ";
     for (size_t i = 0; i < h.best.size(); ++i)
-      out << (i ? " · " : "") << "<span class=\"nb\">" << escaped(h.skills[h.best[i]].label)
+      out << (i ? kSeparator : "") << "<span class=\"nb\">" << escaped(h.skills[h.best[i]].label)
           << " <b>" << escaped(h.skills[h.best[i]].value) << "</b></span>";
     out << "</p>";
     for (const std::string& note : h.notes)

@@ -62,8 +62,19 @@ std::string bold(std::string_view text) {
   return "<b>" + markupOf(text) + "</b>";
 }
 
-Canvas::Canvas(cairo_t* cr, PangoContext* context, double scale, bool draw)
+const Extent* Measures::find(const std::string& markup) const {
+  const auto it = kept_.find(markup);
+  return it == kept_.end() ? nullptr : &it->second;
+}
+
+void Measures::keep(const std::string& markup, Extent unit) {
+  if (kept_.size() >= kMostKept) kept_.clear();
+  kept_.emplace(markup, unit);
+}
+
+Canvas::Canvas(cairo_t* cr, PangoContext* context, double scale, bool draw, Measures* measures)
     : cr_(cr),
+      measures_(measures),
       layout_(pango_layout_new(context)),
       font_(pango_font_description_new()),
       scale_(scale),
@@ -77,27 +88,57 @@ Canvas::~Canvas() {
   g_object_unref(layout_);
 }
 
-Extent Canvas::text(double x, double y, double width, const std::string& markup, double size) {
-  pango_font_description_set_absolute_size(font_, s(size) * PANGO_SCALE);
+// Sets the layout; its extent.
+Extent Canvas::set(double width, const std::string& markup, double size) {
+  // Pango sets the type at one of a few sizes, an eighth of a point apart, and the drawing is
+  // scaled to the size asked for: a font is found once for each such size, not for every
+  // scale a card is tried at.
+  const double base = std::max(1.0, std::floor(size * 8) / 8);
+  factor_ = s(size) / base;
+  pango_font_description_set_absolute_size(font_, base * PANGO_SCALE);
   pango_layout_set_font_description(layout_, font_);
-  pango_layout_set_width(layout_, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
+  pango_layout_set_width(layout_, width > 0 ? static_cast<int>(width / factor_ * PANGO_SCALE) : -1);
   const std::string full = std::string(kOpen) + markup + "</span>";
   pango_layout_set_markup(layout_, full.c_str(), static_cast<int>(full.size()));
   PangoRectangle logical;
   pango_layout_get_extents(layout_, nullptr, &logical);
-  const Extent e{(logical.x + logical.width) / double(PANGO_SCALE),
-                 logical.height / double(PANGO_SCALE)};
-  if (width > 0 && e.width > width + 0.01) overflow_ = true;
+  return {(logical.x + logical.width) / double(PANGO_SCALE) * factor_,
+          logical.height / double(PANGO_SCALE) * factor_};
+}
+
+Extent Canvas::natural(const std::string& markup, double size) {
+  const double points = s(size);
+  if (measures_)
+    if (const Extent* unit = measures_->find(markup))
+      return {unit->width * points, unit->height * points};
+  const Extent e = set(0, markup, size);
+  if (measures_) measures_->keep(markup, {e.width / points, e.height / points});
+  return e;
+}
+
+Extent Canvas::text(double x, double y, double width, const std::string& markup, double size) {
+  // A text that fits on one line needs no layout to be measured.
+  Extent e = natural(markup, size);
+  if (width > 0 && e.width > width + 0.01) {
+    e = set(width, markup, size);
+    if (e.width > width + 0.01) overflowBy(width / e.width);
+  } else if (draw_) {
+    set(width, markup, size);
+  }
   if (draw_) {
-    cairo_move_to(cr_, x, y);
+    cairo_save(cr_);
+    cairo_translate(cr_, x, y);
+    cairo_scale(cr_, factor_, factor_);
+    cairo_move_to(cr_, 0, 0);
     pango_cairo_show_layout(cr_, layout_);
+    cairo_restore(cr_);
   }
   return e;
 }
 
 Extent Canvas::centred(double x, double y, double width, const std::string& markup, double size) {
-  const Extent e = measure(markup, size);
-  if (e.width > width + 0.01) overflow_ = true;
+  const Extent e = natural(markup, size);
+  if (e.width > width + 0.01) overflowBy(width / e.width);
   if (draw_) text(x + (width - e.width) / 2, y, 0, markup, size);
   return e;
 }
@@ -128,13 +169,20 @@ void Canvas::rule(double x, double y, double w, double line) {
 void Canvas::leader(double x1, double x2, double y) {
   if (!draw_ || x2 - x1 < s(4)) return;
   const double gap = s(2.4);
-  const double radius = s(0.35);
-  // Dots on a grid of the gap, so that the leaders of a column line up.
-  for (double x = std::ceil((x1 + s(1.5)) / gap) * gap; x <= x2 - s(1.5); x += gap) {
-    cairo_new_sub_path(cr_);
-    cairo_arc(cr_, x, y, radius, 0, 2 * 3.14159265358979);
-  }
-  cairo_fill(cr_);
+  // Dots on a grid of the gap, so that the leaders of a column line up: a dashed stroke of
+  // round caps and dashes of no length.
+  const double first = std::ceil((x1 + s(1.5)) / gap) * gap;
+  const double last = x2 - s(1.5);
+  if (last < first) return;
+  const double dashes[] = {0, gap};
+  cairo_save(cr_);
+  cairo_set_line_width(cr_, s(0.7));
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+  cairo_set_dash(cr_, dashes, 2, 0);
+  cairo_move_to(cr_, first, y);
+  cairo_line_to(cr_, last + 0.01, y);
+  cairo_stroke(cr_);
+  cairo_restore(cr_);
 }
 
 }  // namespace pdf

@@ -5,8 +5,10 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace pdf {
 
@@ -24,10 +26,22 @@ struct Extent {
   double width, height;
 };
 
+// The natural extent of texts set on one line at 1 point, kept across canvases: type without
+// hinting grows in proportion to its size, so one measure serves every size.
+class Measures {
+ public:
+  const Extent* find(const std::string& markup) const;
+  void keep(const std::string& markup, Extent unit);
+
+ private:
+  static constexpr size_t kMostKept = 1 << 15;
+  std::unordered_map<std::string, Extent> kept_;
+};
+
 class Canvas {
  public:
   // `draw` false: measure only. Sizes and spaces given to the canvas are multiplied by `scale`.
-  Canvas(cairo_t* cr, PangoContext* context, double scale, bool draw);
+  Canvas(cairo_t* cr, PangoContext* context, double scale, bool draw, Measures* measures = nullptr);
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
   ~Canvas();
@@ -43,7 +57,9 @@ class Canvas {
   void spread(double factor) { spread_ = factor; }
   bool drawing() const { return draw_; }
   // Set text wider than its room (a word that cannot break) makes the composition not fit.
-  bool overflowed() const { return overflow_; }
+  bool overflowed() const { return widthShare_ < 1; }
+  // The smallest share of its text's width that a place had room for (1: all fitted).
+  double widthShare() const { return widthShare_; }
 
   // Markup at `size` points (scaled) wrapped to `width` (<= 0: one line, unwrapped), its top
   // left at x, y.
@@ -58,14 +74,20 @@ class Canvas {
   void leader(double x1, double x2, double y);
 
  private:
+  Extent natural(const std::string& markup, double size);
+  void overflowBy(double share) { widthShare_ = std::min(widthShare_, share); }
+  Extent set(double width, const std::string& markup, double size);
+
   cairo_t* cr_;
+  Measures* measures_;
   PangoLayout* layout_;
   PangoFontDescription* font_;
   double scale_;
   double spread_ = 1;
   double gaps_ = 0;
   bool draw_;
-  bool overflow_ = false;
+  double widthShare_ = 1;
+  double factor_ = 1;  // the drawing's scale of the layout last set
 };
 
 }  // namespace pdf

@@ -12,7 +12,7 @@ using formats::Pair;
 using formats::Section;
 using formats::StatBox;
 
-std::string pairs(const std::vector<Pair>& all, std::string_view between = " · ") {
+std::string pairs(const std::vector<Pair>& all, std::string_view between = formats::kSeparator) {
   std::string out;
   for (const Pair& p : all) {
     if (!out.empty()) out += between;
@@ -25,7 +25,7 @@ std::string pairs(const std::vector<Pair>& all, std::string_view between = " · 
 std::string groupRun(const std::vector<Labelled>& groups) {
   std::string out;
   for (size_t g = 0; g < groups.size(); ++g) {
-    if (g) out += " · ";
+    if (g) out += formats::kSeparator;
     std::string items;
     for (size_t i = 0; i < groups[g].items.size(); ++i)
       items += (i ? "; " : "") + groups[g].items[i];
@@ -37,7 +37,8 @@ std::string groupRun(const std::vector<Labelled>& groups) {
 std::string itemRun(const std::vector<Labelled>& groups) {
   std::string out;
   for (const Labelled& g : groups)
-    for (const std::string& item : g.items) out += (out.empty() ? "" : " · ") + item;
+    for (const std::string& item : g.items)
+      out += (out.empty() ? std::string() : std::string(formats::kSeparator)) + item;
   return markupOf(out, true);
 }
 
@@ -200,7 +201,7 @@ double composeBand(Canvas& c, const Handout& h, const Box& b) {
     if (p.label == "Weapon") right += c.text(rightX, right, rightW, pairs({p}), text).height;
   std::string best;
   for (size_t k : h.best)
-    best += (best.empty() ? "" : " · ") +
+    best += (best.empty() ? std::string() : std::string(formats::kSeparator)) +
             unbroken(markupOf(h.skills[k].label) + " " + bold(h.skills[k].value));
   right += c.text(rightX, right, rightW, bold("Best skills:") + " " + best, text).height;
   const auto note =

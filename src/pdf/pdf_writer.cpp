@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -109,29 +110,40 @@ class PdfWriter : public formats::Writer {
     return composeCard(canvas, h, inside(b), options_.layout == Layout::Mini);
   }
 
-  bool fits(const formats::Handout& h, const Box& b, double scale) const {
-    Canvas canvas(cr_, context_, scale, false);
-    const double room = options_.layout == Layout::Card || options_.layout == Layout::Mini
-                            ? b.h - 2 * kCardPadding
-                            : b.h;
-    return compose(canvas, h, b) <= room && !canvas.overflowed();
+  // How much a handout's scale may change to fit its box, by its height and by the widest text
+  // that has no room (1 when all have): under 1 when it does not fit.
+  std::pair<double, double> stretch(const formats::Handout& h, const Box& b, double scale) const {
+    Canvas canvas(cr_, context_, scale, false, &measures_);
+    const double height = compose(canvas, h, b);
+    return {room(b) / height, canvas.widthShare()};
   }
 
-  // The largest scale up to `most` at which the handout fits its box: a first guess from the
-  // height at scale 1, then halving the bracket around it.
+  double room(const Box& b) const {
+    return options_.layout == Layout::Card || options_.layout == Layout::Mini
+               ? b.h - 2 * kCardPadding
+               : b.h;
+  }
+
+  // The largest scale up to `most` at which the handout fits its box, to within 3%: each try
+  // guesses the next from how far the last one missed (heights and widths grow about in
+  // proportion to the scale), halving the bracket where a guess falls outside it. A text too
+  // wide at one scale is too wide at every larger one.
   double bestScale(const formats::Handout& h, const Box& b, double most) const {
-    if (fits(h, b, most)) return most;
-    double lo = kSmallestScale, hi = most;
-    for (int step = 0; step < 7; ++step) {
-      const double mid = (lo + hi) / 2;
-      (fits(h, b, mid) ? lo : hi) = mid;
+    double lo = kSmallestScale, hi = most * 1.001, scale = 1;
+    for (int tries = 0; tries < 6 && hi > lo * 1.03; ++tries) {
+      const auto [tall, wide] = stretch(h, b, scale);
+      const bool fits = tall >= 1 && wide >= 1;
+      (fits ? lo : hi) = scale;
+      if (wide < 1) hi = std::min(hi, scale * wide * 1.005);
+      const double next = scale * std::min(tall, wide) * (fits ? 0.998 : 0.995);
+      scale = next > lo && next < hi ? std::min(next, hi / 1.001) : (lo + hi) / 2;
     }
-    return lo;
+    return std::min(lo, most);
   }
 
   // How far a card's spaces widen to share out the height its content leaves.
   double spread(const formats::Handout& h, const Box& b, double scale) const {
-    Canvas canvas(cr_, context_, scale, false);
+    Canvas canvas(cr_, context_, scale, false, &measures_);
     const double left = b.h - 2 * kCardPadding - compose(canvas, h, b);
     return canvas.gaps() > 0 && left > 0 ? std::min(kWidestSpread, 1 + left / canvas.gaps()) : 1;
   }
@@ -153,10 +165,10 @@ class PdfWriter : public formats::Writer {
     for (size_t n = 0; n < page_.size(); ++n) {
       const Box b = place(static_cast<int>(n));
       if (cards) {
-        Canvas frame(cr_, context_, 1, true);
+        Canvas frame(cr_, context_, 1, true, &measures_);
         frame.box(b.x, b.y, b.w, b.h, 0.8);
       }
-      Canvas canvas(cr_, context_, scales[n], true);
+      Canvas canvas(cr_, context_, scales[n], true, &measures_);
       if (cards) canvas.spread(spread(page_[n], b, scales[n]));
       compose(canvas, page_[n], b);
     }
@@ -185,6 +197,7 @@ class PdfWriter : public formats::Writer {
   cairo_t* cr_ = nullptr;
   PangoContext* context_ = nullptr;
   std::vector<formats::Handout> page_;
+  mutable Measures measures_;
   long long pages_ = 0;
 
   friend cairo_status_t writeChunk(void*, const unsigned char*, unsigned int);
