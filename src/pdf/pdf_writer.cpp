@@ -29,7 +29,7 @@ constexpr double kSmallestScale = 0.3;
 // Cards whose own best scale is below this share of the page's largest keep their own, so that
 // one crowded card does not shrink its neighbours.
 constexpr double kSharedScale = 0.75;
-constexpr double kWidestSpread = 4;
+constexpr double kWidestSpread = 12;
 
 cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length);
 
