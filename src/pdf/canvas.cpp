@@ -172,7 +172,7 @@ void Canvas::leader(double x1, double x2, double y) {
   // Dots on a grid of the gap, so that the leaders of a column line up: a dashed stroke of
   // round caps and dashes of no length.
   const double first = std::ceil((x1 + s(1.5)) / gap) * gap;
-  const double last = x2 - s(1.5);
+  const double last = x2 - s(2.5);
   if (last < first) return;
   const double dashes[] = {0, gap};
   cairo_save(cr_);

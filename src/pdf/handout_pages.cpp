@@ -63,7 +63,7 @@ double statRow(Canvas& c, const StatBox* stats, size_t n, double x, double y, do
     double widest = 0;
     for (size_t i = 0; i < n; ++i)
       widest = std::max(widest, c.measure(textOf(stats[i]), size).width);
-    const double room = bw - c.s(1.5);
+    const double room = bw - c.s(3);
     return widest > room ? size * room / widest : size;
   };
   labelSize = fitted(labelSize, [](const StatBox& s) { return bold(s.label); });

@@ -149,9 +149,10 @@ class PdfWriter : public formats::Writer {
   }
 
   void showPage() {
-    // Cards grow to fill their box; sheets and bands are set smaller only when crowded.
+    // Cards grow to fill their box, roster bands a little; sheets are set smaller only when
+    // crowded.
     const bool cards = options_.layout == Layout::Card || options_.layout == Layout::Mini;
-    const double most = cards ? 2.5 : 1;
+    const double most = cards ? 2.5 : options_.layout == Layout::Roster ? 1.4 : 1;
     std::vector<double> scales;
     for (size_t n = 0; n < page_.size(); ++n)
       scales.push_back(bestScale(page_[n], place(static_cast<int>(n)), most));
