@@ -338,6 +338,73 @@ TEST(Pdf, CardsFillTheirSpace) {
       }
 }
 
+// A grey image: the PGM that pdftoppm writes.
+struct Grey {
+  int width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+};
+
+Grey readPgm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  Grey g;
+  in >> magic >> g.width >> g.height >> maxValue;
+  in.get();
+  if (magic != "P5") return {};
+  g.pixels.resize(static_cast<size_t>(g.width) * g.height);
+  in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
+  return g;
+}
+
+// The first page at `dpi` pixels an inch.
+Grey render(const PdfFile& file, int dpi) {
+  run("pdftoppm -r " + std::to_string(dpi) + " -gray -f 1 -l 1 -singlefile " + file.path + " " +
+      file.path);
+  Grey g = readPgm(file.path + ".pgm");
+  std::filesystem::remove(file.path + ".pgm");
+  return g;
+}
+
+// A fixed card page and sheet page of each edition, rendered, against their pictures in
+// golden/handouts/: a page differs where under 2% of its pixels differ by more than a quarter
+// of black, which a font or renderer update stays under and a moved section does not.
+// KORVA_UPDATE_GOLDEN=1 writes the pictures instead, when the design changes on purpose.
+TEST(Pdf, PagesLookAsTheirGoldenRenders) {
+  for (const korvanpc::ToolEdition* edition :
+       {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()})
+    for (Layout layout : {Layout::Card, Layout::Sheet}) {
+      const formats::FormatEdition& format =
+          edition == &korvanpc::toolEdition20() ? formats::kFormat20 : formats::kFormat10;
+      const std::string name = layoutName(layout) + "-" + std::string(format.version);
+      SCOPED_TRACE(name);
+      std::vector<Character> all;
+      for (std::uint64_t i = 0; i < 4; ++i)
+        all.push_back(
+            korvanpc::generateCharacter(*edition, nullptr, korvanpc::characterSeed(2026, i), true));
+      all[0].notes[0] = "Owes the Fixer 2,000eb; meets him at the Afterlife on Fridays.";
+      const Grey page = render(PdfFile(all, layout), 30);
+      ASSERT_GT(page.width, 0);
+      const std::string path =
+          std::string(KORVA_TEST_DATA) + "/formats/golden/handouts/" + name + ".pgm";
+      if (const char* u = std::getenv("KORVA_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary)
+            << "P5\n"
+            << page.width << " " << page.height << "\n255\n"
+            << std::string(page.pixels.begin(), page.pixels.end());
+        continue;
+      }
+      const Grey golden = readPgm(path);
+      ASSERT_EQ(golden.width, page.width) << path << " missing; KORVA_UPDATE_GOLDEN=1 writes it";
+      ASSERT_EQ(golden.height, page.height);
+      size_t differ = 0;
+      for (size_t i = 0; i < page.pixels.size(); ++i)
+        differ += std::abs(page.pixels[i] - golden.pixels[i]) > 64;
+      EXPECT_LT(static_cast<double>(differ) / static_cast<double>(page.pixels.size()), 0.02);
+    }
+}
+
 // Every rendered pixel of the margin strips is white, and every word box of pdftotext lies in
 // the printable area and overlaps no other word.
 TEST(Pdf, TextStaysInsideThePrintableAreaAndOverlapsNothing) {
@@ -347,17 +414,10 @@ TEST(Pdf, TextStaysInsideThePrintableAreaAndOverlapsNothing) {
       SCOPED_TRACE(std::string(paper->name) + " " + layoutName(layout));
       const PdfFile file(all, layout, *paper);
       // 36 pixels a inch: a millimetre is 1.4 pixels; the strips stop 1 mm short of the margin.
-      const std::string image = file.path + ".pgm";
-      run("pdftoppm -r 36 -gray -f 1 -l 1 -singlefile " + file.path + " " + file.path);
-      std::ifstream in(image, std::ios::binary);
-      std::string magic;
-      int w = 0, h = 0, maxValue = 0;
-      in >> magic >> w >> h >> maxValue;
-      in.get();
-      std::vector<unsigned char> pixels(static_cast<size_t>(w) * h);
-      in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-      std::filesystem::remove(image);
-      ASSERT_EQ(magic, "P5");
+      const Grey page = render(file, 36);
+      const int w = page.width, h = page.height;
+      const std::vector<unsigned char>& pixels = page.pixels;
+      ASSERT_GT(w, 0);
       const int strip = static_cast<int>((formats::kMarginMm - 1) * 36 / 25.4);
       int dark = 0;
       for (int y = 0; y < h; ++y)
