@@ -62,6 +62,10 @@ std::string bold(std::string_view text) {
   return "<b>" + markupOf(text) + "</b>";
 }
 
+Measures::~Measures() {
+  for (auto& [key, layout] : lines_) g_object_unref(layout);
+}
+
 const Extent* Measures::find(const std::string& markup) const {
   const auto it = kept_.find(markup);
   return it == kept_.end() ? nullptr : &it->second;
@@ -72,8 +76,22 @@ void Measures::keep(const std::string& markup, Extent unit) {
   kept_.emplace(markup, unit);
 }
 
+PangoLayout* Measures::line(const std::string& key) const {
+  const auto it = lines_.find(key);
+  return it == lines_.end() ? nullptr : it->second;
+}
+
+void Measures::keepLine(const std::string& key, PangoLayout* layout) {
+  if (lines_.size() >= kMostLines) {
+    for (auto& [k, l] : lines_) g_object_unref(l);
+    lines_.clear();
+  }
+  lines_.emplace(key, layout);
+}
+
 Canvas::Canvas(cairo_t* cr, PangoContext* context, double scale, bool draw, Measures* measures)
     : cr_(cr),
+      context_(context),
       measures_(measures),
       layout_(pango_layout_new(context)),
       font_(pango_font_description_new()),
@@ -89,21 +107,51 @@ Canvas::~Canvas() {
 }
 
 // Sets the layout; its extent.
-Extent Canvas::set(double width, const std::string& markup, double size) {
-  // Pango sets the type at one of a few sizes, an eighth of a point apart, and the drawing is
-  // scaled to the size asked for: a font is found once for each such size, not for every
-  // scale a card is tried at.
-  const double base = std::max(1.0, std::floor(size * 8) / 8);
-  factor_ = s(size) / base;
+namespace {
+
+// Pango sets the type at one of a few sizes, an eighth of a point apart, and the drawing is
+// scaled to the size asked for: a font is found once for each such size, not for every scale
+// a card is tried at.
+double baseSize(double points) {
+  return std::max(1.0, std::floor(points * 8) / 8);
+}
+
+}  // namespace
+
+void Canvas::setUp(PangoLayout* layout, double base, double width, const std::string& markup) {
   pango_font_description_set_absolute_size(font_, base * PANGO_SCALE);
-  pango_layout_set_font_description(layout_, font_);
-  pango_layout_set_width(layout_, width > 0 ? static_cast<int>(width / factor_ * PANGO_SCALE) : -1);
+  pango_layout_set_font_description(layout, font_);
+  pango_layout_set_width(layout, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
   const std::string full = std::string(kOpen) + markup + "</span>";
-  pango_layout_set_markup(layout_, full.c_str(), static_cast<int>(full.size()));
+  pango_layout_set_markup(layout, full.c_str(), static_cast<int>(full.size()));
+}
+
+Extent Canvas::set(double width, const std::string& markup, double size) {
+  const double base = baseSize(size);
+  factor_ = s(size) / base;
+  setUp(layout_, base, width > 0 ? width / factor_ : 0, markup);
   PangoRectangle logical;
   pango_layout_get_extents(layout_, nullptr, &logical);
   return {(logical.x + logical.width) / double(PANGO_SCALE) * factor_,
           logical.height / double(PANGO_SCALE) * factor_};
+}
+
+PangoLayout* Canvas::oneLine(const std::string& markup, double size) {
+  const double base = baseSize(size);
+  if (!measures_) {
+    set(0, markup, size);
+    return layout_;
+  }
+  factor_ = s(size) / base;
+  std::string key = markup;
+  key += '\0';
+  key += std::to_string(base);
+  if (PangoLayout* kept = measures_->line(key)) return kept;
+  PangoLayout* layout = pango_layout_new(context_);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+  setUp(layout, base, 0, markup);
+  measures_->keepLine(key, layout);
+  return layout;
 }
 
 Extent Canvas::natural(const std::string& markup, double size) {
@@ -119,18 +167,19 @@ Extent Canvas::natural(const std::string& markup, double size) {
 Extent Canvas::text(double x, double y, double width, const std::string& markup, double size) {
   // A text that fits on one line needs no layout to be measured.
   Extent e = natural(markup, size);
+  PangoLayout* shown = layout_;
   if (width > 0 && e.width > width + 0.01) {
     e = set(width, markup, size);
     if (e.width > width + 0.01) overflowBy(width / e.width);
   } else if (draw_) {
-    set(width, markup, size);
+    shown = oneLine(markup, size);
   }
   if (draw_) {
     cairo_save(cr_);
     cairo_translate(cr_, x, y);
     cairo_scale(cr_, factor_, factor_);
     cairo_move_to(cr_, 0, 0);
-    pango_cairo_show_layout(cr_, layout_);
+    pango_cairo_show_layout(cr_, shown);
     cairo_restore(cr_);
   }
   return e;

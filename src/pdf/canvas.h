@@ -28,14 +28,24 @@ struct Extent {
 
 // The natural extent of texts set on one line at 1 point, kept across canvases: type without
 // hinting grows in proportion to its size, so one measure serves every size.
+// With the laid-out lines themselves, for the short texts that come again and again (the
+// statistics' names, the numbers): drawn from here, they are shaped once.
 class Measures {
  public:
+  Measures() = default;
+  Measures(const Measures&) = delete;
+  Measures& operator=(const Measures&) = delete;
+  ~Measures();
   const Extent* find(const std::string& markup) const;
   void keep(const std::string& markup, Extent unit);
+  PangoLayout* line(const std::string& key) const;
+  void keepLine(const std::string& key, PangoLayout* layout);  // takes the reference
 
  private:
   static constexpr size_t kMostKept = 1 << 15;
+  static constexpr size_t kMostLines = 1 << 12;
   std::unordered_map<std::string, Extent> kept_;
+  std::unordered_map<std::string, PangoLayout*> lines_;
 };
 
 class Canvas {
@@ -77,8 +87,12 @@ class Canvas {
   Extent natural(const std::string& markup, double size);
   void overflowBy(double share) { widthShare_ = std::min(widthShare_, share); }
   Extent set(double width, const std::string& markup, double size);
+  // The layout of a text on one line, kept in the measures.
+  PangoLayout* oneLine(const std::string& markup, double size);
+  void setUp(PangoLayout* layout, double base, double width, const std::string& markup);
 
   cairo_t* cr_;
+  PangoContext* context_;
   Measures* measures_;
   PangoLayout* layout_;
   PangoFontDescription* font_;

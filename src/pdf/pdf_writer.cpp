@@ -110,12 +110,15 @@ class PdfWriter : public formats::Writer {
     return composeCard(canvas, h, inside(b), options_.layout == Layout::Mini);
   }
 
-  // How much a handout's scale may change to fit its box, by its height and by the widest text
-  // that has no room (1 when all have): under 1 when it does not fit.
-  std::pair<double, double> stretch(const formats::Handout& h, const Box& b, double scale) const {
+  // A handout composed at a scale: the height it needs and the spaces it gave (Canvas::gap).
+  struct Trial {
+    double scale, height, gaps, widthShare;
+  };
+
+  Trial trial(const formats::Handout& h, const Box& b, double scale) const {
     Canvas canvas(cr_, context_, scale, false, &measures_);
     const double height = compose(canvas, h, b);
-    return {room(b) / height, canvas.widthShare()};
+    return {scale, height, canvas.gaps(), canvas.widthShare()};
   }
 
   double room(const Box& b) const {
@@ -124,28 +127,34 @@ class PdfWriter : public formats::Writer {
                : b.h;
   }
 
-  // The largest scale up to `most` at which the handout fits its box, to within 3%: each try
-  // guesses the next from how far the last one missed (heights and widths grow about in
-  // proportion to the scale), halving the bracket where a guess falls outside it. A text too
-  // wide at one scale is too wide at every larger one.
-  double bestScale(const formats::Handout& h, const Box& b, double most) const {
-    double lo = kSmallestScale, hi = most * 1.001, scale = 1;
-    for (int tries = 0; tries < 6 && hi > lo * 1.03; ++tries) {
-      const auto [tall, wide] = stretch(h, b, scale);
-      const bool fits = tall >= 1 && wide >= 1;
-      (fits ? lo : hi) = scale;
-      if (wide < 1) hi = std::min(hi, scale * wide * 1.005);
-      const double next = scale * std::min(tall, wide) * (fits ? 0.998 : 0.995);
-      scale = next > lo && next < hi ? std::min(next, hi / 1.001) : (lo + hi) / 2;
+  // The trial at the largest scale up to `most` at which the handout fits its box, to within
+  // 3%: each try guesses the next from how far the last one missed, by its height and by the
+  // widest text that had no room (both grow about in proportion to the scale), halving the
+  // bracket where a guess falls outside it. A text too wide at one scale is too wide at every
+  // larger one.
+  Trial bestFit(const formats::Handout& h, const Box& b, double most) const {
+    Trial best{kSmallestScale, 0, 0, 1};
+    double hi = most * 1.001, scale = std::min(1.0, most);
+    for (int tries = 0; tries < 6 && hi > best.scale * 1.03; ++tries) {
+      const Trial t = trial(h, b, scale);
+      const double tall = room(b) / t.height;
+      const bool fits = tall >= 1 && t.widthShare >= 1;
+      if (fits)
+        best = t;
+      else
+        hi = scale;
+      if (t.widthShare < 1) hi = std::min(hi, scale * t.widthShare * 1.005);
+      const double next = scale * std::min(tall, t.widthShare) * (fits ? 0.998 : 0.995);
+      scale = next > best.scale && next < hi ? std::min(next, hi / 1.001) : (best.scale + hi) / 2;
     }
-    return std::min(lo, most);
+    if (best.height == 0) best = trial(h, b, best.scale);  // nothing fitted: the smallest
+    return best;
   }
 
   // How far a card's spaces widen to share out the height its content leaves.
-  double spread(const formats::Handout& h, const Box& b, double scale) const {
-    Canvas canvas(cr_, context_, scale, false, &measures_);
-    const double left = b.h - 2 * kCardPadding - compose(canvas, h, b);
-    return canvas.gaps() > 0 && left > 0 ? std::min(kWidestSpread, 1 + left / canvas.gaps()) : 1;
+  double spread(const Trial& t, const Box& b) const {
+    const double left = room(b) - t.height;
+    return t.gaps > 0 && left > 0 ? std::min(kWidestSpread, 1 + left / t.gaps) : 1;
   }
 
   void showPage() {
@@ -153,24 +162,25 @@ class PdfWriter : public formats::Writer {
     // crowded.
     const bool cards = options_.layout == Layout::Card || options_.layout == Layout::Mini;
     const double most = cards ? 2.5 : options_.layout == Layout::Roster ? 1.4 : 1;
-    std::vector<double> scales;
+    std::vector<Trial> fits;
     for (size_t n = 0; n < page_.size(); ++n)
-      scales.push_back(bestScale(page_[n], place(static_cast<int>(n)), most));
-    if (!scales.empty()) {
-      const double largest = *std::max_element(scales.begin(), scales.end());
-      double shared = largest;
-      for (double s : scales)
-        if (s >= largest * kSharedScale || !cards) shared = std::min(shared, s);
-      for (double& s : scales) s = std::min(s, shared);
+      fits.push_back(bestFit(page_[n], place(static_cast<int>(n)), most));
+    double shared = most;
+    if (!fits.empty()) {
+      double largest = 0;
+      for (const Trial& t : fits) largest = std::max(largest, t.scale);
+      for (const Trial& t : fits)
+        if (t.scale >= largest * kSharedScale || !cards) shared = std::min(shared, t.scale);
     }
     for (size_t n = 0; n < page_.size(); ++n) {
       const Box b = place(static_cast<int>(n));
+      if (fits[n].scale > shared) fits[n] = trial(page_[n], b, shared);
       if (cards) {
         Canvas frame(cr_, context_, 1, true, &measures_);
         frame.box(b.x, b.y, b.w, b.h, 0.8);
       }
-      Canvas canvas(cr_, context_, scales[n], true, &measures_);
-      if (cards) canvas.spread(spread(page_[n], b, scales[n]));
+      Canvas canvas(cr_, context_, fits[n].scale, true, &measures_);
+      if (cards) canvas.spread(spread(fits[n], b));
       compose(canvas, page_[n], b);
     }
     cairo_show_page(cr_);
