@@ -51,7 +51,7 @@ std::vector<std::string_view> textPieces(std::string_view text, bool bindTail) {
     pieces.push_back(text.substr(at, end - at));
     at = end + 1;
   }
-  if (bindTail && pieces.size() > 2) {
+  if (bindTail && pieces.size() >= 2) {
     const std::string_view last = pieces.back();
     pieces.pop_back();
     const char* start = pieces.back().data();

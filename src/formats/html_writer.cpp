@@ -33,25 +33,28 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
+// A piece of text that may not break.
+std::string piece(std::string_view text) {
+  return text.find_first_of(" /-") != std::string_view::npos
+             ? "<span class=\"nb\">" + escaped(text) + "</span>"
+             : escaped(text);
+}
+
 // Text whose lines break only between its pieces (textPieces).
 std::string kept(std::string_view text, bool bindTail = false) {
   std::string out;
-  for (std::string_view piece : textPieces(text, bindTail)) {
-    if (!out.empty()) out += ' ';
-    if (piece.find_first_of(" /-") != std::string_view::npos)
-      out += "<span class=\"nb\">" + escaped(piece) + "</span>";
-    else
-      out += escaped(piece);
-  }
+  for (std::string_view p : textPieces(text, bindTail)) out += (out.empty() ? "" : " ") + piece(p);
   return out;
 }
 
-// "<b>Label:</b> value", the label never parted from the value's first word.
+// "<b>Label:</b> value", the label never parted from the value's first word, nor the value's
+// last word left alone on a line.
 std::string pair(std::string_view label, std::string_view value) {
-  const size_t space = value.find(' ');
-  std::string out = "<span class=\"nb\"><b>" + escaped(label) + ":</b> " +
-                    escaped(value.substr(0, space)) + "</span>";
-  if (space != std::string_view::npos) out += " " + kept(value.substr(space + 1));
+  const std::vector<std::string_view> pieces = textPieces(value, true);
+  std::string out = "<span class=\"nb\"><b>" + escaped(label) + ":</b>";
+  if (!pieces.empty()) out += " " + escaped(pieces[0]);
+  out += "</span>";
+  for (size_t i = 1; i < pieces.size(); ++i) out += " " + piece(pieces[i]);
   return out;
 }
 

@@ -33,24 +33,25 @@ std::string escaped(std::string_view text) {
 
 }  // namespace
 
+// A piece of text that may not break, as markup.
+std::string pieceMarkup(std::string_view piece) {
+  return piece.find_first_of(" /-") != std::string_view::npos ? unbroken(escaped(piece))
+                                                              : escaped(piece);
+}
+
 std::string markupOf(std::string_view text, bool bindTail) {
   std::string out;
-  for (std::string_view piece : formats::textPieces(text, bindTail)) {
-    if (!out.empty()) out += ' ';
-    if (piece.find_first_of(" /-") != std::string_view::npos)
-      out += unbroken(escaped(piece));
-    else
-      out += escaped(piece);
-  }
+  for (std::string_view piece : formats::textPieces(text, bindTail))
+    out += (out.empty() ? "" : " ") + pieceMarkup(piece);
   return out;
 }
 
 std::string pairMarkup(std::string_view label, std::string_view value) {
-  const size_t space = value.find(' ');
-  const std::string_view first = value.substr(0, space);
-  std::string out =
-      std::string(kKeep) + bold(std::string(label) + ":") + " " + escaped(first) + "</span>";
-  if (space != std::string_view::npos) out += " " + markupOf(value.substr(space + 1));
+  const std::vector<std::string_view> pieces = formats::textPieces(value, true);
+  std::string out = bold(std::string(label) + ":");
+  if (!pieces.empty()) out += " " + escaped(pieces[0]);
+  out = unbroken(out);
+  for (size_t i = 1; i < pieces.size(); ++i) out += " " + pieceMarkup(pieces[i]);
   return out;
 }
 

@@ -134,7 +134,8 @@ class PdfWriter : public formats::Writer {
   // larger one.
   Trial bestFit(const formats::Handout& h, const Box& b, double most) const {
     Trial best{kSmallestScale, 0, 0, 1};
-    double hi = most * 1.001, scale = std::min(1.0, most);
+    // The last handout's scale is the best first guess: characters are much alike.
+    double hi = most * 1.001, scale = std::min(lastScale_, most);
     for (int tries = 0; tries < 6 && hi > best.scale * 1.03; ++tries) {
       const Trial t = trial(h, b, scale);
       const double tall = room(b) / t.height;
@@ -148,6 +149,7 @@ class PdfWriter : public formats::Writer {
       scale = next > best.scale && next < hi ? std::min(next, hi / 1.001) : (best.scale + hi) / 2;
     }
     if (best.height == 0) best = trial(h, b, best.scale);  // nothing fitted: the smallest
+    lastScale_ = best.scale;
     return best;
   }
 
@@ -209,6 +211,7 @@ class PdfWriter : public formats::Writer {
   PangoContext* context_ = nullptr;
   std::vector<formats::Handout> page_;
   mutable Measures measures_;
+  mutable double lastScale_ = 1;
   long long pages_ = 0;
 
   friend cairo_status_t writeChunk(void*, const unsigned char*, unsigned int);
