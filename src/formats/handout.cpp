@@ -94,6 +94,32 @@ Handout handoutOf(const Character& c, const WriterOptions& options) {
   return h;
 }
 
+std::string itemsOf(const Labelled& group) {
+  std::string items;
+  for (size_t i = 0; i < group.items.size(); ++i) items += (i ? "; " : "") + group.items[i];
+  return items;
+}
+
+std::string runOf(const std::vector<Labelled>& groups) {
+  std::string run;
+  for (const Labelled& g : groups)
+    for (const std::string& item : g.items)
+      run += (run.empty() ? std::string() : std::string(kSeparator)) + item;
+  return run;
+}
+
+std::vector<Pair> bodyAndMovement(const Handout& h) {
+  std::vector<Pair> all = h.body;
+  all.insert(all.end(), h.move.begin(), h.move.end());
+  return all;
+}
+
+std::string_view firstNote(const Handout& h) {
+  for (const std::string& note : h.notes)
+    if (!note.empty()) return note;
+  return "";
+}
+
 std::vector<size_t> bestSkills(const Character& c, size_t count) {
   std::vector<size_t> order(c.skills.size());
   std::iota(order.begin(), order.end(), 0);

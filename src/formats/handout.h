@@ -72,6 +72,15 @@ struct Handout {
 // The handout of a character; with options.notes false it has no notes.
 Handout handoutOf(const Character& c, const WriterOptions& options);
 
+// The items of a group, "; " between them.
+std::string itemsOf(const Labelled& group);
+// The items of every group, kSeparator between them: a short run of the card.
+std::string runOf(const std::vector<Labelled>& groups);
+// The derived values of BODY, then those of MOVE: the card's one line of them.
+std::vector<Pair> bodyAndMovement(const Handout& h);
+// The first note that holds text; "" for none.
+std::string_view firstNote(const Handout& h);
+
 // The indexes of the `count` best skills: the highest values, ties in the sheet's order.
 std::vector<size_t> bestSkills(const Character& c, size_t count = 3);
 

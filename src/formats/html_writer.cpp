@@ -65,12 +65,6 @@ std::string pairs(const std::vector<Pair>& all, std::string_view between = kSepa
   return out;
 }
 
-std::string joinedItems(const Labelled& g) {
-  std::string items;
-  for (size_t i = 0; i < g.items.size(); ++i) items += (i ? "; " : "") + g.items[i];
-  return items;
-}
-
 constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -244,16 +238,8 @@ class Page {
     std::string run;
     for (size_t g = 0; g < groups.size(); ++g)
       run += (g ? std::string(kSeparator) + "<i>" : std::string("<i>")) + kept(groups[g].label) +
-             "</i> " + kept(joinedItems(groups[g]), g + 1 == groups.size());
+             "</i> " + kept(itemsOf(groups[g]), g + 1 == groups.size());
     return run;
-  }
-
-  std::string itemRun(const std::vector<Labelled>& groups) {
-    std::string items;
-    for (const Labelled& g : groups)
-      for (const std::string& item : g.items)
-        items += (items.empty() ? std::string() : std::string(kSeparator)) + item;
-    return kept(items, true);
   }
 
   void notes(const Handout& h, std::string_view cls) {
@@ -274,12 +260,10 @@ class Page {
         case Section::Statistics:
           statBoxes(h.stats.data(), h.stats.size());
           break;
-        case Section::BodyAndMovement: {
-          std::vector<Pair> all = h.body;
-          all.insert(all.end(), h.move.begin(), h.move.end());
-          out << "<div><h2>" << info.heading << "</h2>\n<p>" << pairs(all) << "</p></div>\n";
+        case Section::BodyAndMovement:
+          out << "<div><h2>" << info.heading << "</h2>\n<p>" << pairs(bodyAndMovement(h))
+              << "</p></div>\n";
           break;
-        }
         case Section::Skills:
           out << "<div><h2>" << info.heading << "</h2>\n";
           skills(h, mini ? kMiniSkills : h.skills.size());
@@ -291,7 +275,7 @@ class Page {
           break;
         case Section::Personality:
           if (!h.personality.empty())
-            out << "<p><b>Personality:</b> " << itemRun(h.personality) << "</p>\n";
+            out << "<p><b>Personality:</b> " << kept(runOf(h.personality), true) << "</p>\n";
           break;
         case Section::Gear:
           if (!h.gear.empty()) out << "<p>" << pairs(h.gear) << "</p>\n";
@@ -318,11 +302,8 @@ class Page {
       out << (i ? kSeparator : "") << "<span class=\"nb\">" << escaped(h.skills[h.best[i]].label)
           << " <b>" << escaped(h.skills[h.best[i]].value) << "</b></span>";
     out << "</p>";
-    for (const std::string& note : h.notes)
-      if (!note.empty()) {
-        out << "<p>" << pair("Note", note) << "</p>";
-        break;
-      }
+    if (const std::string_view note = firstNote(h); !note.empty())
+      out << "<p>" << pair("Note", note) << "</p>";
     out << "</div>\n</section>\n";
   }
 
@@ -332,7 +313,7 @@ class Page {
 
   std::string groupLines(const std::vector<Labelled>& groups) {
     std::string lines;
-    for (const Labelled& g : groups) lines += "<p>" + pair(g.label, joinedItems(g)) + "</p>\n";
+    for (const Labelled& g : groups) lines += "<p>" + pair(g.label, itemsOf(g)) + "</p>\n";
     return lines;
   }
 

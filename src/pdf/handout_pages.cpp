@@ -26,20 +26,10 @@ std::string groupRun(const std::vector<Labelled>& groups) {
   std::string out;
   for (size_t g = 0; g < groups.size(); ++g) {
     if (g) out += formats::kSeparator;
-    std::string items;
-    for (size_t i = 0; i < groups[g].items.size(); ++i)
-      items += (i ? "; " : "") + groups[g].items[i];
-    out += "<i>" + markupOf(groups[g].label) + "</i> " + markupOf(items, g + 1 == groups.size());
+    out += "<i>" + markupOf(groups[g].label) + "</i> " +
+           markupOf(formats::itemsOf(groups[g]), g + 1 == groups.size());
   }
   return out;
-}
-
-std::string itemRun(const std::vector<Labelled>& groups) {
-  std::string out;
-  for (const Labelled& g : groups)
-    for (const std::string& item : g.items)
-      out += (out.empty() ? std::string() : std::string(formats::kSeparator)) + item;
-  return markupOf(out, true);
 }
 
 // A heading with a rule under it; the height both take.
@@ -114,12 +104,6 @@ std::string identityLine(const Handout& h) {
   return pairs(h.identity, "   ");
 }
 
-std::vector<Pair> bodyAndMovement(const Handout& h) {
-  std::vector<Pair> all = h.body;
-  all.insert(all.end(), h.move.begin(), h.move.end());
-  return all;
-}
-
 std::string notesMarkup(const Handout& h, size_t first = 0) {
   std::string out;
   for (size_t i = first; i < h.notes.size(); ++i)
@@ -143,7 +127,7 @@ double composeCard(Canvas& c, const Handout& h, const Box& b, bool mini) {
         break;
       case Section::BodyAndMovement:
         y += headed(c, b.x, y, b.w, info.heading, text);
-        y += c.text(b.x, y, b.w, pairs(bodyAndMovement(h)), text).height + c.gap(2);
+        y += c.text(b.x, y, b.w, pairs(formats::bodyAndMovement(h)), text).height + c.gap(2);
         break;
       case Section::Skills:
         y += headed(c, b.x, y, b.w, info.heading, text);
@@ -157,7 +141,9 @@ double composeCard(Canvas& c, const Handout& h, const Box& b, bool mini) {
         break;
       case Section::Personality:
         if (!h.personality.empty())
-          y += c.text(b.x, y, b.w, bold("Personality:") + " " + itemRun(h.personality), text)
+          y += c.text(b.x, y, b.w,
+                      bold("Personality:") + " " + markupOf(formats::runOf(h.personality), true),
+                      text)
                    .height +
                c.gap(1.5);
         break;
@@ -204,10 +190,8 @@ double composeBand(Canvas& c, const Handout& h, const Box& b) {
     best += (best.empty() ? std::string() : std::string(formats::kSeparator)) +
             unbroken(markupOf(h.skills[k].label) + " " + bold(h.skills[k].value));
   right += c.text(rightX, right, rightW, bold("Best skills:") + " " + best, text).height;
-  const auto note =
-      std::find_if(h.notes.begin(), h.notes.end(), [](const std::string& n) { return !n.empty(); });
-  if (note != h.notes.end())
-    right += c.text(rightX, right, rightW, pairMarkup("Note", *note), text).height;
+  if (const std::string_view note = formats::firstNote(h); !note.empty())
+    right += c.text(rightX, right, rightW, pairMarkup("Note", note), text).height;
   return std::max({left, middle, right}) + pad - b.y;
 }
 
@@ -235,11 +219,7 @@ double lines(Canvas& c, const std::vector<std::string>& markup, double x, double
 
 std::vector<std::string> groupLines(const std::vector<Labelled>& groups) {
   std::vector<std::string> out;
-  for (const Labelled& g : groups) {
-    std::string items;
-    for (size_t i = 0; i < g.items.size(); ++i) items += (i ? "; " : "") + g.items[i];
-    out.push_back(pairMarkup(g.label, items));
-  }
+  for (const Labelled& g : groups) out.push_back(pairMarkup(g.label, formats::itemsOf(g)));
   return out;
 }
 
