@@ -64,7 +64,7 @@ std::string bold(std::string_view text) {
 }
 
 Measures::~Measures() {
-  for (auto& [key, layout] : lines_) g_object_unref(layout);
+  for (auto& [key, layout] : layouts_) g_object_unref(layout);
 }
 
 const Extent* Measures::find(const std::string& markup) const {
@@ -77,37 +77,33 @@ void Measures::keep(const std::string& markup, Extent unit) {
   kept_.emplace(markup, unit);
 }
 
-PangoLayout* Measures::line(const std::string& key) const {
-  const auto it = lines_.find(key);
-  return it == lines_.end() ? nullptr : it->second;
+PangoLayout* Measures::layout(const std::string& key) const {
+  const auto it = layouts_.find(key);
+  return it == layouts_.end() ? nullptr : it->second;
 }
 
-void Measures::keepLine(const std::string& key, PangoLayout* layout) {
-  if (lines_.size() >= kMostLines) {
-    for (auto& [k, l] : lines_) g_object_unref(l);
-    lines_.clear();
+void Measures::keepLayout(const std::string& key, PangoLayout* layout) {
+  if (layouts_.size() >= kMostLayouts) {
+    for (auto& [k, l] : layouts_) g_object_unref(l);
+    layouts_.clear();
   }
-  lines_.emplace(key, layout);
+  layouts_.emplace(key, layout);
 }
 
-Canvas::Canvas(cairo_t* cr, PangoContext* context, double scale, bool draw, Measures* measures)
+Canvas::Canvas(cairo_t* cr, PangoContext* context, double scale, bool draw, Measures& measures)
     : cr_(cr),
       context_(context),
       measures_(measures),
-      layout_(pango_layout_new(context)),
       font_(pango_font_description_new()),
       scale_(scale),
       draw_(draw) {
   pango_font_description_set_family_static(font_, kFamily);
-  pango_layout_set_wrap(layout_, PANGO_WRAP_WORD);
 }
 
 Canvas::~Canvas() {
   pango_font_description_free(font_);
-  g_object_unref(layout_);
 }
 
-// Sets the layout; its extent.
 namespace {
 
 // Pango sets the type at one of a few sizes, an eighth of a point apart, and the drawing is
@@ -119,61 +115,57 @@ double baseSize(double points) {
 
 }  // namespace
 
-void Canvas::setUp(PangoLayout* layout, double base, double width, const std::string& markup) {
+void Canvas::setUp(PangoLayout* layout, double base, int width, const std::string& markup) {
   pango_font_description_set_absolute_size(font_, base * PANGO_SCALE);
   pango_layout_set_font_description(layout, font_);
-  pango_layout_set_width(layout, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
+  pango_layout_set_width(layout, width);
   const std::string full = std::string(kOpen) + markup + "</span>";
   pango_layout_set_markup(layout, full.c_str(), static_cast<int>(full.size()));
 }
 
-Extent Canvas::set(double width, const std::string& markup, double size) {
+PangoLayout* Canvas::laidOut(const std::string& markup, double size, double width) {
   const double base = baseSize(size);
   factor_ = s(size) / base;
-  setUp(layout_, base, width > 0 ? width / factor_ : 0, markup);
+  const int pangoWidth = width > 0 ? static_cast<int>(width / factor_ * PANGO_SCALE) : -1;
+  std::string key = markup;
+  key += '\0';
+  key += std::to_string(base);
+  key += '\0';
+  key += std::to_string(pangoWidth);
+  if (PangoLayout* kept = measures_.layout(key)) return kept;
+  PangoLayout* layout = pango_layout_new(context_);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+  setUp(layout, base, pangoWidth, markup);
+  measures_.keepLayout(key, layout);
+  return layout;
+}
+
+Extent Canvas::extentOf(PangoLayout* layout) const {
   PangoRectangle logical;
-  pango_layout_get_extents(layout_, nullptr, &logical);
+  pango_layout_get_extents(layout, nullptr, &logical);
   return {(logical.x + logical.width) / double(PANGO_SCALE) * factor_,
           logical.height / double(PANGO_SCALE) * factor_};
 }
 
-PangoLayout* Canvas::oneLine(const std::string& markup, double size) {
-  const double base = baseSize(size);
-  if (!measures_) {
-    set(0, markup, size);
-    return layout_;
-  }
-  factor_ = s(size) / base;
-  std::string key = markup;
-  key += '\0';
-  key += std::to_string(base);
-  if (PangoLayout* kept = measures_->line(key)) return kept;
-  PangoLayout* layout = pango_layout_new(context_);
-  pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-  setUp(layout, base, 0, markup);
-  measures_->keepLine(key, layout);
-  return layout;
-}
-
 Extent Canvas::natural(const std::string& markup, double size) {
   const double points = s(size);
-  if (measures_)
-    if (const Extent* unit = measures_->find(markup))
-      return {unit->width * points, unit->height * points};
-  const Extent e = set(0, markup, size);
-  if (measures_) measures_->keep(markup, {e.width / points, e.height / points});
+  if (const Extent* unit = measures_.find(markup))
+    return {unit->width * points, unit->height * points};
+  const Extent e = extentOf(laidOut(markup, size, 0));
+  measures_.keep(markup, {e.width / points, e.height / points});
   return e;
 }
 
 Extent Canvas::text(double x, double y, double width, const std::string& markup, double size) {
   // A text that fits on one line needs no layout to be measured.
   Extent e = natural(markup, size);
-  PangoLayout* shown = layout_;
+  PangoLayout* shown = nullptr;
   if (width > 0 && e.width > width + 0.01) {
-    e = set(width, markup, size);
+    shown = laidOut(markup, size, width);
+    e = extentOf(shown);
     if (e.width > width + 0.01) overflowBy(width / e.width);
   } else if (draw_) {
-    shown = oneLine(markup, size);
+    shown = laidOut(markup, size, 0);
   }
   if (draw_) {
     cairo_save(cr_);

@@ -26,10 +26,11 @@ struct Extent {
   double width, height;
 };
 
-// The natural extent of texts set on one line at 1 point, kept across canvases: type without
-// hinting grows in proportion to its size, so one measure serves every size.
-// With the laid-out lines themselves, for the short texts that come again and again (the
-// statistics' names, the numbers): drawn from here, they are shaped once.
+// What canvases keep across each other: the natural extent of texts set on one line at 1 point
+// (type without hinting grows in proportion to its size, so one measure serves every size),
+// and laid-out texts, so that the short ones that come again and again (the statistics' names,
+// the numbers) are shaped once and a text measured at the scale it is drawn at is drawn as it
+// was measured.
 class Measures {
  public:
   Measures() = default;
@@ -38,20 +39,20 @@ class Measures {
   ~Measures();
   const Extent* find(const std::string& markup) const;
   void keep(const std::string& markup, Extent unit);
-  PangoLayout* line(const std::string& key) const;
-  void keepLine(const std::string& key, PangoLayout* layout);  // takes the reference
+  PangoLayout* layout(const std::string& key) const;
+  void keepLayout(const std::string& key, PangoLayout* layout);  // takes the reference
 
  private:
   static constexpr size_t kMostKept = 1 << 15;
-  static constexpr size_t kMostLines = 1 << 12;
+  static constexpr size_t kMostLayouts = 1 << 12;
   std::unordered_map<std::string, Extent> kept_;
-  std::unordered_map<std::string, PangoLayout*> lines_;
+  std::unordered_map<std::string, PangoLayout*> layouts_;
 };
 
 class Canvas {
  public:
   // `draw` false: measure only. Sizes and spaces given to the canvas are multiplied by `scale`.
-  Canvas(cairo_t* cr, PangoContext* context, double scale, bool draw, Measures* measures = nullptr);
+  Canvas(cairo_t* cr, PangoContext* context, double scale, bool draw, Measures& measures);
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
   ~Canvas();
@@ -86,15 +87,15 @@ class Canvas {
  private:
   Extent natural(const std::string& markup, double size);
   void overflowBy(double share) { widthShare_ = std::min(widthShare_, share); }
-  Extent set(double width, const std::string& markup, double size);
-  // The layout of a text on one line, kept in the measures.
-  PangoLayout* oneLine(const std::string& markup, double size);
-  void setUp(PangoLayout* layout, double base, double width, const std::string& markup);
+  // The layout of a text at a size, wrapped to a width (<= 0: one line), kept in the
+  // measures; sets the factor it is drawn at.
+  PangoLayout* laidOut(const std::string& markup, double size, double width);
+  void setUp(PangoLayout* layout, double base, int width, const std::string& markup);
+  Extent extentOf(PangoLayout* layout) const;
 
   cairo_t* cr_;
   PangoContext* context_;
-  Measures* measures_;
-  PangoLayout* layout_;
+  Measures& measures_;
   PangoFontDescription* font_;
   double scale_;
   double spread_ = 1;

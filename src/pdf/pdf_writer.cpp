@@ -116,7 +116,7 @@ class PdfWriter : public formats::Writer {
   };
 
   Trial trial(const formats::Handout& h, const Box& b, double scale) const {
-    Canvas canvas(cr_, context_, scale, false, &measures_);
+    Canvas canvas(cr_, context_, scale, false, measures_);
     const double height = compose(canvas, h, b);
     return {scale, height, canvas.gaps(), canvas.widthShare()};
   }
@@ -178,10 +178,10 @@ class PdfWriter : public formats::Writer {
       const Box b = place(static_cast<int>(n));
       if (fits[n].scale > shared) fits[n] = trial(page_[n], b, shared);
       if (cards) {
-        Canvas frame(cr_, context_, 1, true, &measures_);
+        Canvas frame(cr_, context_, 1, true, measures_);
         frame.box(b.x, b.y, b.w, b.h, 0.8);
       }
-      Canvas canvas(cr_, context_, fits[n].scale, true, &measures_);
+      Canvas canvas(cr_, context_, fits[n].scale, true, measures_);
       if (cards) canvas.spread(spread(fits[n], b));
       compose(canvas, page_[n], b);
     }
