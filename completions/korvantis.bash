@@ -60,7 +60,7 @@ _korvanpc() {
       if [[ $command == list ]]; then _korva_words "text json"; else _korva_words "text markdown json csv html pdf"; fi
       return
       ;;
-    --layout) _korva_words "sheet card"; return ;;
+    --layout) _korva_words "sheet card mini roster"; return ;;
     --paper) _korva_words "a4 letter"; return ;;
     --sort) _korva_words "role name record"; return ;;
     --section) _korva_words "stats skills cyberware personality weapon name"; return ;;
@@ -72,12 +72,12 @@ _korvanpc() {
 
   local options
   case $command in
-    generate) options="--edition --role --count --seed --format --output --layout --paper --save --no-names --data --allow-duplicates --set --note --quiet" ;;
+    generate) options="--edition --role --count --seed --format --output --layout --paper --save --no-names --data --allow-duplicates --set --note --quiet --no-notes" ;;
     edit) options="--edition --data --dry-run --set --note" ;;
     reroll) options="--edition --data --dry-run --role --name --search --section --seed" ;;
     delete) options="--edition --data --dry-run --role --name --search --expect-name --yes" ;;
     list) options="--edition --data --role --name --sort --search --format" ;;
-    export) options="--edition --data --role --name --sort --search --format --output --layout --paper --quiet" ;;
+    export) options="--edition --data --role --name --sort --search --format --output --layout --paper --quiet --no-notes" ;;
     import) options="--edition --data --allow-duplicates" ;;
     print) options="--edition --data --role --name --sort --search" ;;
   esac

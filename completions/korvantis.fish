@@ -28,9 +28,10 @@ complete -c korvanpc -n "__fish_seen_subcommand_from list export print" -l sort 
 complete -c korvanpc -n "__fish_seen_subcommand_from list" -l format -x -a 'text json' -d format
 complete -c korvanpc -n "__fish_seen_subcommand_from generate export" -l format -x -a 'text markdown json csv html pdf' -d format
 complete -c korvanpc -n "__fish_seen_subcommand_from generate export" -l output -r -F -d 'file to write'
-complete -c korvanpc -n "__fish_seen_subcommand_from generate export" -l layout -x -a 'sheet card' -d 'page layout'
+complete -c korvanpc -n "__fish_seen_subcommand_from generate export" -l layout -x -a 'sheet card mini roster' -d 'page layout'
 complete -c korvanpc -n "__fish_seen_subcommand_from generate export" -l paper -x -a 'a4 letter' -d paper
 complete -c korvanpc -n "__fish_seen_subcommand_from generate export" -l quiet -d 'no progress line'
+complete -c korvanpc -n "__fish_seen_subcommand_from generate export" -l no-notes -d 'pdf and html without the notes'
 complete -c korvanpc -n "__fish_seen_subcommand_from generate" -l count -x -d 'how many'
 complete -c korvanpc -n "__fish_seen_subcommand_from generate reroll" -l seed -x -d seed
 complete -c korvanpc -n "__fish_seen_subcommand_from generate" -l save -a '(__fish_complete_suffix .dat)' -d 'append them to this data file'

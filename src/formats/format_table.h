@@ -35,9 +35,11 @@ struct LayoutInfo {
 };
 
 // The layouts of the formats that take them; sheet, the first, is the default.
-inline constexpr std::array<LayoutInfo, 2> kLayouts = {{
+inline constexpr std::array<LayoutInfo, 4> kLayouts = {{
     {Layout::Sheet, "sheet"},
     {Layout::Card, "card"},
+    {Layout::Mini, "mini"},
+    {Layout::Roster, "roster"},
 }};
 
 // The row of a --format value (exactly as written); nullptr for none.

@@ -1,8 +1,9 @@
-// HTML: one self-contained page, one sheet per character, or four cards to a printed page;
-// printed, it gives the pages of the PDF.
-#include <cstdint>
+// HTML: one self-contained page of handouts in the PDF's layouts (formats/handout.h): pages of
+// the paper's size holding one sheet, four cards, eight mini cards or twelve roster bands, the
+// same on screen and printed. A small script sets each card's type to fill it, as the PDF does.
+#include <algorithm>
 
-#include "formats/groups.h"
+#include "formats/handout.h"
 #include "formats/writer.h"
 
 namespace formats {
@@ -32,6 +33,38 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
+// A piece of text that may not break.
+std::string piece(std::string_view text) {
+  return text.find_first_of(" /-") != std::string_view::npos
+             ? "<span class=\"nb\">" + escaped(text) + "</span>"
+             : escaped(text);
+}
+
+// Text whose lines break only between its pieces (textPieces).
+std::string kept(std::string_view text, bool bindTail = false) {
+  std::string out;
+  for (std::string_view p : textPieces(text, bindTail)) out += (out.empty() ? "" : " ") + piece(p);
+  return out;
+}
+
+// "<b>Label:</b> value", the label never parted from the value's first word, nor the value's
+// last word left alone on a line.
+std::string pair(std::string_view label, std::string_view value) {
+  const std::vector<std::string_view> pieces = textPieces(value, true);
+  std::string out = "<span class=\"nb\"><b>" + escaped(label) + ":</b>";
+  if (!pieces.empty()) out += " " + escaped(pieces[0]);
+  out += "</span>";
+  for (size_t i = 1; i < pieces.size(); ++i) out += " " + piece(pieces[i]);
+  return out;
+}
+
+std::string pairs(const std::vector<Pair>& all, std::string_view between = kSeparator) {
+  std::string out;
+  for (const Pair& p : all)
+    out += (out.empty() ? "" : std::string(between)) + pair(p.label, p.value);
+  return out;
+}
+
 constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -39,41 +72,87 @@ constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <title>Characters</title>
 <style>
 body { font-family: "DejaVu Sans", sans-serif; margin: 1em; color: #000; background: #fff; }
-.sheet, .card { border: 2px solid #000; padding: 0.8em 1.2em; margin-bottom: 2em; max-width: 48em; }
-.sheet h1, .card h1 { font-size: 1.5em; margin: 0 0 0.2em; }
-.sheet h2 { font-size: 1.05em; margin: 0.9em 0 0.3em; border-bottom: 1px solid #000; }
-.sheet p.meta, .card p { margin: 0; }
-.sheet table, .card table { border-collapse: collapse; }
-.sheet td, .sheet th, .card td, .card th { border: 1px solid #000; padding: 0.15em 0.5em; text-align: left; }
-table.stats td { text-align: right; min-width: 2em; }
-table.skills td.value { text-align: right; }
-.sheet ul { margin: 0.2em 0; padding-left: 1.4em; }
-.card table { margin: 0.3em 0; }
-.card p { margin: 0.2em 0; }
+.page { box-sizing: border-box; display: grid; gap: 4mm; margin: 0 auto 8mm; break-inside: avoid; page-break-inside: avoid; }
+.page.roster { gap: 1.2mm; }
+.nb { white-space: nowrap; }
+.card, .mini, .band, .sheet { box-sizing: border-box; overflow: hidden; hyphens: manual; }
+.card, .mini { border: 0.3mm solid #000; padding: 3mm; display: flex; flex-direction: column; justify-content: space-between; font-size: 7.5pt; }
+.card h1, .mini h1, .band h1 { font-size: 1.6em; margin: 0; }
+.card p, .mini p, .band p { margin: 0; }
+h2 { font-size: 1em; margin: 0.3em 0 0.2em; border-bottom: 0.2mm solid #000; }
+.stats { display: flex; gap: 0.2em; }
+.stat { flex: 1; border: 0.25mm solid #000; text-align: center; padding: 0.1em 0; }
+.stat .label { display: block; font-size: 0.7em; font-weight: bold; }
+.stat .value { display: block; font-size: 1.5em; font-weight: bold; line-height: 1.1; }
+.stat .now { display: block; font-size: 0.7em; white-space: nowrap; }
+.skills { display: grid; grid-template-columns: 1fr 1fr; column-gap: 1.2em; }
+.skills ul { list-style: none; margin: 0; padding: 0; }
+.skills li { display: flex; align-items: baseline; }
+.skills .leader { flex: 1; border-bottom: 0.3mm dotted #000; margin: 0 0.3em; min-width: 0.5em; }
+.skills .value { font-weight: bold; }
+.notes { border-top: 0.15mm solid #000; padding-top: 0.2em; }
+.band { border: 0.2mm solid #000; padding: 1.8mm; display: grid; grid-template-columns: 25% 40% 1fr; gap: 3mm; font-size: 7.5pt; }
+.band h1 { font-size: 1.3em; }
+.band .stat .value { font-size: 1.3em; }
+.sheet { display: flex; flex-direction: column; gap: 3mm; font-size: 10.5pt; }
+.sheet > header { border: 0.7mm solid #000; padding: 2mm 4mm; display: flex; justify-content: space-between; }
+.sheet > header h1 { font-size: 2em; margin: 0; }
+.sheet > header .origin { font-size: 0.75em; margin: 0; }
+.sheet .fields { display: flex; gap: 4mm; width: 42%; }
+.sheet .field .label { display: block; font-size: 0.75em; }
+.sheet .field .value { font-size: 1.25em; font-weight: bold; }
+.sheet .box { border: 0.35mm solid #000; padding: 1mm 4mm 2mm; }
+.sheet .box p { margin: 0; }
+.sheet .stat .label { font-size: 0.75em; }
+.sheet .stat .value { font-size: 2em; }
+.sheet .derived { display: flex; gap: 4mm; }
+.sheet .derived > div { display: flex; gap: 4mm; flex: 1; }
+.sheet .derived .stat { flex: 0 0 22mm; align-self: flex-start; }
+.sheet .gm { flex: 1; min-height: 20mm; background: repeating-linear-gradient(to bottom, #fff 0 7mm, #000 7mm 7.3mm); background-origin: content-box; background-clip: content-box; print-color-adjust: exact; -webkit-print-color-adjust: exact; }
 )";
 
-// The printed pages: the paper and margins of the PDF, a sheet never split and a page to
-// itself, four cards in a two by two grid of one page's height (a hair less, so that rounding
-// never pushes a grid onto a second page).
-void printStyle(std::ostream& out, const Paper& paper) {
+// The fitting script: each card's type set as large as its box allows, the cards of a page at
+// one size where they fit it (a crowded card below three quarters of the largest keeps its
+// own); sheets and bands set smaller only when crowded; run before the page is shown or
+// printed.
+constexpr std::string_view kFitScript = R"(<script>
+(function () {
+  function fits(e) { return e.scrollHeight <= e.clientHeight + 1 && e.scrollWidth <= e.clientWidth + 1; }
+  function best(e, hi) {
+    var lo = 3;
+    for (var i = 0; i < 10; i++) { var m = (lo + hi) / 2; e.style.fontSize = m + 'pt'; if (fits(e)) lo = m; else hi = m; }
+    return lo;
+  }
+  document.querySelectorAll('.page.cards, .page.minis').forEach(function (page) {
+    var cards = Array.prototype.slice.call(page.children);
+    var sizes = cards.map(function (e) { return best(e, 24); });
+    var top = Math.max.apply(null, sizes), shared = top;
+    sizes.forEach(function (s) { if (s >= top * 0.75) shared = Math.min(shared, s); });
+    cards.forEach(function (e, i) { e.style.fontSize = Math.min(sizes[i], shared) + 'pt'; });
+  });
+  // Sheets and roster bands keep their type unless crowded.
+  document.querySelectorAll('.sheet, .band').forEach(function (e) {
+    if (!fits(e)) e.style.fontSize = best(e, parseFloat(getComputedStyle(e).fontSize) * 0.75) + 'pt';
+  });
+})();
+</script>
+)";
+
+// The pages, on screen and printed: the paper's printable area, one page of the layout each.
+void pageStyle(std::ostream& out, const WriterOptions& options) {
+  const Paper& paper = *options.paper;
+  const PageGrid grid = pageGrid(options.layout);
+  // A hair less than the printable height, so that rounding never pushes a page onto two.
   const double innerHeight = paper.heightMm - 2 * kMarginMm - 1;
   out << "@page { size: " << paper.widthMm << "mm " << paper.heightMm << "mm; margin: " << kMarginMm
       << "mm; }\n"
+      << ".page { width: " << paper.widthMm - 2 * kMarginMm << "mm; height: " << innerHeight
+      << "mm; grid-template-columns: repeat(" << grid.columns << ", minmax(0, 1fr));"
+      << " grid-template-rows: repeat(" << grid.rows << ", minmax(0, 1fr)); }\n"
       << "@media print {\n"
-         "  body { margin: 0; font-size: 9pt; }\n"
-         "  .sheet { border: none; margin: 0; padding: 0; max-width: none; break-inside: avoid;\n"
-         "           page-break-inside: avoid; break-after: page; page-break-after: always; }\n"
-         "  .sheet:last-child { break-after: auto; page-break-after: auto; }\n"
-         "  .page { display: grid; grid-template-columns: 1fr 1fr; grid-template-rows: 1fr 1fr;\n"
-         "          gap: 4mm; height: "
-      << innerHeight
-      << "mm; break-inside: avoid; page-break-inside: avoid;\n"
-         "          break-after: page; page-break-after: always; }\n"
+         "  body { margin: 0; }\n"
+         "  .page { margin: 0; break-after: page; page-break-after: always; }\n"
          "  .page:last-child { break-after: auto; page-break-after: auto; }\n"
-         "  .card { font-size: 7pt; margin: 0; max-width: none; padding: 2mm 3mm; overflow: "
-         "hidden;\n"
-         "          break-inside: avoid; page-break-inside: avoid; }\n"
-         "  .card h1 { font-size: 10pt; }\n"
          "}\n"
          "</style>\n</head>\n<body>\n";
 }
@@ -85,113 +164,217 @@ struct Appended {
     text += piece;
     return *this;
   }
-  Appended& operator<<(std::uint64_t n) {
-    text += std::to_string(n);
-    return *this;
-  }
 };
 
-// One character's sheet or card, appended to a text.
+// One character's handout, appended to a text.
 class Page {
  public:
-  Page(std::string& text, Layout layout) : out{text}, layout(layout) {}
+  Page(std::string& text, const WriterOptions& options) : out{text}, options(options) {}
 
   void write(const Character& c, long long before) {
-    if (layout == Layout::Card) {
-      card(c, before);
-      return;
+    const PageGrid grid = pageGrid(options.layout);
+    if (before % grid.perPage() == 0) {
+      if (before > 0) out << "</div>\n";
+      out << "<div class=\"page " << layoutClass() << "\">\n";
     }
-    out << "<section class=\"sheet\">\n<h1>" << escaped(displayName(c)) << " — " << escaped(c.role)
-        << "</h1>\n<p class=\"meta\">Edition " << c.edition->version;
-    if (c.seed) out << " · seed " << *c.seed;
-    out << " · sex " << escaped(c.sex) << " · age " << numberText(c.age) << "</p>\n";
-    out << "<h2>Statistics</h2>\n<table class=\"stats\"><tr>";
-    for (auto name : kStatNames) out << "<th>" << name << "</th>";
-    out << "</tr>\n<tr>";
-    for (const Number& n : c.stats) out << "<td>" << numberText(n) << "</td>";
-    out << "</tr></table>\n";
-    if (const std::string current = currentValues(c); !current.empty())
-      out << "<p>Current values: " << current << "</p>\n";
-    out << "<p class=\"derived\">Derived values: "
-        << escaped(derivedLine(derivedValuesOf(derivedKey(c)))) << "</p>\n";
-    out << "<h2>Skills</h2>\n<table class=\"skills\">\n";
-    skillRows(c);
-    out << "</table>\n<h2>Cyberware</h2>\n";
-    list(cyberwareGroups(c), "None");
-    out << "<h2>Personality and gear</h2>\n";
-    auto gear = personalityGroups(c);
-    if (!c.clothing.empty()) gear.push_back({"Clothing / armour", {c.clothing}});
-    if (!c.weapon.empty()) gear.push_back({"Weapon", {c.weapon}});
-    list(gear, "");
-    const auto notes = noteLines(c);
-    if (!notes.empty()) {
-      out << "<h2>Notes</h2>\n<p>";
-      for (size_t i = 0; i < notes.size(); ++i) out << (i ? "<br>\n" : "") << escaped(notes[i]);
-      out << "</p>\n";
+    const Handout h = handoutOf(c, options);
+    switch (options.layout) {
+      case Layout::Sheet:
+        sheet(h);
+        break;
+      case Layout::Roster:
+        band(h);
+        break;
+      case Layout::Card:
+      case Layout::Mini:
+        card(h);
+        break;
     }
-    out << "</section>\n";
+  }
+
+  std::string_view layoutClass() const {
+    switch (options.layout) {
+      case Layout::Sheet:
+        return "sheets";
+      case Layout::Card:
+        return "cards";
+      case Layout::Mini:
+        return "minis";
+      case Layout::Roster:
+        return "roster";
+    }
+    return "";
   }
 
  private:
-  // A compact stat block; four share a page.
-  void card(const Character& c, long long before) {
-    if (before % 4 == 0) {
-      if (before > 0) out << "</div>\n";
-      out << "<div class=\"page\">\n";
+  void statBoxes(const StatBox* stats, size_t n) {
+    out << "<div class=\"stats\">";
+    for (size_t i = 0; i < n; ++i) {
+      out << "<div class=\"stat\"><span class=\"label\">" << stats[i].label
+          << "</span><span class=\"value\">" << escaped(stats[i].base) << "</span>";
+      if (!stats[i].current.empty())
+        out << "<span class=\"now\">now " << escaped(stats[i].current) << "</span>";
+      out << "</div>";
     }
-    out << "<section class=\"card\">\n<h1>" << escaped(displayName(c)) << "</h1>\n<p>"
-        << escaped(c.role) << " · sex " << escaped(c.sex) << " · age " << numberText(c.age)
-        << "</p>\n<table class=\"stats\"><tr>";
-    for (auto name : kStatNames) out << "<th>" << name << "</th>";
-    out << "</tr>\n<tr>";
-    for (size_t s = 0; s < kStatNames.size(); ++s)
-      out << "<td>" << escaped(statWithCurrent(c, s)) << "</td>";
-    out << "</tr></table>\n<p>" << escaped(derivedLine(derivedValuesOf(derivedKey(c)))) << "</p>\n";
-    out << "<table class=\"skills\">\n";
-    skillRows(c);
-    out << "</table>\n<p><b>Weapon:</b> " << escaped(c.weapon);
-    if (!c.clothing.empty()) out << " · <b>Clothing / armour:</b> " << escaped(c.clothing);
+    out << "</div>\n";
+  }
+
+  // Skills in two columns reading down, name and value joined by a dot leader.
+  void skills(const Handout& h, size_t count) {
+    const size_t rows = (count + 1) / 2;
+    out << "<div class=\"skills\">";
+    for (size_t first : {size_t{0}, rows}) {
+      out << "<ul>\n";
+      for (size_t k = first; k < std::min(count, first + rows); ++k)
+        out << "<li><span class=\"name\">" << kept(h.skills[k].label)
+            << "</span><span class=\"leader\"></span><span class=\"value\">"
+            << escaped(h.skills[k].value) << "</span></li>\n";
+      out << "</ul>";
+    }
+    out << "</div>\n";
+  }
+
+  std::string groupRun(const std::vector<Labelled>& groups) {
+    std::string run;
+    for (size_t g = 0; g < groups.size(); ++g)
+      run += (g ? std::string(kSeparator) + "<i>" : std::string("<i>")) + kept(groups[g].label) +
+             "</i> " + kept(itemsOf(groups[g]), g + 1 == groups.size());
+    return run;
+  }
+
+  void notes(const Handout& h, std::string_view cls) {
+    if (h.notes.empty()) return;
+    out << "<p class=\"" << cls << "\">";
+    for (size_t i = 0; i < h.notes.size(); ++i)
+      out << (i ? "<br>\n" : "") << kept(h.notes[i], true);
     out << "</p>\n";
-    if (const std::string cyberware = groupsLine(cyberwareGroups(c)); !cyberware.empty())
-      out << "<p><b>Cyberware:</b> " << escaped(cyberware) << "</p>\n";
-    if (const std::string personality = itemsLine(personalityGroups(c)); !personality.empty())
-      out << "<p><b>Personality:</b> " << escaped(personality) << "</p>\n";
-    const auto notes = noteLines(c);
-    if (!notes.empty()) {
-      out << "<p class=\"notes\">";
-      for (size_t i = 0; i < notes.size(); ++i) out << (i ? "<br>\n" : "") << escaped(notes[i]);
-      out << "</p>\n";
+  }
+
+  void card(const Handout& h) {
+    const bool mini = options.layout == Layout::Mini;
+    out << "<section class=\"" << (mini ? "mini" : "card") << "\">\n<div><h1>" << kept(h.name)
+        << "</h1>\n<p>" << pairs(h.identity, "&#160;&#160; ") << "</p></div>\n";
+    for (const SectionInfo& info : kSections) {
+      if (!shows(options.layout, info.section)) continue;
+      switch (info.section) {
+        case Section::Statistics:
+          statBoxes(h.stats.data(), h.stats.size());
+          break;
+        case Section::BodyAndMovement:
+          out << "<div><h2>" << info.heading << "</h2>\n<p>" << pairs(bodyAndMovement(h))
+              << "</p></div>\n";
+          break;
+        case Section::Skills:
+          out << "<div><h2>" << info.heading << "</h2>\n";
+          skills(h, mini ? kMiniSkills : h.skills.size());
+          out << "</div>\n";
+          break;
+        case Section::Cyberware:
+          if (!h.cyberware.empty())
+            out << "<p><b>Cyberware:</b> " << groupRun(h.cyberware) << "</p>\n";
+          break;
+        case Section::Personality:
+          if (!h.personality.empty())
+            out << "<p><b>Personality:</b> " << kept(runOf(h.personality), true) << "</p>\n";
+          break;
+        case Section::Gear:
+          if (!h.gear.empty()) out << "<p>" << pairs(h.gear) << "</p>\n";
+          break;
+        case Section::Notes:
+          notes(h, "notes");
+          break;
+      }
     }
     out << "</section>\n";
   }
 
-  // The ten skills two to a row, name and value, in a table the caller opens.
-  void skillRows(const Character& c) {
-    for (int k = 0; k < 10; k += 2) {
-      out << "<tr>";
-      for (int j = k; j < k + 2; ++j)
-        out << "<td>" << escaped(c.skills[j].name) << "</td><td class=\"value\">"
-            << numberText(c.skills[j].value) << "</td>";
-      out << "</tr>\n";
-    }
+  void band(const Handout& h) {
+    out << "<section class=\"band\">\n<div><h1>" << kept(h.name) << "</h1>\n<p>"
+        << pair("Role", h.identity[0].value) << "</p>\n<p>"
+        << pairs({h.identity[1], h.identity[2]}, "  ") << "</p></div>\n<div>";
+    statBoxes(h.stats.data(), h.stats.size());
+    if (!h.body.empty()) out << "<p>" << pair(h.body[0].label, h.body[0].value) << "</p>";
+    out << "</div>\n<div>";
+    for (const Pair& p : h.gear)
+      if (p.label == "Weapon") out << "<p>" << pair(p.label, p.value) << "</p>";
+    out << "<p><b>Best skills:</b> ";
+    for (size_t i = 0; i < h.best.size(); ++i)
+      out << (i ? kSeparator : "") << "<span class=\"nb\">" << escaped(h.skills[h.best[i]].label)
+          << " <b>" << escaped(h.skills[h.best[i]].value) << "</b></span>";
+    out << "</p>";
+    if (const std::string_view note = firstNote(h); !note.empty())
+      out << "<p>" << pair("Note", note) << "</p>";
+    out << "</div>\n</section>\n";
   }
 
-  void list(const std::vector<Labelled>& groups, std::string_view none) {
-    if (groups.empty()) {
-      if (!none.empty()) out << "<p>" << none << "</p>\n";
-      return;
+  void box(std::string_view heading, const std::string& body) {
+    out << "<section class=\"box\"><h2>" << heading << "</h2>\n" << body << "</section>\n";
+  }
+
+  std::string groupLines(const std::vector<Labelled>& groups) {
+    std::string lines;
+    for (const Labelled& g : groups) lines += "<p>" + pair(g.label, itemsOf(g)) + "</p>\n";
+    return lines;
+  }
+
+  void sheet(const Handout& h) {
+    out << "<section class=\"sheet\">\n<header><div><h1>" << kept(h.name)
+        << "</h1><p class=\"origin\">" << escaped(h.origin) << "</p></div><div class=\"fields\">";
+    for (const Pair& p : h.identity)
+      out << "<div class=\"field\"><span class=\"label\">" << escaped(p.label)
+          << "</span><span class=\"value\">" << escaped(p.value) << "</span></div>";
+    out << "</div></header>\n";
+    for (const SectionInfo& info : kSections) {
+      switch (info.section) {
+        case Section::Statistics:
+          out << "<section class=\"box\"><h2>" << info.heading << "</h2>\n";
+          statBoxes(h.stats.data(), 7);
+          out << "</section>\n";
+          break;
+        case Section::BodyAndMovement:
+          out << "<section class=\"box\"><h2>" << info.heading << "</h2>\n<div class=\"derived\">";
+          derived(h.stats[7], h.move);
+          derived(h.stats[8], h.body);
+          out << "</div></section>\n";
+          break;
+        case Section::Skills:
+          out << "<section class=\"box\"><h2>" << info.heading << "</h2>\n";
+          skills(h, h.skills.size());
+          out << "</section>\n";
+          break;
+        case Section::Cyberware:
+          box(info.heading, h.cyberware.empty() ? "<p>None</p>\n" : groupLines(h.cyberware));
+          break;
+        case Section::Personality:
+          if (!h.personality.empty()) box(info.heading, groupLines(h.personality));
+          break;
+        case Section::Gear:
+          if (!h.gear.empty())
+            box(info.heading, "<p>" + pairs(h.gear, " &#160; &#160; ") + "</p>\n");
+          break;
+        case Section::Notes:
+          if (!h.notes.empty()) {
+            out << "<section class=\"box\"><h2>" << info.heading << "</h2>\n";
+            notes(h, "lines");
+            out << "</section>\n";
+          }
+          break;
+      }
     }
-    out << "<ul>\n";
-    for (const Labelled& g : groups) {
-      out << "<li><b>" << escaped(g.label) << ":</b> ";
-      for (size_t i = 0; i < g.items.size(); ++i) out << (i ? "; " : "") << escaped(g.items[i]);
-      out << "</li>\n";
-    }
-    out << "</ul>\n";
+    out << "<section class=\"box gm\"><h2>" << kGmNotesHeading << "</h2></section>\n</section>\n";
+  }
+
+  // A statistic's box with its derived values beside it.
+  void derived(const StatBox& stat, const std::vector<Pair>& values) {
+    out << "<div>";
+    statBoxes(&stat, 1);
+    out << "<div>";
+    for (const Pair& p : values) out << "<p>" << pair(p.label, p.value) << "</p>";
+    out << "</div></div>";
   }
 
   Appended out;
-  Layout layout;
+  const WriterOptions& options;
 };
 
 // Pages are gathered into large pieces before they reach the stream.
@@ -202,19 +385,19 @@ class HtmlWriter : public PieceWriter {
 
   void begin() override {
     out << kHead;
-    printStyle(out, *options.paper);
+    pageStyle(out, options);
   }
 
   void end() override {
     flush();
-    if (options.layout == Layout::Card && written % 4) out << "</div>\n";
-    out << "</body>\n</html>\n";
+    if (written > 0) out << "</div>\n";
+    out << kFitScript << "</body>\n</html>\n";
   }
 
   void piece(const Character& c, long long before, TextBlock& text) const override {
     thread_local std::string page;
     page.clear();
-    Page(page, options.layout).write(c, before);
+    Page(page, options).write(c, before);
     text.append(page);
   }
 

@@ -20,10 +20,10 @@ enum class Format { Text, Markdown, Json, Csv, Html, Pdf };
 // A name of the format table (formats/format_table.h): "text", "markdown", ...
 std::optional<Format> formatNamed(std::string_view name);
 
-// How the page formats (HTML printed, PDF) lay characters out: one sheet per page, or four
-// cards per page.
-enum class Layout { Sheet, Card };
-// A layout name of the format table: "sheet", "card".
+// How the page formats (HTML printed, PDF) lay characters out: one sheet per page, four cards
+// or eight mini cards per page, or a roster of one band per character (formats/handout.h).
+enum class Layout { Sheet, Card, Mini, Roster };
+// A layout name of the format table: "sheet", "card", "mini", "roster".
 std::optional<Layout> layoutNamed(std::string_view name);
 
 struct Paper {
@@ -50,6 +50,7 @@ inline constexpr double kMarginMm = 15;
 struct WriterOptions {
   Layout layout = Layout::Sheet;
   const Paper* paper = &kA4;
+  bool notes = true;  // false: a player's handout, without the game master's notes
 };
 
 // Text gathered in place: room is made for a piece before it is written, so that each piece

@@ -1,242 +1,35 @@
-// The PDF writer: each character composed as a column of Pango layouts (headings, rules, text
-// with tab stops), measured first and set smaller until it fits its box, then drawn on Cairo's
-// PDF surface, which streams every finished page and embeds the font subsets at the end.
+// The PDF writer: a page's characters gathered, each composed (pdf/handout_pages.h) at the
+// largest type scale at which it fits its box, the cards of a page set at one scale where they
+// fit it, then drawn on Cairo's PDF surface, which streams every finished page and embeds the
+// font subsets at the end.
 #include "pdf/pdf_writer.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include "formats/derived.h"
-#include "formats/groups.h"
+#include "formats/handout.h"
+#include "pdf/handout_pages.h"
 
 namespace pdf {
 namespace {
 
 using formats::Character;
-using formats::Labelled;
+using formats::Layout;
 
-constexpr const char* kFamily = "DejaVu Sans";
 constexpr double kPt = formats::kPointsPerMm;
-constexpr double kCardGap = 4 * kPt;        // between the cards of a page
-constexpr double kCardPadding = 2.5 * kPt;  // inside a card's frame
+constexpr double kCardGap = 4 * kPt;      // between the cards of a page
+constexpr double kBandGap = 1.2 * kPt;    // between the bands of a roster
+constexpr double kCardPadding = 3 * kPt;  // inside a card's frame
 constexpr double kSmallestScale = 0.3;
-
-// Text for Pango markup: &, < and > as entities.
-std::string esc(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (char ch : text) {
-    if (ch == '&')
-      out += "&amp;";
-    else if (ch == '<')
-      out += "&lt;";
-    else if (ch == '>')
-      out += "&gt;";
-    else
-      out += ch;
-  }
-  return out;
-}
-
-std::string bold(std::string_view text) {
-  return "<b>" + esc(text) + "</b>";
-}
-
-// "<b>Label:</b> item; item" lines of groups, one a line.
-std::string groupLines(const std::vector<Labelled>& groups) {
-  std::string text;
-  for (const Labelled& g : groups) {
-    if (!text.empty()) text += '\n';
-    text += bold(std::string(g.label) + ":") + " ";
-    for (size_t i = 0; i < g.items.size(); ++i) text += (i ? "; " : "") + esc(g.items[i]);
-  }
-  return text;
-}
-
-// A column of laid-out pieces, top to bottom, in a box of a given width; measured before it is
-// drawn.
-class Column {
- public:
-  Column(PangoContext* context, double width, double scale)
-      : context_(context), width_(width), scale_(scale) {}
-  Column(const Column&) = delete;
-  Column& operator=(const Column&) = delete;
-  ~Column() {
-    for (Piece& p : pieces_)
-      if (p.layout) g_object_unref(p.layout);
-  }
-
-  // A paragraph of markup at `size` points (times the scale), wrapped to the width. `tabs`
-  // gives tab stops as fractions of the width; a negative one aligns right at its place.
-  void text(const std::string& markup, double size, std::initializer_list<double> tabs = {},
-            double spaceBefore = 0) {
-    y_ += spaceBefore * scale_;
-    PangoLayout* layout = pango_layout_new(context_);
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family_static(font, kFamily);
-    pango_font_description_set_absolute_size(font, size * scale_ * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    pango_layout_set_width(layout, static_cast<int>(width_ * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    if (tabs.size()) {
-      PangoTabArray* array = pango_tab_array_new(static_cast<int>(tabs.size()), FALSE);
-      int i = 0;
-      for (double t : tabs) {
-        pango_tab_array_set_tab(array, i++, t < 0 ? PANGO_TAB_RIGHT : PANGO_TAB_LEFT,
-                                static_cast<int>(std::abs(t) * width_ * PANGO_SCALE));
-      }
-      pango_layout_set_tabs(layout, array);
-      pango_tab_array_free(array);
-    }
-    pango_layout_set_markup(layout, markup.c_str(), -1);
-    PangoRectangle ink, logical;
-    pango_layout_get_extents(layout, &ink, &logical);
-    const double right = (logical.x + logical.width) / double(PANGO_SCALE);
-    if (right > width_ + 0.01) tooWide_ = true;
-    pieces_.push_back({layout, y_});
-    y_ += logical.height / double(PANGO_SCALE);
-  }
-
-  // A heading of a section, with a rule under it.
-  void heading(std::string_view title, double size) {
-    text(bold(title), size, {}, size * 0.6);
-    rule(0.6);
-    y_ += size * 0.2 * scale_;
-  }
-
-  void rule(double thickness) {
-    pieces_.push_back({nullptr, y_ + 0.5 * thickness, thickness});
-    y_ += thickness + 0.5 * scale_;
-  }
-
-  void space(double points) { y_ += points * scale_; }
-
-  bool fits(double height) const { return !tooWide_ && y_ <= height; }
-
-  void draw(cairo_t* cr, double x, double y) const {
-    for (const Piece& p : pieces_) {
-      if (p.layout) {
-        cairo_move_to(cr, x, y + p.y);
-        pango_cairo_show_layout(cr, p.layout);
-      } else {
-        cairo_set_line_width(cr, p.thickness);
-        cairo_move_to(cr, x, y + p.y);
-        cairo_line_to(cr, x + width_, y + p.y);
-        cairo_stroke(cr);
-      }
-    }
-  }
-
- private:
-  struct Piece {
-    PangoLayout* layout;  // nullptr: a rule
-    double y;
-    double thickness = 0;
-  };
-  PangoContext* context_;
-  double width_;
-  double scale_;
-  double y_ = 0;
-  bool tooWide_ = false;
-  std::vector<Piece> pieces_;
-};
-
-// The name, or "(no name)", and "Role · sex M · age 26".
-std::string identity(const Character& c) {
-  return esc(c.role) + " · sex " + esc(c.sex) + " · age " + formats::numberText(c.age);
-}
-
-std::string statsTable(const Character& c, bool withCurrent) {
-  std::string names, values;
-  for (size_t s = 0; s < formats::kStatNames.size(); ++s) {
-    names += (s ? "\t" : "") + std::string(formats::kStatNames[s]);
-    values += (s ? "\t" : "") +
-              esc(withCurrent ? formats::statWithCurrent(c, s) : formats::numberText(c.stats[s]));
-  }
-  return "<b>" + names + "</b>\n" + values;
-}
-
-// Ten skills in two columns, each name with its value at the column's right.
-std::string skillsTable(const Character& c) {
-  std::string text;
-  for (int k = 0; k < 10; k += 2) {
-    if (k) text += '\n';
-    text += esc(c.skills[k].name) + "\t" + formats::numberText(c.skills[k].value) + "\t" +
-            esc(c.skills[k + 1].name) + "\t" + formats::numberText(c.skills[k + 1].value);
-  }
-  return text;
-}
-
-constexpr std::initializer_list<double> kStatTabs = {1 / 9.0, 2 / 9.0, 3 / 9.0, 4 / 9.0,
-                                                     5 / 9.0, 6 / 9.0, 7 / 9.0, 8 / 9.0};
-constexpr std::initializer_list<double> kSkillTabs = {-0.46, 0.52, -1.0};
-
-std::string notesText(const Character& c) {
-  std::string text;
-  const auto notes = formats::noteLines(c);
-  for (size_t i = 0; i < notes.size(); ++i) text += (i ? "\n" : "") + esc(notes[i]);
-  return text;
-}
-
-// Both screens of the character sheet, one after the other, as one page.
-void composeSheet(Column& col, const Character& c) {
-  col.text(bold(formats::displayName(c)), 18);
-  col.text(identity(c) + " · edition " + std::string(c.edition->version) +
-               (c.seed ? " · seed " + std::to_string(*c.seed) : std::string()),
-           10, {}, 2);
-  col.heading("Statistics", 12);
-  col.text(statsTable(c, false), 10, kStatTabs);
-  if (const std::string current = formats::currentValues(c); !current.empty())
-    col.text("Current values: " + esc(current), 10, {}, 3);
-  const formats::DerivedValues derived = formats::derivedValues(c);
-  col.heading("Print values", 12);
-  col.text(esc(formats::derivedLine(derived, 0, 3)) + "\n" + esc(formats::derivedLine(derived, 3)),
-           10);
-  col.heading("Skills", 12);
-  col.text(skillsTable(c), 10, kSkillTabs);
-  col.heading("Cyberware", 12);
-  const auto cyberware = formats::cyberwareGroups(c);
-  col.text(cyberware.empty() ? std::string("None") : groupLines(cyberware), 10);
-  col.heading("Personality and gear", 12);
-  auto gear = formats::personalityGroups(c);
-  if (!c.clothing.empty()) gear.push_back({"Clothing / armour", {c.clothing}});
-  if (!c.weapon.empty()) gear.push_back({"Weapon", {c.weapon}});
-  if (!gear.empty()) col.text(groupLines(gear), 10);
-  if (const std::string notes = notesText(c); !notes.empty()) {
-    col.heading("Notes", 12);
-    col.text(notes, 10);
-  }
-}
-
-// The compact stat block of a card.
-void composeCard(Column& col, const Character& c) {
-  col.text(bold(formats::displayName(c)), 11);
-  col.text(identity(c), 7.5, {}, 1);
-  col.rule(0.5);
-  col.text(statsTable(c, true), 7.5, kStatTabs);
-  col.text(esc(formats::derivedLine(formats::derivedValues(c))), 7.5, {}, 1.5);
-  col.rule(0.5);
-  col.text(skillsTable(c), 7.5, kSkillTabs);
-  col.rule(0.5);
-  std::string gear = bold("Weapon:") + " " + esc(c.weapon);
-  if (!c.clothing.empty()) gear += " · " + bold("Clothing / armour:") + " " + esc(c.clothing);
-  col.text(gear, 7.5);
-  if (const std::string cyberware = formats::groupsLine(formats::cyberwareGroups(c));
-      !cyberware.empty())
-    col.text(bold("Cyberware:") + " " + esc(cyberware), 7.5, {}, 1.5);
-  if (const std::string personality = formats::itemsLine(formats::personalityGroups(c));
-      !personality.empty())
-    col.text(bold("Personality:") + " " + esc(personality), 7.5, {}, 1.5);
-  if (const std::string notes = notesText(c); !notes.empty()) {
-    col.rule(0.5);
-    col.text(notes, 7.5);
-  }
-}
+// Cards whose own best scale is below this share of the page's largest keep their own, so that
+// one crowded card does not shrink its neighbours.
+constexpr double kSharedScale = 0.75;
+constexpr double kWidestSpread = 12;
 
 cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length);
 
@@ -244,7 +37,8 @@ class PdfWriter : public formats::Writer {
  public:
   PdfWriter(std::ostream& out, const formats::WriterOptions& options)
       : Writer(out),
-        layout_(options.layout),
+        options_(options),
+        grid_(formats::pageGrid(options.layout)),
         width_(options.paper->widthMm * kPt),
         height_(options.paper->heightMm * kPt) {}
 
@@ -271,33 +65,14 @@ class PdfWriter : public formats::Writer {
 
   void write(const Character& c) override {
     if (!surface_) begin();
-    const double margin = formats::kMarginMm * kPt;
-    const double innerWidth = width_ - 2 * margin;
-    const double innerHeight = height_ - 2 * margin;
-    if (layout_ == formats::Layout::Sheet) {
-      place(c, composeSheet, margin, margin, innerWidth, innerHeight);
-      cairo_show_page(cr_);
-      return;
-    }
-    const double cardWidth = (innerWidth - kCardGap) / 2;
-    const double cardHeight = (innerHeight - kCardGap) / 2;
-    const int slot = static_cast<int>(cards_++ % 4);
-    const double x = margin + (slot % 2) * (cardWidth + kCardGap);
-    const double y = margin + (slot / 2) * (cardHeight + kCardGap);
-    cairo_set_line_width(cr_, 0.8);
-    cairo_rectangle(cr_, x + 0.4, y + 0.4, cardWidth - 0.8, cardHeight - 0.8);
-    cairo_stroke(cr_);
-    place(c, composeCard, x + kCardPadding, y + kCardPadding, cardWidth - 2 * kCardPadding,
-          cardHeight - 2 * kCardPadding);
-    if (slot == 3) cairo_show_page(cr_);
+    page_.push_back(formats::handoutOf(c, options_));
+    if (static_cast<int>(page_.size()) == grid_.perPage()) showPage();
   }
 
   void end() override {
     if (!surface_) begin();
-    // A page of fewer than four cards, or an empty document's one blank page.
-    if (cards_ % 4 || (layout_ == formats::Layout::Sheet && !wrote_) ||
-        (layout_ == formats::Layout::Card && cards_ == 0))
-      cairo_show_page(cr_);
+    // A page not filled, or an empty document's one blank page.
+    if (!page_.empty() || pages_ == 0) showPage();
     const cairo_status_t status = close();
     if (status != CAIRO_STATUS_SUCCESS)
       throw formats::FormatError(std::string("cannot make the PDF: ") +
@@ -307,17 +82,112 @@ class PdfWriter : public formats::Writer {
   bool discard_ = false;
 
  private:
-  template <class Compose>
-  void place(const Character& c, Compose&& compose, double x, double y, double w, double h) {
-    wrote_ = true;
-    for (double scale = 1;; scale *= 0.92) {
-      Column col(context_, w, scale);
-      compose(col, c);
-      if (col.fits(h) || scale * 0.92 < kSmallestScale) {
-        col.draw(cr_, x, y);
-        return;
-      }
+  // The box of the n-th place of a page.
+  Box place(int n) const {
+    const double margin = formats::kMarginMm * kPt;
+    const double gap = options_.layout == Layout::Roster ? kBandGap : kCardGap;
+    const double w = (width_ - 2 * margin - (grid_.columns - 1) * gap) / grid_.columns;
+    const double h = (height_ - 2 * margin - (grid_.rows - 1) * gap) / grid_.rows;
+    return {margin + (n % grid_.columns) * (w + gap), margin + (n / grid_.columns) * (h + gap), w,
+            h};
+  }
+
+  // A card's content box inside its frame.
+  static Box inside(const Box& b) {
+    return {b.x + kCardPadding, b.y + kCardPadding, b.w - 2 * kCardPadding, b.h - 2 * kCardPadding};
+  }
+
+  double compose(Canvas& canvas, const formats::Handout& h, const Box& b) const {
+    switch (options_.layout) {
+      case Layout::Sheet:
+        return composeSheet(canvas, h, b);
+      case Layout::Roster:
+        return composeBand(canvas, h, b);
+      case Layout::Card:
+      case Layout::Mini:
+        break;
     }
+    return composeCard(canvas, h, inside(b), options_.layout == Layout::Mini);
+  }
+
+  // A handout composed at a scale: the height it needs and the spaces it gave (Canvas::gap).
+  struct Trial {
+    double scale, height, gaps, widthShare;
+  };
+
+  Trial trial(const formats::Handout& h, const Box& b, double scale) const {
+    Canvas canvas(cr_, context_, scale, false, measures_);
+    const double height = compose(canvas, h, b);
+    return {scale, height, canvas.gaps(), canvas.widthShare()};
+  }
+
+  double room(const Box& b) const {
+    return options_.layout == Layout::Card || options_.layout == Layout::Mini
+               ? b.h - 2 * kCardPadding
+               : b.h;
+  }
+
+  // The trial at the largest scale up to `most` at which the handout fits its box, to within
+  // 3%: each try guesses the next from how far the last one missed, by its height and by the
+  // widest text that had no room (both grow about in proportion to the scale), halving the
+  // bracket where a guess falls outside it. A text too wide at one scale is too wide at every
+  // larger one.
+  Trial bestFit(const formats::Handout& h, const Box& b, double most) const {
+    Trial best{kSmallestScale, 0, 0, 1};
+    // The last handout's scale is the best first guess: characters are much alike.
+    double hi = most * 1.001, scale = std::min(lastScale_, most);
+    for (int tries = 0; tries < 6 && hi > best.scale * 1.03; ++tries) {
+      const Trial t = trial(h, b, scale);
+      const double tall = room(b) / t.height;
+      const bool fits = tall >= 1 && t.widthShare >= 1;
+      if (fits)
+        best = t;
+      else
+        hi = scale;
+      if (t.widthShare < 1) hi = std::min(hi, scale * t.widthShare * 1.005);
+      const double next = scale * std::min(tall, t.widthShare) * (fits ? 0.998 : 0.995);
+      scale = next > best.scale && next < hi ? std::min(next, hi / 1.001) : (best.scale + hi) / 2;
+    }
+    if (best.height == 0) best = trial(h, b, best.scale);  // nothing fitted: the smallest
+    lastScale_ = best.scale;
+    return best;
+  }
+
+  // How far a card's spaces widen to share out the height its content leaves.
+  double spread(const Trial& t, const Box& b) const {
+    const double left = room(b) - t.height;
+    return t.gaps > 0 && left > 0 ? std::min(kWidestSpread, 1 + left / t.gaps) : 1;
+  }
+
+  void showPage() {
+    // Cards grow to fill their box, roster bands a little; sheets are set smaller only when
+    // crowded.
+    const bool cards = options_.layout == Layout::Card || options_.layout == Layout::Mini;
+    const double most = cards ? 2.5 : options_.layout == Layout::Roster ? 1.4 : 1;
+    std::vector<Trial> fits;
+    for (size_t n = 0; n < page_.size(); ++n)
+      fits.push_back(bestFit(page_[n], place(static_cast<int>(n)), most));
+    double shared = most;
+    if (!fits.empty()) {
+      double largest = 0;
+      for (const Trial& t : fits) largest = std::max(largest, t.scale);
+      for (const Trial& t : fits)
+        if (t.scale >= largest * kSharedScale || !cards) shared = std::min(shared, t.scale);
+    }
+    for (size_t n = 0; n < page_.size(); ++n) {
+      const Box b = place(static_cast<int>(n));
+      if (fits[n].scale > shared) fits[n] = trial(page_[n], b, shared);
+      if (cards) {
+        Canvas frame(cr_, context_, 1, true, measures_);
+        frame.box(b.x, b.y, b.w, b.h, 0.8);
+      }
+      Canvas canvas(cr_, context_, fits[n].scale, true, measures_);
+      if (cards) canvas.spread(spread(fits[n], b));
+      compose(canvas, page_[n], b);
+    }
+    cairo_show_page(cr_);
+    page_.clear();
+    ++pages_;
   }
 
   cairo_status_t close() {
@@ -333,13 +203,16 @@ class PdfWriter : public formats::Writer {
     return status;
   }
 
-  formats::Layout layout_;
+  formats::WriterOptions options_;
+  formats::PageGrid grid_;
   double width_, height_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   PangoContext* context_ = nullptr;
-  long long cards_ = 0;
-  bool wrote_ = false;
+  std::vector<formats::Handout> page_;
+  mutable Measures measures_;
+  mutable double lastScale_ = 1;
+  long long pages_ = 0;
 
   friend cairo_status_t writeChunk(void*, const unsigned char*, unsigned int);
 };

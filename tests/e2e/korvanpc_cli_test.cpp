@@ -242,9 +242,8 @@ TEST(KorvanpcStored, HtmlPrintsOneCharacterPerPageInChromium) {
     const std::string text = pdf("pdftotext -layout -f " + std::to_string(page) + " -l " +
                                  std::to_string(page) + " sheets.pdf -");
     const Json& c = all[static_cast<size_t>(page - 1)];
-    EXPECT_NE(text.find(c["name"].get<std::string>() + " — " + c["role"].get<std::string>()),
-              std::string::npos)
-        << text;
+    for (const char* key : {"name", "role"})
+      EXPECT_NE(text.find(c[key].get<std::string>()), std::string::npos) << key << "\n" << text;
     for (int other = 1; other <= 3; ++other)
       if (other != page) {
         EXPECT_EQ(text.find(all[static_cast<size_t>(other - 1)]["name"].get<std::string>()),

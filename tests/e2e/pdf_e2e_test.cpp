@@ -37,13 +37,42 @@ TEST(PdfE2e, AGangOfFourCardsIsOnePage) {
   EXPECT_EQ(pages(dir / "gang.pdf"), 1);
 }
 
+// --no-notes makes a player's handout of the same characters: everything but the notes.
+TEST(PdfE2e, NoNotesLeavesTheGameMastersSecretsOff) {
+  Folder dir;
+  for (const char* layout : {"sheet", "card", "roster"})
+    for (const char* format : {"pdf", "html"}) {
+      SCOPED_TRACE(std::string(layout) + " " + format);
+      const std::string file = dir / (std::string("gang.") + format);
+      const std::string options =
+          " generate --count 2 --seed 3 --note \"Secret: the Fixer\" "
+          "--layout " +
+          std::string(layout) + " --output " + e2e::shellQuoted(file);
+      auto text = [&] {
+        return std::string(format) == "pdf"
+                   ? e2e::runCommand("pdftotext " + e2e::shellQuoted(file) + " -").output
+                   : e2e::runCommand("sed -e 's/<[^>]*>//g' " + e2e::shellQuoted(file)).output;
+      };
+      ASSERT_EQ(e2e::runCommand(korvanpc() + options).status, 0);
+      EXPECT_NE(text().find("Secret: the Fixer"), std::string::npos);
+      ASSERT_EQ(e2e::runCommand(korvanpc() + options + " --no-notes").status, 0);
+      const std::string without = text();
+      EXPECT_EQ(without.find("Secret"), std::string::npos);
+      EXPECT_NE(without.find("Weapon"), std::string::npos);
+    }
+}
+
 TEST(PdfE2e, ChromiumPrintsTheHtmlOnThePagesOfThePdf) {
   Folder dir;
   struct Case {
     const char* layout;
     const char* paper;
     int pages;
-  } cases[] = {{"sheet", "a4", 5}, {"card", "a4", 2}, {"card", "letter", 2}};
+  } cases[] = {{"sheet", "a4", 5},
+               {"card", "a4", 2},
+               {"card", "letter", 2},
+               {"mini", "a4", 1},
+               {"roster", "letter", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + " " + c.paper);
     const std::string options =

@@ -75,7 +75,7 @@ TEST(FormatTable, NamesAndFileNamesThatAreNoFormat) {
 TEST(FormatTable, TheListsForUsersAreThoseOfTheTable) {
   EXPECT_EQ(formats::formatNames(), "text, markdown, json, csv, html, pdf");
   EXPECT_EQ(formats::formatEndings(" "), ".txt .md .markdown .json .csv .html .htm .pdf");
-  EXPECT_EQ(formats::layoutNames(" or "), "sheet or card");
+  EXPECT_EQ(formats::layoutNames(" or "), "sheet or card or mini or roster");
 }
 
 // Each place that writes the lists out, the pattern that finds them there (the list command's
@@ -117,7 +117,8 @@ TEST(FormatTable, CompletionScriptsAndManualPageListTheTablesFormatsAndLayouts) 
   }
 }
 
-// The manual page's FORMATS section describes each format under its name, in table order.
+// The manual page's FORMATS section describes each format under its name, in table order (and
+// the layouts under their options, which are not formats).
 TEST(FormatTable, TheManualPageDescribesEachFormatInTableOrder) {
   const std::string page = sourceFile("man/korvanpc.1");
   const size_t from = page.find(".SH FORMATS\n");
@@ -125,7 +126,7 @@ TEST(FormatTable, TheManualPageDescribesEachFormatInTableOrder) {
   const size_t to = page.find("\n.SH ", from + 1);
   const std::string section = page.substr(from, to - from);
   std::string described;
-  for (const std::string& name : matches(section, R"re(\n\.TP\n\.B ([^\n]*))re"))
+  for (const std::string& name : matches(section, R"re(\n\.TP\n\.B ([^\\\n][^\n]*))re"))
     described += (described.empty() ? "" : " ") + name;
   EXPECT_EQ(described, formats::formatNames(" "));
 }

@@ -18,6 +18,7 @@
 #include "fixture.h"
 #include "formats/derived.h"
 #include "formats/groups.h"
+#include "formats/handout.h"
 #include "formats/writer.h"
 #include "pdf/pdf_writer.h"
 #include "print/print_edition.h"
@@ -43,12 +44,12 @@ std::string run(const std::string& command) {
 struct PdfFile {
   std::string path;
   PdfFile(const std::vector<Character>& all, Layout layout,
-          const formats::Paper& paper = formats::kA4) {
+          const formats::Paper& paper = formats::kA4, bool notes = true) {
     path = (std::filesystem::temp_directory_path() /
             ("korva_pdf_" + std::to_string(::getpid()) + "_" + std::to_string(next++) + ".pdf"))
                .string();
     std::ofstream out(path, std::ios::binary);
-    auto writer = pdf::makePdfWriter(out, {layout, &paper});
+    auto writer = pdf::makePdfWriter(out, {layout, &paper, notes});
     writer->begin();
     for (const Character& c : all) writer->write(c);
     writer->end();
@@ -59,8 +60,33 @@ struct PdfFile {
     const std::string info = run("pdfinfo " + path);
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
   }
+  std::string text() const { return run("pdftotext " + path + " -"); }
   static inline int next = 0;
 };
+
+// A word of pdftotext -bbox: its text and box, with the page it is on (from 0).
+struct Word {
+  std::string text;
+  double x0, y0, x1, y1;
+  int page;
+};
+
+std::vector<Word> words(const PdfFile& file) {
+  const std::string boxes = run("pdftotext -bbox " + file.path + " -");
+  const std::regex word(
+      "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)<");
+  std::vector<Word> all;
+  int page = -1;
+  std::istringstream lines(boxes);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("<page") != std::string::npos) ++page;
+    std::smatch m;
+    if (std::regex_search(line, m, word))
+      all.push_back(
+          {m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), page});
+  }
+  return all;
+}
 
 std::vector<Character> generated(int count, std::uint64_t seed = 2026) {
   std::vector<Character> all;
@@ -94,51 +120,81 @@ std::string squeezed(const std::string& text) {
                             "-");
 }
 
+std::string layoutName(Layout layout) {
+  for (const char* name : {"sheet", "card", "mini", "roster"})
+    if (formats::layoutNamed(name) == layout) return name;
+  return "?";
+}
+
+constexpr Layout kLayouts[] = {Layout::Sheet, Layout::Card, Layout::Mini, Layout::Roster};
+
 TEST(Pdf, PagesPerLayout) {
   struct Case {
     Layout layout;
     int characters;
     int pages;
-  } cases[] = {{Layout::Sheet, 5, 5},
-               {Layout::Card, 5, 2},
-               {Layout::Card, 4, 1},
-               {Layout::Card, 1000, 250},
-               {Layout::Sheet, 1, 1}};
+  } cases[] = {{Layout::Sheet, 5, 5},     {Layout::Card, 5, 2},    {Layout::Card, 4, 1},
+               {Layout::Card, 1000, 250}, {Layout::Sheet, 1, 1},   {Layout::Mini, 8, 1},
+               {Layout::Mini, 9, 2},      {Layout::Roster, 12, 1}, {Layout::Roster, 13, 2},
+               {Layout::Roster, 0, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.characters) + (c.layout == Layout::Card ? " cards" : " sheets"));
+    SCOPED_TRACE(std::to_string(c.characters) + " " + layoutName(c.layout));
     EXPECT_EQ(PdfFile(generated(c.characters), c.layout).pages(), c.pages);
   }
-  // A crowded character is set smaller, never split.
-  EXPECT_EQ(PdfFile({crowded()}, Layout::Sheet).pages(), 1);
-  EXPECT_EQ(PdfFile({crowded(), crowded(), crowded(), crowded()}, Layout::Card).pages(), 1);
+  // A crowded character is set smaller, never split; a roster page holds at least ten.
+  for (const formats::Paper* paper : {&formats::kA4, &formats::kLetter})
+    for (Layout layout : kLayouts) {
+      SCOPED_TRACE(std::string(paper->name) + " crowded " + layoutName(layout));
+      const int perPage = formats::pageGrid(layout).perPage();
+      EXPECT_EQ(PdfFile(std::vector<Character>(perPage, crowded()), layout, *paper).pages(), 1);
+    }
+  EXPECT_GE(formats::pageGrid(Layout::Roster).perPage(), 10);
+}
+
+// What each layout shows of a character, as pdftotext reads it.
+std::vector<std::string> shownValues(const Character& c, Layout layout) {
+  const formats::Handout h = formats::handoutOf(c, {});
+  std::vector<std::string> shown = {h.name};
+  for (const formats::StatBox& s : h.stats) shown.insert(shown.end(), {s.base, s.current});
+  if (layout == Layout::Mini) {
+    for (size_t k = 0; k < formats::kMiniSkills; ++k)
+      shown.insert(shown.end(), {h.skills[k].label, h.skills[k].value});
+    return shown;
+  }
+  if (layout == Layout::Roster) {
+    shown.insert(shown.end(), {c.role, c.sex, formats::numberText(c.age), c.weapon});
+    shown.push_back(h.body[0].label + ": " + h.body[0].value);
+    for (size_t k : h.best) shown.push_back(h.skills[k].label + " " + h.skills[k].value);
+    for (const std::string& note : h.notes)
+      if (!note.empty()) {
+        shown.push_back(note);
+        break;
+      }
+    return shown;
+  }
+  formats::forEachValue(c, [&](const editions::FieldEntry& entry, int, const auto& value) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, formats::Number>)
+      shown.push_back(formats::numberText(value));
+    else if (entry.key.ends_with(".name"))
+      shown.push_back(formats::skillLabel(value));
+    else
+      shown.push_back(value);
+  });
+  for (const auto* values : {&h.body, &h.move})
+    for (const formats::Pair& p : *values) shown.push_back(p.label + ": " + p.value);
+  return shown;
 }
 
 TEST(Pdf, EveryValueIsTextAndEveryFontIsEmbedded) {
   const std::vector<Character> all = {crowded(), generated(1)[0],
                                       formats_test::fullCharacter(formats::kFormat10)};
-  for (Layout layout : {Layout::Sheet, Layout::Card}) {
-    SCOPED_TRACE(layout == Layout::Card ? "card" : "sheet");
+  for (Layout layout : kLayouts) {
+    SCOPED_TRACE(layoutName(layout));
     const PdfFile file(all, layout);
-    const std::string text = squeezed(run("pdftotext " + file.path + " -"));
-    for (const Character& c : all) {
-      formats::forEachValue(c, [&](const editions::FieldEntry& entry, int, const auto& value) {
-        std::string shown;
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, formats::Number>)
-          shown = formats::numberText(value);
-        else
-          shown = squeezed(value);
-        // pdftotext drops the hyphen where a line breaks after one ("Anti-" "Dazzle").
-        std::string unhyphenated = shown;
-        std::erase(unhyphenated, '-');
-        EXPECT_TRUE(text.find(shown) != std::string::npos ||
-                    text.find(unhyphenated) != std::string::npos)
-            << entry.key << ": " << shown;
-      });
-      for (const formats::DerivedValue& d : formats::derivedValues(c))
-        if (!d.text.empty()) {
-          EXPECT_NE(text.find(std::string(d.label) + ": " + d.text), std::string::npos) << d.path;
-        }
-    }
+    const std::string text = squeezed(file.text());
+    for (const Character& c : all)
+      for (const std::string& value : shownValues(c, layout))
+        EXPECT_NE(text.find(squeezed(value)), std::string::npos) << value;
     const std::string fonts = run("pdffonts " + file.path);
     std::istringstream lines(fonts);
     int rows = 0;
@@ -151,26 +207,218 @@ TEST(Pdf, EveryValueIsTextAndEveryFontIsEmbedded) {
   }
 }
 
+// The labels a player reads: the printed form's cryptic ones in plain words, per edition.
+TEST(Pdf, LabelsAreWordsAPlayerReads) {
+  struct Case {
+    const formats::FormatEdition* edition;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {&formats::kFormat20,
+       {"Body and movement", "Body type modifier: ", "BODY now: ", "MOVE x 5: ", "MOVE / 4: ",
+        "now 11", "Game master's notes"},
+       {"Print values", "Current values", "Modifier: ", "Primary", "Secondary"}},
+      {&formats::kFormat10,
+       {"Body and movement", "MOVE x 4: ", "MOVE x 0.4: ", "Other skill 1", "Other skill 2"},
+       {"Print values", "Primary", "Secondary", "now "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edition->version);
+    const std::string text =
+        squeezed(PdfFile({formats_test::fullCharacter(*c.edition)}, Layout::Sheet).text());
+    for (const std::string& label : c.present)
+      EXPECT_NE(text.find(label), std::string::npos) << label;
+    for (const std::string& label : c.absent)
+      EXPECT_EQ(text.find(label), std::string::npos) << label;
+  }
+}
+
+TEST(Pdf, NoNotesLeavesTheNotesOff) {
+  const std::vector<Character> all = {crowded(), formats_test::fullCharacter(formats::kFormat20)};
+  for (Layout layout : kLayouts) {
+    SCOPED_TRACE(layoutName(layout));
+    const std::string with = squeezed(PdfFile(all, layout).text());
+    const std::string without = squeezed(PdfFile(all, layout, formats::kA4, false).text());
+    // The mini card shows no notes at all.
+    if (layout != Layout::Mini) {
+      EXPECT_NE(with.find("Note 1: a line"), std::string::npos);
+      EXPECT_NE(with.find("owes 500"), std::string::npos);
+    }
+    EXPECT_EQ(without.find("Note 1"), std::string::npos);
+    EXPECT_EQ(without.find("owes 500"), std::string::npos);
+    EXPECT_EQ(without.find("Notes"), std::string::npos);
+    EXPECT_NE(without.find(crowded().name), std::string::npos);
+  }
+}
+
+// Lines break only where a reader expects: a label keeps its value's first word beside it,
+// and no name breaks at its slash or hyphen.
+TEST(Pdf, NoLabelIsPartedFromItsValue) {
+  Character slashed = crowded();
+  slashed.optionware[2] = "Vampires/Sharkbite";
+  slashed.clothing = "Epoxide T-Shirt";
+  const std::vector<Character> all = {slashed, generated(1)[0],
+                                      formats_test::fullCharacter(formats::kFormat10)};
+  for (const formats::Paper* paper : {&formats::kA4, &formats::kLetter})
+    for (Layout layout : kLayouts) {
+      SCOPED_TRACE(std::string(paper->name) + " " + layoutName(layout));
+      const PdfFile file(all, layout, *paper);
+      const std::vector<Word> list = words(file);
+      ASSERT_GT(list.size(), 50u);
+      int labels = 0;
+      for (size_t i = 0; i + 1 < list.size(); ++i) {
+        const Word& w = list[i];
+        EXPECT_FALSE(w.text.size() > 1 && (w.text.back() == '/' || w.text.back() == '-'))
+            << w.text << " " << list[i + 1].text;
+        if (w.text.size() < 2 || w.text.back() != ':' || w.text.starts_with("Note")) continue;
+        ++labels;
+        // The next word starts on the same line, to the right.
+        const Word& next = list[i + 1];
+        EXPECT_TRUE(next.page == w.page && std::abs(next.y0 - w.y0) < 1 && next.x0 > w.x0)
+            << w.text << " " << next.text;
+      }
+      EXPECT_GT(labels, 5);
+      if (layout == Layout::Sheet || layout == Layout::Card) {
+        bool whole = false;
+        for (const Word& w : list) whole |= w.text.find("Vampires/Sharkbite") != std::string::npos;
+        EXPECT_TRUE(whole);
+      }
+    }
+}
+
+// The space of each card of a page, from the page grid of the writer.
+std::vector<std::array<double, 4>> cardBoxes(Layout layout, const formats::Paper& paper) {
+  const formats::PageGrid grid = formats::pageGrid(layout);
+  const double pt = formats::kPointsPerMm, margin = formats::kMarginMm * pt, gap = 4 * pt;
+  const double w = (paper.widthMm * pt - 2 * margin - (grid.columns - 1) * gap) / grid.columns;
+  const double h = (paper.heightMm * pt - 2 * margin - (grid.rows - 1) * gap) / grid.rows;
+  std::vector<std::array<double, 4>> boxes;
+  for (int n = 0; n < grid.perPage(); ++n) {
+    const double x = margin + (n % grid.columns) * (w + gap),
+                 y = margin + (n / grid.columns) * (h + gap);
+    boxes.push_back({x, y, x + w, y + h});
+  }
+  return boxes;
+}
+
+// A typical gang (one of each role, a fixed seed) fills at least 70% of each card's height;
+// the fullest characters stay inside their cards.
+TEST(Pdf, CardsFillTheirSpace) {
+  for (const korvanpc::ToolEdition* edition :
+       {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()})
+    for (const formats::Paper* paper : {&formats::kA4, &formats::kLetter})
+      for (Layout layout : {Layout::Card, Layout::Mini}) {
+        const formats::FormatEdition& format =
+            edition == &korvanpc::toolEdition20() ? formats::kFormat20 : formats::kFormat10;
+        SCOPED_TRACE(std::string(format.version) + " " + std::string(paper->name) + " " +
+                     layoutName(layout));
+        std::vector<Character> gang;
+        std::uint64_t i = 0;
+        for (const auto* role : korvanpc::rolesOf(*edition))
+          gang.push_back(
+              korvanpc::generateCharacter(*edition, role, korvanpc::characterSeed(7, i++), true));
+        const auto boxes = cardBoxes(layout, *paper);
+        for (const bool full : {false, true}) {
+          const std::vector<Character> all =
+              full ? std::vector<Character>(boxes.size(), crowded()) : gang;
+          const std::vector<Word> list = words(PdfFile(all, layout, *paper));
+          const size_t perPage = boxes.size();
+          for (size_t n = 0; n < all.size(); ++n) {
+            const auto& b = boxes[n % perPage];
+            double top = 1e9, bottom = 0;
+            for (const Word& w : list) {
+              if (w.page != static_cast<int>(n / perPage)) continue;
+              const double cx = (w.x0 + w.x1) / 2, cy = (w.y0 + w.y1) / 2;
+              if (cx < b[0] || cx > b[2] || cy < b[1] || cy > b[3]) continue;
+              EXPECT_TRUE(w.x0 >= b[0] && w.x1 <= b[2] && w.y0 >= b[1] && w.y1 <= b[3]) << w.text;
+              top = std::min(top, w.y0);
+              bottom = std::max(bottom, w.y1);
+            }
+            EXPECT_GE((bottom - top) / (b[3] - b[1]), 0.7) << "card " << n << (full ? " full" : "");
+          }
+        }
+      }
+}
+
+// A grey image: the PGM that pdftoppm writes.
+struct Grey {
+  int width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+};
+
+Grey readPgm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  Grey g;
+  in >> magic >> g.width >> g.height >> maxValue;
+  in.get();
+  if (magic != "P5") return {};
+  g.pixels.resize(static_cast<size_t>(g.width) * g.height);
+  in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
+  return g;
+}
+
+// The first page at `dpi` pixels an inch.
+Grey render(const PdfFile& file, int dpi) {
+  run("pdftoppm -r " + std::to_string(dpi) + " -gray -f 1 -l 1 -singlefile " + file.path + " " +
+      file.path);
+  Grey g = readPgm(file.path + ".pgm");
+  std::filesystem::remove(file.path + ".pgm");
+  return g;
+}
+
+// A fixed card page and sheet page of each edition, rendered, against their pictures in
+// golden/handouts/: a page differs where under 2% of its pixels differ by more than a quarter
+// of black, which a font or renderer update stays under and a moved section does not.
+// KORVA_UPDATE_GOLDEN=1 writes the pictures instead, when the design changes on purpose.
+TEST(Pdf, PagesLookAsTheirGoldenRenders) {
+  for (const korvanpc::ToolEdition* edition :
+       {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()})
+    for (Layout layout : {Layout::Card, Layout::Sheet}) {
+      const formats::FormatEdition& format =
+          edition == &korvanpc::toolEdition20() ? formats::kFormat20 : formats::kFormat10;
+      const std::string name = layoutName(layout) + "-" + std::string(format.version);
+      SCOPED_TRACE(name);
+      std::vector<Character> all;
+      for (std::uint64_t i = 0; i < 4; ++i)
+        all.push_back(
+            korvanpc::generateCharacter(*edition, nullptr, korvanpc::characterSeed(2026, i), true));
+      all[0].notes[0] = "Owes the Fixer 2,000eb; meets him at the Afterlife on Fridays.";
+      const Grey page = render(PdfFile(all, layout), 30);
+      ASSERT_GT(page.width, 0);
+      const std::string path =
+          std::string(KORVA_TEST_DATA) + "/formats/golden/handouts/" + name + ".pgm";
+      if (const char* u = std::getenv("KORVA_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary)
+            << "P5\n"
+            << page.width << " " << page.height << "\n255\n"
+            << std::string(page.pixels.begin(), page.pixels.end());
+        continue;
+      }
+      const Grey golden = readPgm(path);
+      ASSERT_EQ(golden.width, page.width) << path << " missing; KORVA_UPDATE_GOLDEN=1 writes it";
+      ASSERT_EQ(golden.height, page.height);
+      size_t differ = 0;
+      for (size_t i = 0; i < page.pixels.size(); ++i)
+        differ += std::abs(page.pixels[i] - golden.pixels[i]) > 64;
+      EXPECT_LT(static_cast<double>(differ) / static_cast<double>(page.pixels.size()), 0.02);
+    }
+}
+
 // Every rendered pixel of the margin strips is white, and every word box of pdftotext lies in
 // the printable area and overlaps no other word.
 TEST(Pdf, TextStaysInsideThePrintableAreaAndOverlapsNothing) {
   const std::vector<Character> all = {crowded(), crowded(), crowded(), crowded(), crowded()};
   for (const formats::Paper* paper : {&formats::kA4, &formats::kLetter}) {
-    for (Layout layout : {Layout::Sheet, Layout::Card}) {
-      SCOPED_TRACE(std::string(paper->name) + (layout == Layout::Card ? " card" : " sheet"));
+    for (Layout layout : kLayouts) {
+      SCOPED_TRACE(std::string(paper->name) + " " + layoutName(layout));
       const PdfFile file(all, layout, *paper);
       // 36 pixels a inch: a millimetre is 1.4 pixels; the strips stop 1 mm short of the margin.
-      const std::string image = file.path + ".pgm";
-      run("pdftoppm -r 36 -gray -f 1 -l 1 -singlefile " + file.path + " " + file.path);
-      std::ifstream in(image, std::ios::binary);
-      std::string magic;
-      int w = 0, h = 0, maxValue = 0;
-      in >> magic >> w >> h >> maxValue;
-      in.get();
-      std::vector<unsigned char> pixels(static_cast<size_t>(w) * h);
-      in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-      std::filesystem::remove(image);
-      ASSERT_EQ(magic, "P5");
+      const Grey page = render(file, 36);
+      const int w = page.width, h = page.height;
+      const std::vector<unsigned char>& pixels = page.pixels;
+      ASSERT_GT(w, 0);
       const int strip = static_cast<int>((formats::kMarginMm - 1) * 36 / 25.4);
       int dark = 0;
       for (int y = 0; y < h; ++y)
@@ -308,9 +556,23 @@ TEST(Derived, EveryFormatShowsWhatThePrintedFormComputes) {
       expectedTail += "," + (d.number ? formats::derivedNumber(d) : d.text);
     }
     EXPECT_EQ(csvTail, expectedTail + "\r");
-    // The sheet-like formats show the form's labels and values.
-    for (formats::Format f :
-         {formats::Format::Text, formats::Format::Markdown, formats::Format::Html}) {
+    // The handouts show each value under a label a player reads.
+    {
+      std::ostringstream out;
+      formats::writeAll(formats::Format::Html, out, {c});
+      const formats::Handout h = formats::handoutOf(c, {});
+      size_t pairs = 0;
+      for (const auto* values : {&h.body, &h.move})
+        for (const formats::Pair& p : *values) {
+          ++pairs;
+          EXPECT_NE(out.str().find(p.label + ":</b> " + p.value), std::string::npos) << p.label;
+        }
+      size_t shown = 0;
+      for (const formats::DerivedValue& d : derived) shown += !d.text.empty();
+      EXPECT_EQ(pairs, shown);
+    }
+    // The other sheet-like formats show the form's labels and values.
+    for (formats::Format f : {formats::Format::Text, formats::Format::Markdown}) {
       std::ostringstream out;
       formats::writeAll(f, out, {c});
       for (const formats::DerivedValue& d : derived)

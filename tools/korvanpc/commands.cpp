@@ -123,8 +123,11 @@ formats::Format formatFor(const OutputOptions& o) {
 formats::WriterOptions writerOptions(const OutputOptions& o) {
   formats::WriterOptions options;
   const auto layout = formats::layoutNamed(o.layout.empty() ? "sheet" : o.layout);
-  if (!layout) throw ToolError("unknown layout \"" + o.layout + "\"; the layouts are sheet, card");
+  if (!layout)
+    throw ToolError("unknown layout \"" + o.layout +
+                    "\"; the layouts are sheet, card, mini, roster");
   options.layout = *layout;
+  options.notes = !o.noNotes;
   options.paper = o.paper.empty() ? &formats::systemPaper() : formats::paperNamed(o.paper);
   if (!options.paper)
     throw ToolError("unknown paper \"" + o.paper + "\"; the papers are a4, letter");

@@ -35,9 +35,11 @@ struct SelectOptions {
 struct OutputOptions {
   std::string format;  // "" : from the output file's name, else text
   std::string output;  // "" : standard output
-  std::string layout;  // the page formats' "sheet" (default) or "card"
+  std::string layout;  // the page formats' "sheet" (default), "card", "mini" or "roster"
   std::string paper;   // "a4" or "letter"; "" : the system's paper size
   bool quiet = false;  // no progress line (progress.h)
+  // pdf and html without the notes
+  bool noNotes = false;
 };
 
 struct GenerateOptions {

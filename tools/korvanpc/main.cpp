@@ -52,8 +52,10 @@ void outputOptions(CLI::App& cmd, OutputOptions& o) {
                  "file to write (default: standard output); its ending (.txt, .md, .json, "
                  ".csv, .html, .pdf) gives the format when --format is not given");
   cmd.add_option("--layout", o.layout,
-                 "pdf and html: sheet (default, one character a page) or card (four a page)")
-      ->check(CLI::IsMember({"sheet", "card"}));
+                 "pdf and html: sheet (default, one character a page), card (four a page), mini "
+                 "(eight a page) or roster (a band each, twelve a page)")
+      ->check(CLI::IsMember({"sheet", "card", "mini", "roster"}));
+  cmd.add_flag("--no-notes", o.noNotes, "pdf and html: leave the notes off (a player's handout)");
   cmd.add_flag("--quiet", o.quiet,
                "no progress line on standard error (shown on a terminal for more than 10,000 "
                "characters or a PDF)");
