@@ -8,6 +8,7 @@ set(korva_levels
     "print,help,storage"
     "formats,dialogues"
     "engine,pdf"
+    "roster"
     "shell"
     "apps")
 # The folders that draw on the screen. Every other folder is the engine, which knows characters

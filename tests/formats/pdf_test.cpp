@@ -14,7 +14,7 @@
 #include <set>
 #include <sstream>
 
-#include "batch.h"
+#include "roster/batch.h"
 #include "fixture.h"
 #include "formats/derived.h"
 #include "formats/groups.h"
@@ -64,8 +64,8 @@ struct PdfFile {
 std::vector<Character> generated(int count, std::uint64_t seed = 2026) {
   std::vector<Character> all;
   for (int i = 0; i < count; ++i)
-    all.push_back(korvanpc::generateCharacter(korvanpc::toolEdition20(), nullptr,
-                                              korvanpc::characterSeed(seed, i), true));
+    all.push_back(roster::generateCharacter(engine::kEdition20, nullptr,
+                                              roster::characterSeed(seed, i), true));
   return all;
 }
 

@@ -8,7 +8,7 @@
 
 #include "generation/dice.h"
 
-namespace korvanpc {
+namespace roster {
 
 struct Culture {
   std::string_view name;  // the folder under data/names/
@@ -64,4 +64,4 @@ class NamesGiven {
   Used given_, family_, handles_;
 };
 
-}  // namespace korvanpc
+}  // namespace roster
