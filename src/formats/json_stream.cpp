@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editions/field_table.h"
+#include "editions/typed_check.h"
 #include "formats/json_paths.h"
 #include "text/utf8.h"
 
@@ -773,10 +774,12 @@ class EntryCheck {
                                      : static_cast<long long>(node.whole);
           if (wide < -99 || wide > 999) fail(name, "is too long for its field");
           const editions::InEdition& in = entry.in[column];
-          const auto [low, high] = editions::numberRange(entry, in);
-          if (!in.check.numeric && (wide < low || wide > high))
-            fail(name, "holds " + std::to_string(wide) + "; it takes " + std::to_string(low) +
-                           " to " + std::to_string(high) + " or a blank");
+          // A ranged field's number is checked as its record text, below.
+          if (const editions::Refusal r = editions::typedRefusal(
+                  entry, in, static_cast<int>(wide), editions::Takes::Sheet);
+              r && !in.check.numeric)
+            fail(name, "holds " + std::to_string(wide) + "; it takes " + std::to_string(r.low) +
+                           " to " + std::to_string(r.high) + " or a blank");
           value = static_cast<int>(wide);
         } else {
           fail(name, "is not a whole number or null");
@@ -798,16 +801,16 @@ class EntryCheck {
       const editions::InEdition& in = entry.in[column];
       const std::string& text = record[field];
       if (sheetTakes(entry, column, text)) return;
-      if (editions::raisedPastSheet(entry, in, text)) return;
-      if (entry.raisedByImplants) {
-        const auto [low, high] = editions::storedRange(entry, in);
-        fail(entry.key, "holds " + shown(value) + "; it takes " + std::to_string(low) + " to " +
-                            std::to_string(high) + " or a blank");
-      }
-      if (in.check.hasChoices())
+      const editions::Refusal r =
+          editions::typedRefusal(entry, in, std::string_view(text), editions::Takes::Rolled);
+      if (!r) return;
+      if (r.kind == editions::Refusal::Range)
+        fail(entry.key, "holds " + shown(value) + "; it takes " + std::to_string(r.low) + " to " +
+                            std::to_string(r.high) + " or a blank");
+      if (r.kind == editions::Refusal::Choice)
         fail(entry.key, "holds " + shown(value) + "; the sheet takes " +
                             editions::choicesInWords(in.check) + " or a blank");
-      const std::string refused = fromCodePage(text.substr(editions::firstUntypedByte(text), 1));
+      const std::string refused = fromCodePage(text.substr(r.at, 1));
       fail(entry.key, "holds " + shown(value) + "; the sheet does not take " + shown(refused));
     });
     std::vector<std::string> path;

@@ -8,6 +8,7 @@
 #include "roster/numbers.h"
 #include "roster/error.h"
 #include "editions/field_table.h"
+#include "editions/typed_check.h"
 #include "formats/groups.h"
 
 namespace roster {
@@ -79,7 +80,8 @@ void setValue(formats::Character& c, const Pin& pin, const std::string& key) {
       if (!allDigits(digits) || digits.size() > 4)
         refuse("takes " + range + ", not \"" + pin.value + "\"");
       const int number = std::stoi(pin.value);
-      if (number < low || number > high) refuse("takes " + range + ", not " + pin.value);
+      if (editions::typedRefusal(entry, in, number, editions::Takes::Sheet))
+        refuse("takes " + range + ", not " + pin.value);
       value = number;
     } else {
       std::string text = pin.value;
@@ -91,8 +93,9 @@ void setValue(formats::Character& c, const Pin& pin, const std::string& key) {
       if (bytes->size() > static_cast<size_t>(in.width))
         refuse("takes at most " + std::to_string(in.width) + " characters, not " +
                std::to_string(formats::codePoints(text)));
-      if (!editions::sheetTakes(in.check, in.width, *bytes)) {
-        if (in.check.hasChoices())
+      if (const editions::Refusal r =
+              editions::typedRefusal(entry, in, std::string_view(*bytes), editions::Takes::Sheet)) {
+        if (r.kind == editions::Refusal::Choice)
           refuse("takes " + editions::choicesInWords(in.check) + " or a blank, not \"" + text +
                  "\"");
         refuse("cannot hold \"" + text + "\": the sheet does not type a control character");
