@@ -201,9 +201,9 @@ WriteResult Roster::write(StoredCharacter& h, const formats::Character& after,
     if (const editions::FieldEntry* entry = editions::findField(change.key))
       h.fields[static_cast<size_t>(entry->number)] = fresh[static_cast<size_t>(entry->number)];
   const std::string number = std::to_string(h.ref.record);
-  storage::Position position = h.position;
-  if (store_.dataFile().write(position, h.fields) != storage::Outcome::Changed) {
-    h.position = position;
+  if (store_.dataFile().writeIf(h.position, h.fields, h.ref.fingerprint) == storage::Outcome::Done) {
+    h.ref.fingerprint = storage::recordHash(h.position.recordImage);
+    h.character = after;
     return {};
   }
   // Nothing was written: the record no longer holds what was read.

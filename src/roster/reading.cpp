@@ -18,7 +18,7 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-std::string quoted(std::string_view text) {
+std::string jsonText(std::string_view text) {
   std::string q = "\"";
   for (char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
@@ -52,13 +52,13 @@ void listStoredJson(const FileRequest& f, const Selection& s, std::ostream& out,
   bool first = true;
   forEachChosen(store, file, chosen, [&](const Chosen& listed, const formats::Character& c) {
     out << (first ? "[\n " : ",\n ") << "{\"record\": " << listed.ref.record
-        << ", \"role\": " << quoted(trimmed(c.role)) << ", \"name\": " << quoted(trimmed(c.name))
+        << ", \"role\": " << jsonText(trimmed(c.role)) << ", \"name\": " << jsonText(trimmed(c.name))
         << ", \"seed\": " << (c.seed ? std::to_string(*c.seed) : "null") << ", \"notes\": [";
     first = false;
     // The notes up to the last line that holds anything.
     size_t lines = c.notes.size();
     while (lines > 0 && trimmed(c.notes[lines - 1]).empty()) --lines;
-    for (size_t k = 0; k < lines; ++k) out << (k ? ", " : "") << quoted(trimmed(c.notes[k]));
+    for (size_t k = 0; k < lines; ++k) out << (k ? ", " : "") << jsonText(trimmed(c.notes[k]));
     out << "]}";
   });
   out << (first ? "[]\n" : "\n]\n");

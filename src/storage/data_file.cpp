@@ -667,6 +667,26 @@ bool DataFile::readRecords(const std::vector<int>& numbers, const Scan& scan,
   return true;
 }
 
+Outcome DataFile::writeIf(Position& position, const editions::WorkingRecord& working,
+                          std::uint64_t expected) {
+  SidePaths paths;
+  RandomFile data = open(RandomFile::Lock::Exclusive, &paths);
+  std::string record;
+  if (!holds(data, position, expected, record)) {
+    data.close();
+    return Outcome::Changed;
+  }
+  for (int k = 1; k <= 100; ++k)
+    if (layout_.width(k) > 0) putField(layout_, record, k, working[k]);
+  const long long offset = 1LL * (position.recordNumber - 1) * layout_.recordLength;
+  Journal journal(files_, data, paths, layout_.recordLength, offset, layout_.recordLength);
+  data.writeRecord(position.recordNumber, record);
+  journal.commit();
+  data.close();
+  position.recordImage = record;
+  return Outcome::Done;
+}
+
 template <class Op>
 auto DataFile::removingMadeFile(Op&& op) {
   std::string host;

@@ -156,6 +156,11 @@ class DataFile {
   Outcome appendRecords(long long count, const RecordSource& next, int& firstRecord);
   // append, and a file it made is removed again when it fails.
   Outcome appendNew(const std::vector<editions::WorkingRecord>& records, int& firstRecord);
+  // Texts 1..100 into record recordNumber, as write does, only while that record still has the
+  // fingerprint `expected`: otherwise Changed, nothing written and recordNumber left as it is
+  // (a record that is gone or moved is never written, nor the character followed).
+  Outcome writeIf(Position& position, const editions::WorkingRecord& record,
+                  std::uint64_t expected);
   // The texts 1..100 of a record's bytes (each its field's width; no field: empty).
   void fieldsOf(std::string_view bytes, editions::WorkingRecord& working) const;
 
