@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "roster/batch.h"
 #include "commands.h"
+#include "roster/batch.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "roster/batch.h"
 #include "pdf/pdf_writer.h"
+#include "roster/batch.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ const std::vector<formats::Character>& thousand() {
     std::vector<formats::Character> made;
     for (std::uint64_t i = 0; i < 1000; ++i)
       made.push_back(roster::generateCharacter(engine::kEdition20, nullptr,
-                                                 roster::characterSeed(2026, i), true));
+                                               roster::characterSeed(2026, i), true));
     return made;
   }();
   return all;

@@ -3,8 +3,7 @@
 
 namespace editions {
 
-Refusal typedRefusal(const FieldEntry& entry, const InEdition& in, TypedValue value,
-                     Takes takes) {
+Refusal typedRefusal(const FieldEntry& entry, const InEdition& in, TypedValue value, Takes takes) {
   Refusal r;
   if (const int* number = std::get_if<int>(&value)) {
     const auto [low, high] =

@@ -373,8 +373,8 @@ class EntryReader {
           // -5) is refused as --set refuses it; ranged fields are checked as the sheet checks.
           const editions::InEdition& in = entry.in[column];
           // A ranged field's number is checked as its record text, below.
-          if (const editions::Refusal r = editions::typedRefusal(
-                  entry, in, static_cast<int>(wide), editions::Takes::Sheet);
+          if (const editions::Refusal r =
+                  editions::typedRefusal(entry, in, static_cast<int>(wide), editions::Takes::Sheet);
               r && !in.check.numeric)
             fail(name, "holds " + std::to_string(wide) + "; it takes " + std::to_string(r.low) +
                            " to " + std::to_string(r.high) + " or a blank");

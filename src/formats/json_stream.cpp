@@ -775,8 +775,8 @@ class EntryCheck {
           if (wide < -99 || wide > 999) fail(name, "is too long for its field");
           const editions::InEdition& in = entry.in[column];
           // A ranged field's number is checked as its record text, below.
-          if (const editions::Refusal r = editions::typedRefusal(
-                  entry, in, static_cast<int>(wide), editions::Takes::Sheet);
+          if (const editions::Refusal r =
+                  editions::typedRefusal(entry, in, static_cast<int>(wide), editions::Takes::Sheet);
               r && !in.check.numeric)
             fail(name, "holds " + std::to_string(wide) + "; it takes " + std::to_string(r.low) +
                            " to " + std::to_string(r.high) + " or a blank");

@@ -12,8 +12,8 @@
 #include "formats/character.h"
 #include "formats/writer.h"
 #include "generation/generation_edition.h"
-#include "roster/names.h"
 #include "roster/editions.h"
+#include "roster/names.h"
 
 namespace roster {
 

@@ -161,10 +161,11 @@ std::vector<StoredCharacter> Roster::choose(const ChangeSelection& s) {
     held.push_back(std::move(h));
   }
   if (!everyRecord)
-    std::stable_sort(held.begin(), held.end(), [&](const StoredCharacter& a, const StoredCharacter& b) {
-      return std::find(chosen.begin(), chosen.end(), a.ref.record) <
-             std::find(chosen.begin(), chosen.end(), b.ref.record);
-    });
+    std::stable_sort(held.begin(), held.end(),
+                     [&](const StoredCharacter& a, const StoredCharacter& b) {
+                       return std::find(chosen.begin(), chosen.end(), a.ref.record) <
+                              std::find(chosen.begin(), chosen.end(), b.ref.record);
+                     });
   if (held.empty()) {
     if (everyRecord && s.role.empty() && s.name.empty() && s.search.empty())
       throw Error(path() + " holds no characters");
@@ -183,7 +184,7 @@ Outcome Roster::identify(const StoredRef& ref) {
   if (storage::recordHash(position.recordImage) == ref.fingerprint) return Outcome::Done;
   try {
     return formats::fromRecord(fields, edition().format).name == ref.name ? Outcome::Changed
-                                                                           : Outcome::Replaced;
+                                                                          : Outcome::Replaced;
   } catch (const formats::FormatError&) {
     return Outcome::Replaced;
   }
@@ -201,7 +202,8 @@ WriteResult Roster::write(StoredCharacter& h, const formats::Character& after,
     if (const editions::FieldEntry* entry = editions::findField(change.key))
       h.fields[static_cast<size_t>(entry->number)] = fresh[static_cast<size_t>(entry->number)];
   const std::string number = std::to_string(h.ref.record);
-  if (store_.dataFile().writeIf(h.position, h.fields, h.ref.fingerprint) == storage::Outcome::Done) {
+  if (store_.dataFile().writeIf(h.position, h.fields, h.ref.fingerprint) ==
+      storage::Outcome::Done) {
     h.ref.fingerprint = storage::recordHash(h.position.recordImage);
     h.character = after;
     return {};

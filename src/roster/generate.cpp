@@ -97,8 +97,7 @@ void duplicatesFound(const std::string& path, const std::vector<int>& same,
 }
 
 void checkDuplicates(Store& store, const Edition& edition,
-                     const std::vector<editions::WorkingRecord>& records,
-                     const std::string& verb) {
+                     const std::vector<editions::WorkingRecord>& records, const std::string& verb) {
   std::unordered_map<std::string, int> adding;
   for (const editions::WorkingRecord& r : records)
     adding.emplace(valuesKey(formats::fromRecord(r, edition.format)), 0);

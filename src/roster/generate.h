@@ -52,8 +52,8 @@ struct GenerateRequest {
 
 struct GenerateResult {
   long long count = 0;
-  int firstSaved = 0;     // the record of the first saved character (0: none saved)
-  std::string savedTo;    // the data file they went to
+  int firstSaved = 0;   // the record of the first saved character (0: none saved)
+  std::string savedTo;  // the data file they went to
 };
 
 // A request checked whole before anything is rolled: the edition, the count, the plan, the

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "formats/json_stream.h"
-#include "storage/data_file.h"
 #include "roster/generate.h"
 #include "roster/selection.h"
 #include "roster/store.h"
+#include "storage/data_file.h"
 
 namespace roster {
 namespace {

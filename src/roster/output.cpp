@@ -90,8 +90,7 @@ void writeEvery(formats::Format format, std::ostream& out,
   writer->end();
 }
 
-Output::Output(const std::string& path, std::ostream& standard)
-    : path_(path), standard_(standard) {
+Output::Output(const std::string& path, std::ostream& standard) : path_(path), standard_(standard) {
   if (path_.empty()) return;
   try {
     file_.emplace(path_);

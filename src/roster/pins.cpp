@@ -5,11 +5,11 @@
 #include <cctype>
 #include <type_traits>
 
-#include "roster/numbers.h"
-#include "roster/error.h"
 #include "editions/field_table.h"
 #include "editions/typed_check.h"
 #include "formats/groups.h"
+#include "roster/error.h"
+#include "roster/numbers.h"
 
 namespace roster {
 namespace {
@@ -56,8 +56,8 @@ std::string skillKey(const formats::Character& c, const Pin& pin) {
   if (!found && starts == 1) found = startsAt;
   if (!found)
     throw Error("--set " + pin.given + ": " + (c.role.empty() ? "the character" : c.role) +
-                    " has no skill \"" + pin.key.substr(kSkillPrefix.size()) +
-                    "\"; its skills are " + names);
+                " has no skill \"" + pin.key.substr(kSkillPrefix.size()) + "\"; its skills are " +
+                names);
   return "skills." + std::to_string(found) + ".value";
 }
 
@@ -135,9 +135,9 @@ std::vector<Pin> parsePins(const std::vector<std::string>& args,
     if (!skillByName &&
         (!entry || entry->in[static_cast<size_t>(edition.layout.column)].width == 0))
       throw Error("--set " + arg + ": edition " + std::string(edition.version) +
-                      " has no field \"" + pin.key +
-                      "\"; the fields are the keys of export --format json, and "
-                      "skills.NAME for a skill by its name");
+                  " has no field \"" + pin.key +
+                  "\"; the fields are the keys of export --format json, and "
+                  "skills.NAME for a skill by its name");
     pins.push_back(std::move(pin));
   }
   return pins;
@@ -186,7 +186,7 @@ void addNotes(formats::Character& c, const std::vector<std::string>& notes) {
       throw Error("--note \"" + note + "\": the sheet does not type a control character");
     if (bytes->size() > 75)
       throw Error("--note \"" + note + "\": a notes line takes at most 75 characters, not " +
-                      std::to_string(formats::codePoints(note)));
+                  std::to_string(formats::codePoints(note)));
     auto line = std::find_if(c.notes.begin(), c.notes.end(), [](const std::string& l) {
       return l.find_first_not_of(' ') == std::string::npos;
     });

@@ -52,7 +52,8 @@ void listStoredJson(const FileRequest& f, const Selection& s, std::ostream& out,
   bool first = true;
   forEachChosen(store, file, chosen, [&](const Chosen& listed, const formats::Character& c) {
     out << (first ? "[\n " : ",\n ") << "{\"record\": " << listed.ref.record
-        << ", \"role\": " << jsonText(trimmed(c.role)) << ", \"name\": " << jsonText(trimmed(c.name))
+        << ", \"role\": " << jsonText(trimmed(c.role))
+        << ", \"name\": " << jsonText(trimmed(c.name))
         << ", \"seed\": " << (c.seed ? std::to_string(*c.seed) : "null") << ", \"notes\": [";
     first = false;
     // The notes up to the last line that holds anything.
@@ -72,8 +73,8 @@ void exportStored(const FileRequest& f, const Selection& s, const OutputRequest&
   const std::vector<Chosen> chosen = selectStored(store, file, s, false);
   Output output(o.output, standard);
   auto writer = writerFor(format, output.stream(), o);
-  const auto progress = startProgress(progressStart, "export",
-                                      static_cast<long long>(chosen.size()), o, format);
+  const auto progress =
+      startProgress(progressStart, "export", static_cast<long long>(chosen.size()), o, format);
   writer->begin();
   // Each character goes to the writer as it is read.
   forEachChosen(store, file, chosen, [&](const Chosen&, const formats::Character& c) {

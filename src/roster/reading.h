@@ -23,8 +23,7 @@ void listStoredJson(const FileRequest& f, const Selection& s, std::ostream& out,
 // The chosen characters written in the request's format to its file or `standard`, each as it
 // is read.
 void exportStored(const FileRequest& f, const Selection& s, const OutputRequest& o,
-                  std::ostream& standard, const ProgressStart& progress = {},
-                  Notice notice = {});
+                  std::ostream& standard, const ProgressStart& progress = {}, Notice notice = {});
 
 // The chosen characters printed as the programs print them after retrieving them, with the
 // printer "Korva.cfg" in this folder sets up. Returns how many were printed.

@@ -114,7 +114,10 @@ struct Store::Parts {
 };
 
 Store::Store(const std::string& path, const engine::Edition& edition, Notice notice)
-    : path_(path), edition_(edition), notice_(std::move(notice)), parts_(std::make_unique<Parts>(path, edition)) {}
+    : path_(path),
+      edition_(edition),
+      notice_(std::move(notice)),
+      parts_(std::make_unique<Parts>(path, edition)) {}
 
 Store::~Store() = default;
 
@@ -136,8 +139,7 @@ int Store::recordsIn(long long bytes) const {
   const int length = parts_->layout.recordLength;
   if (bytes % length != 0)
     throw Error(path_ + " is not a data file of edition " + std::string(edition_.format.version) +
-                ": its size is not a whole number of " + std::to_string(length) +
-                "-byte records");
+                ": its size is not a whole number of " + std::to_string(length) + "-byte records");
   return static_cast<int>(bytes / length);
 }
 

@@ -691,8 +691,8 @@ template <class Op>
 auto DataFile::removingMadeFile(Op&& op) {
   std::string host;
   platform::FileStatus st;
-  const bool existed = files_.resolve(dataName(), host) == 0 &&
-                       files_.fs().status(host, st, true) == 0;
+  const bool existed =
+      files_.resolve(dataName(), host) == 0 && files_.fs().status(host, st, true) == 0;
   try {
     return op();
   } catch (...) {
@@ -704,8 +704,7 @@ auto DataFile::removingMadeFile(Op&& op) {
   }
 }
 
-Outcome DataFile::appendNew(const std::vector<editions::WorkingRecord>& records,
-                            int& firstRecord) {
+Outcome DataFile::appendNew(const std::vector<editions::WorkingRecord>& records, int& firstRecord) {
   return removingMadeFile([&] { return append(records, firstRecord); });
 }
 

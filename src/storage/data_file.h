@@ -127,8 +127,8 @@ class DataFile {
   // What a scan found: the file's length, the records it read and the file it read them from.
   struct Scan {
     long long bytes = 0;
-    int held = 0;     // whole records in the file (0 when its length is not whole records)
-    int records = 0;  // those read: at most kHighestRecord, as the programs read no more
+    int held = 0;       // whole records in the file (0 when its length is not whole records)
+    int records = 0;    // those read: at most kHighestRecord, as the programs read no more
     bool whole = true;  // the length is a whole number of records; otherwise nothing is read
     unsigned long long device = 0, inode = 0;
   };

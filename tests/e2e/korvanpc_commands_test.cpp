@@ -184,18 +184,18 @@ std::string twoEntries(const std::function<void(Json&)>& change) {
 const std::string kRun = "'" KORVA_RUN_DIR "/";
 
 TEST(KorvanpcTable, NoCommand) {
-  runTable(Start::TwoSaved, {
+  const std::vector<Row> rows = {
       {"", 2, "korvanpc: no command given"},
       {"lsit", 2, "korvanpc: unknown command \"lsit\"; did you mean \"list\"?"},
-      {"generat --count 2", 2,
-       "korvanpc: unknown command \"generat\"; did you mean \"generate\"?"},
+      {"generat --count 2", 2, "korvanpc: unknown command \"generat\"; did you mean \"generate\"?"},
       {"roll", 2, "korvanpc: unknown command \"roll\"; did you mean \"reroll\"?"},
-  });
+  };
+  runTable(Start::TwoSaved, rows);
 }
 
 TEST(KorvanpcTable, Generate) {
   const std::string full(9997 * kRecord, ' ');
-  runTable(Start::TwoSaved, {
+  const std::vector<Row> rows = {
       {"generate --role Wizard --output out.txt", 1,
        "korvanpc: unknown role \"Wizard\"; the roles of edition 2.0 are Cop, Corporate, Fixer, "
        "Jock, Media, Med Tech, Netrunner, Nomad, Pirate, Private Eye, Punk, Rocker, Solo, "
@@ -221,33 +221,44 @@ TEST(KorvanpcTable, Generate) {
        "korvanpc: --seed: abc is not a seed; a seed is a whole number from 0 to 9007199254740991 "
        "(korvanpc generate --help shows the options)"},
       {"generate --seed 9007199254740991", 0, "..."},
-      {"generate --count 2 --seed 9 --save", 0,
-       "saved 2 characters as records 3 to 4 of Kornpc02.dat", {}, {}, 2},
+      {.args = "generate --count 2 --seed 9 --save",
+       .status = 0,
+       .firstLine = "saved 2 characters as records 3 to 4 of Kornpc02.dat",
+       .added = 2},
       {"generate --count 2 --seed 4 --save", 1,
        "korvanpc: Kornpc02.dat already holds these characters, as records 1, 2; give "
        "--allow-duplicates to save them again"},
-      {"generate --count 2 --seed 4 --save --allow-duplicates", 0,
-       "saved 2 characters as records 3 to 4 of Kornpc02.dat", {}, {}, 2},
+      {.args = "generate --count 2 --seed 4 --save --allow-duplicates",
+       .status = 0,
+       .firstLine = "saved 2 characters as records 3 to 4 of Kornpc02.dat",
+       .added = 2},
       {"generate --save gang.md", 1,
        "korvanpc: --save gang.md names a markdown file, not a data file; write it with --output "
        "gang.md (--save alone stores the characters in the data file)"},
-      {"generate --count 2 --save --output out.txt", 1,
-       "korvanpc: Kornpc02.dat holds 9997 characters; 2 more would pass its limit of 9998",
-       {}, {}, 0, {full}},
-      {"generate --save Kornpc02.dat --output out.txt", 1,
-       "korvanpc: Kornpc02.dat is in use by another program; try again when it is done",
-       {}, {}, 0, {"", "", true}},
+      {.args = "generate --count 2 --save --output out.txt",
+       .status = 1,
+       .firstLine =
+           "korvanpc: Kornpc02.dat holds 9997 characters; 2 more would pass its limit of 9998",
+       .setup = {.dataFile = full}},
+      {.args = "generate --save Kornpc02.dat --output out.txt",
+       .status = 1,
+       .firstLine =
+           "korvanpc: Kornpc02.dat is in use by another program; try again when it is done",
+       .setup = {.locked = true}},
       // The data drive of Korva.cfg.
-      {"generate --count 3 --seed 1 --save", 0,
-       "saved 3 characters as records 1 to 3 of drive/Kornpc02.dat", {}, {}, 0,
-       {"", "", false,
-        kRun + "korvacfg' --drive D >/dev/null; mkdir drive; export KORVA_DRIVE_D=drive; "}},
-  });
+      {.args = "generate --count 3 --seed 1 --save",
+       .status = 0,
+       .firstLine = "saved 3 characters as records 1 to 3 of drive/Kornpc02.dat",
+       .setup = {.before =
+                     kRun +
+                     "korvacfg' --drive D >/dev/null; mkdir drive; export KORVA_DRIVE_D=drive; "}},
+  };
+  runTable(Start::TwoSaved, rows);
 }
 
 // Counts per role, pins and notes refused before anything is rolled or stored.
 TEST(KorvanpcTable, GenerateRefusesPinsAndCountsPerRole) {
-  runTable(Start::Nothing, {
+  const std::vector<Row> rows = {
       {"generate --seed 1 --save --role solo=0", 1,
        "korvanpc: --role solo=0: a count per role is a whole number of 1 or more"},
       {"generate --seed 1 --save --role solo=-2", 1,
@@ -281,118 +292,160 @@ TEST(KorvanpcTable, GenerateRefusesPinsAndCountsPerRole) {
       {"generate --seed 1 --save --note \"$(printf 'x%.0s' $(seq 76))\"", 1,
        "korvanpc: --note \"" + std::string(76, 'x') +
            "\": a notes line takes at most 75 characters, not 76"},
-  });
+  };
+  runTable(Start::Nothing, rows);
 }
 
 TEST(KorvanpcTable, List) {
-  runTable(Start::TwoSaved, {
-      {"list", 1,
-       "korvanpc: Kornpc02.dat is not a data file of edition 2.0: its size is not a whole "
-       "number of 2048-byte records",
-       {}, {}, 0, {std::string(3000, ' ')}},
+  const std::vector<Row> rows = {
+      {.args = "list",
+       .status = 1,
+       .firstLine =
+           "korvanpc: Kornpc02.dat is not a data file of edition 2.0: its size is not a whole "
+           "number of 2048-byte records",
+       .setup = {.dataFile = std::string(3000, ' ')}},
       {"list characters.dat", 1,
        "korvanpc: cannot tell the edition of characters.dat; name it Kornpc02.dat or "
        "Kornpc01.dat, or give --edition"},
       {"list typo/Kornpc02.dat", 1, "korvanpc: typo/Kornpc02.dat does not exist"},
       {"list --edition 1.0", 1, "korvanpc: Kornpc01.dat does not exist"},
       // The data drive of Korva.cfg.
-      {"list", 1,
-       "korvanpc: the data drive D of Korva.cfg has no folder: set KORVA_DRIVE_D to the folder "
-       "of the data files (or korvacfg --drive none)",
-       {}, {}, 0,
-       {"", "", false, kRun + "korvacfg' --drive D >/dev/null; unset KORVA_DRIVE_D; "}},
-      {"list", 1,
-       "korvanpc: the data drive D of Korva.cfg is KORVA_DRIVE_D=gone, a folder that does not "
-       "exist",
-       {}, {}, 0,
-       {"", "", false, kRun + "korvacfg' --drive D >/dev/null; export KORVA_DRIVE_D=gone; "}},
-      {"list --data Kornpc02.dat", 0, "     1  ...", {}, {}, 0,
-       {"", "", false, kRun + "korvacfg' --drive D >/dev/null; export KORVA_DRIVE_D=gone; "}},
-  });
+      {.args = "list",
+       .status = 1,
+       .firstLine =
+           "korvanpc: the data drive D of Korva.cfg has no folder: set KORVA_DRIVE_D to the folder "
+           "of the data files (or korvacfg --drive none)",
+       .setup = {.before = kRun + "korvacfg' --drive D >/dev/null; unset KORVA_DRIVE_D; "}},
+      {.args = "list",
+       .status = 1,
+       .firstLine =
+           "korvanpc: the data drive D of Korva.cfg is KORVA_DRIVE_D=gone, a folder that does not "
+           "exist",
+       .setup = {.before = kRun + "korvacfg' --drive D >/dev/null; export KORVA_DRIVE_D=gone; "}},
+      {.args = "list --data Kornpc02.dat",
+       .status = 0,
+       .firstLine = "     1  ...",
+       .setup = {.before = kRun + "korvacfg' --drive D >/dev/null; export KORVA_DRIVE_D=gone; "}},
+  };
+  runTable(Start::TwoSaved, rows);
 }
 
 TEST(KorvanpcTable, Export) {
-  runTable(Start::TwoSaved, {
+  const std::vector<Row> rows = {
       {"export --format rtf", 2,
        "korvanpc: --format: rtf not in {text,markdown,json,csv,html,pdf} (korvanpc export --help "
        "shows the options)"},
-      {"export --output out.txt", 1,
-       "korvanpc: Kornpc02.dat is not a data file of edition 2.0: record 1: field age holds "
-       "\"xxx\", not a number",
-       {}, {}, 0, {std::string(2048, 'x')}},
+      {.args = "export --output out.txt",
+       .status = 1,
+       .firstLine =
+           "korvanpc: Kornpc02.dat is not a data file of edition 2.0: record 1: field age holds "
+           "\"xxx\", not a number",
+       .setup = {.dataFile = std::string(2048, 'x')}},
       {"export 1 3 --output out.txt", 1,
        "korvanpc: record 3 does not exist in Kornpc02.dat (it holds 2 characters)"},
       {"export --format json --output x.csv", 1,
        "korvanpc: --format json does not match --output x.csv, the name of a csv file"},
       {"export kornpc02.dat --format json --output lower.json", 0, ""},
-  });
+  };
+  runTable(Start::TwoSaved, rows);
 }
 
 TEST(KorvanpcTable, Import) {
   const std::string full(9997 * kRecord, ' ');
   const std::string two = twoEntries([](Json&) {});
-  runTable(Start::TwoSaved, {
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: bad.json: the JSON does not parse at line 1, column 13, after \"\"edition\": "
-       "\"",
-       {}, {}, 0, {"", "[{\"edition\": "}},
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: bad.json: entry 2: field cyberware.bodyPlating is missing", {}, {}, 0,
-       {"", twoEntries([](Json& j) { j[1]["cyberware"].erase("bodyPlating"); })}},
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: bad.json: entry 1: field stats.REF is not a whole number or null", {}, {}, 0,
-       {"", twoEntries([](Json& j) { j[0]["stats"]["REF"] = "7"; })}},
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: bad.json: entry 2: field role is longer than its 12 characters", {}, {}, 0,
-       {"", twoEntries([](Json& j) { j[1]["role"] = "Corporate Spy"; })}},
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: bad.json: entry 1: field notes.4 has a character outside the code page", {},
-       {}, 0, {"", twoEntries([](Json& j) { j[0]["notes"][3] = "Kraków → Łódź"; })}},
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: bad.json: entry 1: field stats.REF holds 11; the sheet takes 0 to 10 or a "
-       "blank",
-       {}, {}, 0, {"", twoEntries([](Json& j) { j[0]["stats"]["REF"] = 11; })}},
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: bad.json: entry 2: field sex holds \"m\"; the sheet takes M, F or a blank", {},
-       {}, 0, {"", twoEntries([](Json& j) { j[1]["sex"] = "m"; })}},
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: bad.json: entry 2: field name holds \"Ann\\u007f\"; the sheet does not take "
-       "\"\\u007f\"",
-       {}, {}, 0, {"", twoEntries([](Json& j) { j[1]["name"] = "Ann\x7f"; })}},
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: bad.json: entry 1: field notes.2 holds \"Go \u2190\"; the sheet does not take "
-       "\"\u2190\"",
-       {}, {}, 0, {"", twoEntries([](Json& j) { j[0]["notes"][1] = "Go \u2190"; })}},
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: bad.json: entry 2: field edition is 1.0, the data file's is 2.0", {}, {}, 0,
-       {"", twoEntries([](Json& j) {
-          j[1]["edition"] = "1.0";
-          j[1].erase("current");
-          for (Json& s : j[1]["skills"]) s["value"] = 1;
-        })}},
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: Kornpc02.dat holds 9997 characters; 2 more would pass its limit of 9998", {},
-       {}, 0, {full, two}},
-      {"import Kornpc02.dat bad.json", 1,
-       "korvanpc: Kornpc02.dat is in use by another program; try again when it is done", {}, {},
-       0, {"", two, true}},
-      {"import Kornpc02.dat empty.json", 0, "empty.json holds no characters: nothing to import",
-       {}, {}, 0, {"", "", false, "echo '[]' >empty.json; "}},
-      {"import Kornpc02.dat all.json", 1,
-       "korvanpc: Kornpc02.dat already holds these characters, as records 1, 2; give "
-       "--allow-duplicates to import them again",
-       {}, {}, 0, {"", "", false, kRun + "korvanpc' export --output all.json; "}},
+  const std::vector<Row> rows = {
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine =
+           "korvanpc: bad.json: the JSON does not parse at line 1, column 13, after \"\"edition\": "
+           "\"",
+       .setup = {.jsonFile = "[{\"edition\": "}},
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine = "korvanpc: bad.json: entry 2: field cyberware.bodyPlating is missing",
+       .setup = {.jsonFile = twoEntries([](Json& j) { j[1]["cyberware"].erase("bodyPlating"); })}},
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine = "korvanpc: bad.json: entry 1: field stats.REF is not a whole number or null",
+       .setup = {.jsonFile = twoEntries([](Json& j) { j[0]["stats"]["REF"] = "7"; })}},
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine = "korvanpc: bad.json: entry 2: field role is longer than its 12 characters",
+       .setup = {.jsonFile = twoEntries([](Json& j) { j[1]["role"] = "Corporate Spy"; })}},
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine =
+           "korvanpc: bad.json: entry 1: field notes.4 has a character outside the code page",
+       .setup = {.jsonFile = twoEntries([](Json& j) { j[0]["notes"][3] = "Kraków → Łódź"; })}},
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine =
+           "korvanpc: bad.json: entry 1: field stats.REF holds 11; the sheet takes 0 to 10 or a "
+           "blank",
+       .setup = {.jsonFile = twoEntries([](Json& j) { j[0]["stats"]["REF"] = 11; })}},
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine =
+           "korvanpc: bad.json: entry 2: field sex holds \"m\"; the sheet takes M, F or a blank",
+       .setup = {.jsonFile = twoEntries([](Json& j) { j[1]["sex"] = "m"; })}},
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine =
+           "korvanpc: bad.json: entry 2: field name holds \"Ann\\u007f\"; the sheet does not take "
+           "\"\\u007f\"",
+       .setup = {.jsonFile = twoEntries([](Json& j) { j[1]["name"] = "Ann\x7f"; })}},
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine = "korvanpc: bad.json: entry 1: field notes.2 holds \"Go \u2190\"; the sheet "
+                    "does not take "
+                    "\"\u2190\"",
+       .setup = {.jsonFile = twoEntries([](Json& j) { j[0]["notes"][1] = "Go \u2190"; })}},
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine = "korvanpc: bad.json: entry 2: field edition is 1.0, the data file's is 2.0",
+       .setup = {.jsonFile = twoEntries([](Json& j) {
+                   j[1]["edition"] = "1.0";
+                   j[1].erase("current");
+                   for (Json& s : j[1]["skills"]) s["value"] = 1;
+                 })}},
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine =
+           "korvanpc: Kornpc02.dat holds 9997 characters; 2 more would pass its limit of 9998",
+       .setup = {.dataFile = full, .jsonFile = two}},
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine =
+           "korvanpc: Kornpc02.dat is in use by another program; try again when it is done",
+       .setup = {.jsonFile = two, .locked = true}},
+      {.args = "import Kornpc02.dat empty.json",
+       .status = 0,
+       .firstLine = "empty.json holds no characters: nothing to import",
+       .setup = {.before = "echo '[]' >empty.json; "}},
+      {.args = "import Kornpc02.dat all.json",
+       .status = 1,
+       .firstLine = "korvanpc: Kornpc02.dat already holds these characters, as records 1, 2; give "
+                    "--allow-duplicates to import them again",
+       .setup = {.before = kRun + "korvanpc' export --output all.json; "}},
       {"import missing.json", 1, "korvanpc: missing.json does not exist"},
-  });
+  };
+  runTable(Start::TwoSaved, rows);
 }
 
 TEST(KorvanpcTable, Edit) {
-  runTable(Start::Gang, {
-      {"edit 2 --set stats.EMP=9 --set weapon=.45", 0, "record 2: stats.EMP...", {2}},
-      {"edit Kornpc02.dat 4 --note 'owes the Vipers'", 0,
-       "record 4: notes.1 blank -> owes the Vipers", {4}},
-      {"edit 2 --set age=30 --dry-run", 0, "dry run: nothing written", {}, {}, 0, {},
-       "record 2: age "},
+  const std::vector<Row> rows = {
+      {.args = "edit 2 --set stats.EMP=9 --set weapon=.45",
+       .status = 0,
+       .firstLine = "record 2: stats.EMP...",
+       .changed = {2}},
+      {.args = "edit Kornpc02.dat 4 --note 'owes the Vipers'",
+       .status = 0,
+       .firstLine = "record 4: notes.1 blank -> owes the Vipers",
+       .changed = {4}},
+      {.args = "edit 2 --set age=30 --dry-run",
+       .status = 0,
+       .firstLine = "dry run: nothing written",
+       .output = "record 2: age "},
       {"edit 2 --set age=-3", 1, "korvanpc: --set age=-3: age takes 0 to 99 or a blank, not -3"},
       {"edit 2 --set colour=red", 1,
        "korvanpc: --set colour=red: edition 2.0 has no field \"colour\"..."},
@@ -400,17 +453,24 @@ TEST(KorvanpcTable, Edit) {
        "korvanpc: record 9 does not exist in Kornpc02.dat (it holds 5 characters)"},
       {"edit 2", 1, "korvanpc: edit needs --set FIELD=VALUE or --note"},
       {"edit 1 2 --set age=30", 1, "korvanpc: edit takes one record number"},
-  });
+  };
+  runTable(Start::Gang, rows);
 }
 
 TEST(KorvanpcTable, Reroll) {
-  runTable(Start::Gang, {
-      {"reroll 1 3 --section cyberware --seed 11", 0,
-       "record 1: cyberware rerolled (seed 11): ...", {1, 3}},
-      {"reroll --search vipers --role netrunner --section name --seed 4", 0,
-       "record 3: name rerolled (seed 4): ...", {3}},
-      {"reroll 4-5 --section personality --seed 2", 0,
-       "record 4: personality rerolled (seed 2): ...", {4, 5}},
+  const std::vector<Row> rows = {
+      {.args = "reroll 1 3 --section cyberware --seed 11",
+       .status = 0,
+       .firstLine = "record 1: cyberware rerolled (seed 11): ...",
+       .changed = {1, 3}},
+      {.args = "reroll --search vipers --role netrunner --section name --seed 4",
+       .status = 0,
+       .firstLine = "record 3: name rerolled (seed 4): ...",
+       .changed = {3}},
+      {.args = "reroll 4-5 --section personality --seed 2",
+       .status = 0,
+       .firstLine = "record 4: personality rerolled (seed 2): ...",
+       .changed = {4, 5}},
       {"reroll 2 --section stats --seed 3 --dry-run", 0, "dry run: nothing written"},
       {"reroll 2 --section looks", 1,
        "korvanpc: unknown section \"looks\"; the sections are stats, skills, cyberware, "
@@ -419,7 +479,8 @@ TEST(KorvanpcTable, Reroll) {
        "korvanpc: no stored character in Kornpc02.dat matches --search nobody"},
       {"reroll 6 --section stats", 1,
        "korvanpc: record 6 does not exist in Kornpc02.dat (it holds 5 characters)"},
-  });
+  };
+  runTable(Start::Gang, rows);
 }
 
 TEST(KorvanpcTable, Delete) {
@@ -430,15 +491,22 @@ TEST(KorvanpcTable, Delete) {
         .get<std::string>();
   }();
   const std::string left = "4 characters left in Kornpc02.dat; the file as it was is its backup";
-  runTable(Start::Gang, {
-      {"delete 2 4 --yes", 0,
-       "3 characters left in Kornpc02.dat; the file as it was is its backup", {}, {2, 4}, 0, {},
-       "record 2 (Solo, "},
-      {"delete 2 --expect-name '" + second + "'", 0, left, {}, {2}, 0, {},
-       "record 2 (Solo, " + second + "): deleted\n"},
-      {"delete --search vipers --role solo --yes", 0,
-       "3 characters left in Kornpc02.dat; the file as it was is its backup", {}, {1, 2}, 0, {},
-       "record 1 (Solo, "},
+  const std::vector<Row> rows = {
+      {.args = "delete 2 4 --yes",
+       .status = 0,
+       .firstLine = "3 characters left in Kornpc02.dat; the file as it was is its backup",
+       .deleted = {2, 4},
+       .output = "record 2 (Solo, "},
+      {.args = "delete 2 --expect-name '" + second + "'",
+       .status = 0,
+       .firstLine = left,
+       .deleted = {2},
+       .output = "record 2 (Solo, " + second + "): deleted\n"},
+      {.args = "delete --search vipers --role solo --yes",
+       .status = 0,
+       .firstLine = "3 characters left in Kornpc02.dat; the file as it was is its backup",
+       .deleted = {1, 2},
+       .output = "record 1 (Solo, "},
       {"delete 2 --expect-name 'Someone Else'", 1,
        "korvanpc: record 2 holds \"" + second + "\" (Solo), not \"Someone Else\"; nothing deleted"},
       {"delete 2 3 --expect-name a --expect-name b --expect-name c", 1,
@@ -452,7 +520,8 @@ TEST(KorvanpcTable, Delete) {
        "korvanpc: record 7 does not exist in Kornpc02.dat (it holds 5 characters)"},
       {"delete --search nobody --yes", 1,
        "korvanpc: no stored character in Kornpc02.dat matches --search nobody"},
-  });
+  };
+  runTable(Start::Gang, rows);
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ ToolRun tool(const std::filesystem::path& folder, const std::string& args, const
 
 std::string gangFile() {
   Folder dir;
-  tool(dir.path(), "generate --seed 5 --role solo=2 --role netrunner=1 --save "
-            "--note 'Rust Vipers, session 12'");
+  tool(dir.path(),
+       "generate --seed 5 --role solo=2 --role netrunner=1 --save "
+       "--note 'Rust Vipers, session 12'");
   tool(dir.path(), "generate --seed 9 --count 2 --role cop --save");
   return dir.read("Kornpc02.dat");
 }

@@ -11,10 +11,10 @@
 #include <sstream>
 #include <type_traits>
 
-#include "roster/batch.h"
 #include "fixture.h"
 #include "formats/derived.h"
 #include "formats/writer.h"
+#include "roster/batch.h"
 #include "support/test_support.h"
 
 namespace {
@@ -152,8 +152,7 @@ TEST(FieldTable, GoldenDump) {
 
 // What the generator makes the sheet takes: every generated character reads back from JSON.
 TEST(FieldTable, GeneratedCharactersPassTheSheetsChecks) {
-  for (const roster::Edition* edition :
-       {&engine::kEdition20, &engine::kEdition10}) {
+  for (const roster::Edition* edition : {&engine::kEdition20, &engine::kEdition10}) {
     std::vector<Character> all;
     for (std::uint64_t i = 0; i < 400; ++i)
       all.push_back(

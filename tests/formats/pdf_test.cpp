@@ -14,7 +14,6 @@
 #include <set>
 #include <sstream>
 
-#include "roster/batch.h"
 #include "fixture.h"
 #include "formats/derived.h"
 #include "formats/groups.h"
@@ -22,6 +21,7 @@
 #include "pdf/pdf_writer.h"
 #include "print/print_edition.h"
 #include "print/print_values.h"
+#include "roster/batch.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ std::vector<Character> generated(int count, std::uint64_t seed = 2026) {
   std::vector<Character> all;
   for (int i = 0; i < count; ++i)
     all.push_back(roster::generateCharacter(engine::kEdition20, nullptr,
-                                              roster::characterSeed(seed, i), true));
+                                            roster::characterSeed(seed, i), true));
   return all;
 }
 

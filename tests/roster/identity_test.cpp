@@ -37,7 +37,8 @@ TEST(Identity, ACharacterAsReadCarriesItsRecordFingerprintAndName) {
   const std::vector<std::string> records = roster_test::recordsOf(gang.path);
   for (const StoredCharacter& s : roster.choose({{"3", "1"}, "", "", ""})) {
     SCOPED_TRACE(s.ref.record);
-    EXPECT_EQ(s.ref.fingerprint, storage::recordHash(records[static_cast<size_t>(s.ref.record - 1)]));
+    EXPECT_EQ(s.ref.fingerprint,
+              storage::recordHash(records[static_cast<size_t>(s.ref.record - 1)]));
     EXPECT_EQ(s.ref.name, s.character.name);
     EXPECT_FALSE(s.ref.name.empty());
   }

@@ -24,7 +24,8 @@ inline int saveBatch(const std::string& path, std::uint64_t seed, long long coun
 inline std::vector<std::string> recordsOf(const std::string& path) {
   const std::string bytes = testing_support::readFile(path);
   std::vector<std::string> records;
-  for (size_t at = 0; at + 2048 <= bytes.size(); at += 2048) records.push_back(bytes.substr(at, 2048));
+  for (size_t at = 0; at + 2048 <= bytes.size(); at += 2048)
+    records.push_back(bytes.substr(at, 2048));
   return records;
 }
 

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "roster/batch.h"
 #include "formats/character.h"
 #include "formats/writer.h"
 #include "generation/generator.h"
+#include "roster/batch.h"
 #include "roster/names.h"
 #include "support/fixed_clock.h"
 
@@ -111,8 +111,8 @@ TEST(Seeds, EverySeedOfARunIsExactInADoubleAndTextsOutsideTheRangeAreRefused) {
 
 // A character as the programs make it: a fresh generator, the copy into the working record and
 // that record read back.
-formats::Character throughTheRecord(const roster::Edition& e,
-                                    const generation::RoleEntry& role, std::uint64_t seed) {
+formats::Character throughTheRecord(const roster::Edition& e, const generation::RoleEntry& role,
+                                    std::uint64_t seed) {
   generation::MixingSource source(seed);
   testing_support::FixedClock clock;
   clock.seconds = 12 * 3600.0;

@@ -8,14 +8,14 @@
 
 #include <filesystem>
 
+#include "roster/editions.h"
 #include "storage/data_file.h"
 #include "support/test_support.h"
-#include "roster/editions.h"
 
 namespace {
 
-using roster::Store;
 using roster::Error;
+using roster::Store;
 
 const roster::Edition& edition = engine::kEdition20;
 const size_t kLength = static_cast<size_t>(edition.layout.recordLength);

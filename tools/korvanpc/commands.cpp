@@ -135,10 +135,9 @@ int editCommand(const EditOptions& o, std::ostream& out, std::ostream& err) {
   const std::vector<roster::Pin> pins = roster::parsePins(o.pins, roster.edition().format);
   std::vector<roster::StoredCharacter> held = roster.choose(select);
   const roster::Roster::Edited edited = roster.edit(held.front(), pins, o.notes, o.change.dryRun);
-  if (!o.change.dryRun && edited.written.outcome != roster::Outcome::Done)
-    notDone(edited.written);
-  out << "record " << edited.change.ref.record << ": "
-      << roster::changeWords(edited.change.changes) << "\n";
+  if (!o.change.dryRun && edited.written.outcome != roster::Outcome::Done) notDone(edited.written);
+  out << "record " << edited.change.ref.record << ": " << roster::changeWords(edited.change.changes)
+      << "\n";
   finishDryRun(o.change.dryRun, err);
   return 0;
 }

@@ -65,7 +65,8 @@ void outputOptions(CLI::App& cmd, OutputOptions& o) {
 
 // Without a data file the first record number lands in the data file's place.
 void recordFirst(FileOptions& f, SelectOptions& s) {
-  if (f.dataFile.empty() || !roster::recordRange(f.dataFile) || std::filesystem::exists(f.dataFile)) return;
+  if (f.dataFile.empty() || !roster::recordRange(f.dataFile) || std::filesystem::exists(f.dataFile))
+    return;
   s.records.insert(s.records.begin(), f.dataFile);
   f.dataFile.clear();
 }

@@ -59,8 +59,9 @@ RosterCli::RosterCli(CLI::App& app, CLI::App& generate, GenerateOptions& gen,
           [&](const std::string& text) {
             const auto seed = roster::seedFromText(text);
             if (!seed)
-              throw CLI::ValidationError("--seed " + text, "a seed is a whole number from 0 to " +
-                                                               std::to_string(roster::kLargestSeed));
+              throw CLI::ValidationError(
+                  "--seed " + text,
+                  "a seed is a whole number from 0 to " + std::to_string(roster::kLargestSeed));
             reroll_.seed = *seed;
           },
           "seed of the reroll (default: chosen and shown); each record's own seed is shown")
