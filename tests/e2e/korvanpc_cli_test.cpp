@@ -1,6 +1,7 @@
 // The companion tool korvanpc from the command line: reproducible seeds, the export, import,
 // export round trip, the CSV read by a standard reader, the HTML printed by a browser, and
-// every bad input refused with its message and nothing written.
+// failed writes that store nothing. The command lines refused with their messages are rows of
+// korvanpc_commands_test.cpp.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
