@@ -1,6 +1,7 @@
-# Fails when a front end that works without a screen reaches one: a file under FRONT_END
-# including a header of a screen folder of src/, or LIBRARIES (the libraries the front end
-# links, directly or through others) holding a screen folder's library:
+# Fails when a front end that works without a screen (korvanpc, or the roster library such
+# front ends build on) reaches one: a file under FRONT_END including a header of a screen
+# folder of src/, or LIBRARIES (the libraries the front end links, directly or through others)
+# holding a screen folder's library:
 # cmake -DFRONT_END=<folder> -DLIBRARIES=<a,b> -P check_front_end.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
