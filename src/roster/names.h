@@ -1,5 +1,5 @@
 // Character names drawn from word lists per culture (given names by sex, family names) and a
-// list of street handles, compiled into the tool from data/names/.
+// list of street handles, compiled in from data/names/.
 #pragma once
 #include <cstddef>
 #include <string>

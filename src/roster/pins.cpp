@@ -1,4 +1,4 @@
-// Fields set from the command line, checked against the field table as the sheet checks them.
+// Fields set by key, checked against the field table as the sheet checks them.
 #include "roster/pins.h"
 
 #include <algorithm>

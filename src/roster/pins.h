@@ -1,4 +1,4 @@
-// Fields set from the command line (--set FIELD=VALUE, --note TEXT): their names are the JSON
+// Fields set by key (FIELD=VALUE, as --set gives them) and notes lines: their names are the JSON
 // export's keys, their checks the sheet's, and the current values that follow the statistics.
 #pragma once
 #include <string>
@@ -19,14 +19,15 @@ struct Pin {
 std::vector<Pin> parsePins(const std::vector<std::string>& args,
                            const formats::FormatEdition& edition);
 
-// One value a command changed, in words: "age 25 -> 30".
+// One value a change made, in words: "age 25 -> 30".
 struct Change {
   std::string key;
   std::string before, after;
 };
 
 // Puts the pinned values into the character, each checked as the sheet checks its field; the
-// current REF, EMP and BODY follow a pinned statistic unless pinned themselves. Throws
+// current REF, EMP and BODY follow a pinned statistic unless pinned themselves. The check of
+// each value is editions::typedRefusal, the one an import asks too. Throws
 // Error naming the argument, the field and what the field takes. Returns what changed.
 std::vector<Change> applyPins(formats::Character& c, const std::vector<Pin>& pins);
 
