@@ -20,9 +20,14 @@ const editions::WorkingRecord& StoredReader::fields(std::string_view bytes) {
 }
 
 const formats::Character& StoredReader::character(std::string_view bytes) {
-  fields(bytes);
-  for (size_t k = 0; k < views_.size(); ++k) views_[k] = record_[k];
+  file_.fieldViews(bytes, views_);
   formats::fromFieldTexts(views_, format_, character_);
+  return character_;
+}
+
+const formats::Character& StoredReader::listed(std::string_view bytes) {
+  file_.fieldViews(bytes, views_);
+  formats::fromFieldTextsForList(views_, format_, character_);
   return character_;
 }
 
@@ -90,10 +95,11 @@ std::vector<Chosen> selectStored(Store& store, const ChosenFile& file, const Sel
   std::vector<bool> passes;
   const int count = store.scanRecords([&](int n, std::string_view bytes) {
     try {
-      const formats::Character& c = reader.character(bytes);
-      const editions::WorkingRecord& fields = reader.fields(bytes);
+      // The whole character only for a search.
+      const formats::Character& c =
+          s.search.empty() ? reader.listed(bytes) : reader.character(bytes);
       Chosen chosen{{n, storage::recordHash(bytes), c.name}, c.role, {}};
-      if (sort == "role") chosen.key = storage::listKey(fields);
+      if (sort == "role") chosen.key = store.dataFile().listKeyOf(bytes);
       bool pass = role.empty() || foldedRole(c.role) == role;
       pass = pass && (part.empty() || text::lowerCase(c.name).find(part) != std::string::npos);
       pass = pass && matchesSearch(c, s.search);

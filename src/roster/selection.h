@@ -34,6 +34,8 @@ class StoredReader {
   // The whole character; throws formats::FormatError for a number field holding anything but
   // blanks and a whole number.
   const formats::Character& character(std::string_view bytes);
+  // The same with the name and the role the only texts read (formats::fromFieldTextsForList).
+  const formats::Character& listed(std::string_view bytes);
 
  private:
   storage::DataFile& file_;

@@ -584,14 +584,25 @@ std::vector<StoredEntry> DataFile::storedEntries(int count,
 
 // Bulk scan, batched read and batched append.
 
+void DataFile::fieldViews(std::string_view bytes, std::array<std::string_view, 101>& views) const {
+  views[0] = {};
+  for (int k = 1; k <= 100; ++k)
+    views[static_cast<size_t>(k)] =
+        layout_.width(k) > 0 ? bytes.substr(static_cast<size_t>(layout_.fields[k].offset),
+                                            static_cast<size_t>(layout_.width(k)))
+                             : std::string_view();
+}
+
 void DataFile::fieldsOf(std::string_view bytes, editions::WorkingRecord& working) const {
-  for (int k = 1; k <= 100; ++k) {
-    if (layout_.width(k) > 0)
-      working[k].assign(bytes.substr(static_cast<size_t>(layout_.fields[k].offset),
-                                     static_cast<size_t>(layout_.width(k))));
-    else
-      working[k].clear();
-  }
+  std::array<std::string_view, 101> views;
+  fieldViews(bytes, views);
+  for (int k = 1; k <= 100; ++k) working[k].assign(views[static_cast<size_t>(k)]);
+}
+
+std::string DataFile::listKeyOf(std::string_view bytes) const {
+  std::array<std::string_view, 101> views;
+  fieldViews(bytes, views);
+  return listKey(views[kRoleField], views[kNameField]);
 }
 
 long long DataFile::length() {

@@ -163,6 +163,10 @@ class DataFile {
                   std::uint64_t expected);
   // The texts 1..100 of a record's bytes (each its field's width; no field: empty).
   void fieldsOf(std::string_view bytes, editions::WorkingRecord& working) const;
+  // The same as views into the bytes.
+  void fieldViews(std::string_view bytes, std::array<std::string_view, 101>& views) const;
+  // The retrieve list's key (listKey) of a record's bytes.
+  std::string listKeyOf(std::string_view bytes) const;
 
  private:
   // The data file opened under a lock, after recovery has put right what an operation that
