@@ -261,6 +261,9 @@ TEST_P(CrashKorvanpc, EveryStopLeavesTheOldOrTheNewFile) {
   op.command = [&](const path& folder) -> std::vector<std::string> {
     const std::string data = (folder / e.files.dataFile).string();
     if (import) return {KORVA_KORVANPC, "import", data, (folder / "FILE.json").string()};
+    // A change of a stored character, written only while its record holds what was read.
+    if (c.name == std::string("Edit"))
+      return {KORVA_KORVANPC, "edit", data, "2", "--set", "age=30", "--edition", e.version};
     return {KORVA_KORVANPC, "generate", "--save", data,        "--count",
             "30",           "--seed",   "7",      "--edition", e.version};
   };
@@ -283,14 +286,14 @@ TEST_P(CrashKorvanpc, EveryStopLeavesTheOldOrTheNewFile) {
   sweepAndReport(caseName(c.name, e), op);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tool, CrashKorvanpc,
-                         ::testing::Values(ToolCase{"Generate", &kEdition20},
-                                           ToolCase{"Generate", &kEdition10},
-                                           ToolCase{"Import", &kEdition20},
-                                           ToolCase{"Import", &kEdition10}),
-                         [](const ::testing::TestParamInfo<ToolCase>& info) {
-                           return caseName(info.param.name, *info.param.edition);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Tool, CrashKorvanpc,
+    ::testing::Values(ToolCase{"Generate", &kEdition20}, ToolCase{"Generate", &kEdition10},
+                      ToolCase{"Import", &kEdition20}, ToolCase{"Import", &kEdition10},
+                      ToolCase{"Edit", &kEdition20}, ToolCase{"Edit", &kEdition10}),
+    [](const ::testing::TestParamInfo<ToolCase>& info) {
+      return caseName(info.param.name, *info.param.edition);
+    });
 
 // ---- Output files ----
 
