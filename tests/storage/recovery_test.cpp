@@ -82,30 +82,47 @@ struct Operation {
   void (*run)(App&);
 };
 
-const Operation kOperations[] = {{"save of a new character",
-                                  [](App& a) {
-                                    a.dialogues.blankWorkingRecord(a.record);
-                                    a.record[1] = "Y";
-                                    a.record[2] = "Newcomer";
-                                    a.data.write(a.pos(), a.record);
-                                  }},
-                                 {"save over a stored one",
-                                  [](App& a) {
-                                    a.open(2);
-                                    a.record[2] = "Renamed";
-                                    a.data.write(a.pos(), a.record);
-                                  }},
-                                 {"append of many",
-                                  [](App& a) {
-                                    std::vector<editions::WorkingRecord> many(5);
-                                    for (auto& r : many) r[2] = "Imported";
-                                    int first = 0;
-                                    a.data.append(many, first);
-                                  }},
-                                 {"deletion", [](App& a) {
-                                    a.open(2);
-                                    a.data.remove(a.pos());
-                                  }}};
+const Operation kOperations[] = {
+    {"save of a new character",
+     [](App& a) {
+       a.dialogues.blankWorkingRecord(a.record);
+       a.record[1] = "Y";
+       a.record[2] = "Newcomer";
+       a.data.write(a.pos(), a.record);
+     }},
+    {"save over a stored one",
+     [](App& a) {
+       a.open(2);
+       a.record[2] = "Renamed";
+       a.data.write(a.pos(), a.record);
+     }},
+    {"append of many",
+     [](App& a) {
+       std::vector<editions::WorkingRecord> many(5);
+       for (auto& r : many) r[2] = "Imported";
+       int first = 0;
+       a.data.append(many, first);
+     }},
+    {"append in blocks",
+     [](App& a) {
+       const int length = a.data.layout().recordLength;
+       int first = 0;
+       a.data.appendRecords(
+           700,
+           [&](std::string& bytes, int n) { bytes.append(static_cast<size_t>(n * length), 'b'); },
+           first);
+     }},
+    {"save over a stored one while it holds what was read",
+     [](App& a) {
+       a.open(2);
+       const std::uint64_t read = storage::recordHash(a.pos().recordImage);
+       a.record[2] = "Renamed";
+       a.data.writeIf(a.pos(), a.record, read);
+     }},
+    {"deletion", [](App& a) {
+       a.open(2);
+       a.data.remove(a.pos());
+     }}};
 
 TEST(Recovery, AnOperationDyingAtAnyCallLeavesTheOldOrTheNewFileOnceOpenedAgain) {
   for (const Edition* ed : kEditions) {
