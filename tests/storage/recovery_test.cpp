@@ -82,27 +82,33 @@ struct Operation {
   void (*run)(App&);
 };
 
-const Operation kOperations[] = {
-    {"save of a new character",
-     [](App& a) {
-       a.dialogues.blankWorkingRecord(a.record);
-       a.record[1] = "Y";
-       a.record[2] = "Newcomer";
-       a.data.write(a.pos(), a.record);
-     }},
-    {"save over a stored one",
-     [](App& a) {
-       a.open(2);
-       a.record[2] = "Renamed";
-       a.data.write(a.pos(), a.record);
-     }},
-    {"append of many",
-     [](App& a) {
-       std::vector<editions::WorkingRecord> many(5);
-       for (auto& r : many) r[2] = "Imported";
-       int first = 0;
-       a.data.append(many, first);
-     }},
+const Operation kOperations[] = {{"save of a new character",
+                                  [](App& a) {
+                                    a.dialogues.blankWorkingRecord(a.record);
+                                    a.record[1] = "Y";
+                                    a.record[2] = "Newcomer";
+                                    a.data.write(a.pos(), a.record);
+                                  }},
+                                 {"save over a stored one",
+                                  [](App& a) {
+                                    a.open(2);
+                                    a.record[2] = "Renamed";
+                                    a.data.write(a.pos(), a.record);
+                                  }},
+                                 {"append of many",
+                                  [](App& a) {
+                                    std::vector<editions::WorkingRecord> many(5);
+                                    for (auto& r : many) r[2] = "Imported";
+                                    int first = 0;
+                                    a.data.append(many, first);
+                                  }},
+                                 {"deletion", [](App& a) {
+                                    a.open(2);
+                                    a.data.remove(a.pos());
+                                  }}};
+
+// The tools' bulk append and their save of a character read before, besides.
+const Operation kToolOperations[] = {
     {"append in blocks",
      [](App& a) {
        const int length = a.data.layout().recordLength;
@@ -118,17 +124,19 @@ const Operation kOperations[] = {
        const std::uint64_t read = storage::recordHash(a.pos().recordImage);
        a.record[2] = "Renamed";
        a.data.writeIf(a.pos(), a.record, read);
-     }},
-    {"deletion", [](App& a) {
-       a.open(2);
-       a.data.remove(a.pos());
      }}};
+
+std::vector<Operation> allOperations() {
+  std::vector<Operation> all(std::begin(kOperations), std::end(kOperations));
+  all.insert(all.end(), std::begin(kToolOperations), std::end(kToolOperations));
+  return all;
+}
 
 TEST(Recovery, AnOperationDyingAtAnyCallLeavesTheOldOrTheNewFileOnceOpenedAgain) {
   for (const Edition* ed : kEditions) {
     const std::string start = records(*ed, 4);
     const std::string dataName(ed->storage.dataFile), backupName(ed->storage.backupFile);
-    for (const Operation& op : kOperations) {
+    for (const Operation& op : allOperations()) {
       SCOPED_TRACE(std::string(ed->version) + " " + op.name);
       std::string finished;
       std::set<std::string> names;
