@@ -118,8 +118,7 @@ const Operation kToolOperations[] = {
            [&](std::string& bytes, int n) { bytes.append(static_cast<size_t>(n * length), 'b'); },
            first);
      }},
-    {"save over a stored one while it holds what was read",
-     [](App& a) {
+    {"save over a stored one while it holds what was read", [](App& a) {
        a.open(2);
        const std::uint64_t read = storage::recordHash(a.pos().recordImage);
        a.record[2] = "Renamed";
