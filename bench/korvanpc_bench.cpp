@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
 #include "commands.h"
+#include "roster/batch.h"
 
 namespace {
 
@@ -57,11 +57,11 @@ Stored& stored() {
 }
 
 void BM_GenerateWithoutOutput(benchmark::State& state) {
-  const auto& edition = korvanpc::toolEdition20();
+  const auto& edition = engine::kEdition20;
   for (auto _ : state)
     for (int i = 0; i < kMany; ++i)
       benchmark::DoNotOptimize(
-          korvanpc::generateCharacter(edition, nullptr, korvanpc::characterSeed(9, i), true));
+          roster::generateCharacter(edition, nullptr, roster::characterSeed(9, i), true));
 }
 BENCHMARK(BM_GenerateWithoutOutput)->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "batch.h"
 #include "pdf/pdf_writer.h"
+#include "roster/batch.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ const std::vector<formats::Character>& thousand() {
   static const std::vector<formats::Character> all = [] {
     std::vector<formats::Character> made;
     for (std::uint64_t i = 0; i < 1000; ++i)
-      made.push_back(korvanpc::generateCharacter(korvanpc::toolEdition20(), nullptr,
-                                                 korvanpc::characterSeed(2026, i), true));
+      made.push_back(roster::generateCharacter(engine::kEdition20, nullptr,
+                                               roster::characterSeed(2026, i), true));
     return made;
   }();
   return all;

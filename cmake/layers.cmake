@@ -8,6 +8,7 @@ set(korva_levels
     "print,help,storage"
     "formats,dialogues"
     "engine,pdf"
+    "roster"
     "shell"
     "apps")
 # The folders that draw on the screen. Every other folder is the engine, which knows characters
@@ -18,7 +19,7 @@ set(korva_screen_folders console errors sheet help dialogues shell apps terminal
 # are refused (Layers.FrontEndReachesOnlyItsFolders.*, cmake/check_front_end.cmake). A new
 # front end (the web front end, korvaweb) is one more name and one more list here.
 set(korva_front_ends korvanpc korvacfg formbuild helpbuild exportschema)
-set(korva_reach_korvanpc engine pdf formats generation storage print config editions platform
+set(korva_reach_korvanpc roster engine pdf formats generation storage print config editions platform
     text)
 set(korva_reach_korvacfg config platform text)
 set(korva_reach_formbuild print editions platform text)

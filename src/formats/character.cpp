@@ -100,7 +100,7 @@ namespace {
 
 // Every value of `c` from the texts of its record fields, `textOf(field)`.
 template <class TextOf>
-void readValues(Character& c, const FormatEdition& edition, TextOf&& textOf) {
+void readValues(Character& c, const FormatEdition& edition, TextOf&& textOf, bool allTexts = true) {
   c.edition = &edition;
   c.seed.reset();
   forEachValue(c, [&](const editions::FieldEntry& entry, int field, auto& value) {
@@ -110,6 +110,7 @@ void readValues(Character& c, const FormatEdition& edition, TextOf&& textOf) {
       else
         value.reset();
     } else if (field > 0) {
+      if (!allTexts && entry.key != "name" && entry.key != "role") return;
       std::string_view text = trimRight(textOf(field));
       if (entry.padding == editions::Padding::Dots)
         text = undotted(text, static_cast<size_t>(edition.layout.width(field)));
@@ -138,6 +139,17 @@ void fromFieldTexts(std::span<const std::string_view> fields, const FormatEditio
     const auto at = static_cast<size_t>(field);
     return at < fields.size() ? fields[at] : std::string_view();
   });
+}
+
+void fromFieldTextsForList(std::span<const std::string_view> fields, const FormatEdition& edition,
+                           Character& c) {
+  readValues(
+      c, edition,
+      [&](int field) {
+        const auto at = static_cast<size_t>(field);
+        return at < fields.size() ? fields[at] : std::string_view();
+      },
+      false);
 }
 
 void toRecord(const Character& c, editions::WorkingRecord& record) {

@@ -93,6 +93,11 @@ Character fromRecord(const editions::WorkingRecord& record, const FormatEdition&
 // reads as blank), into `c`, whose storage it reuses. The seed is left out.
 void fromFieldTexts(std::span<const std::string_view> fields, const FormatEdition& edition,
                     Character& c);
+// The same with the name and the role the only texts read (every number is, so that a record
+// that does not decode is refused as fromRecord refuses it): what a list of many needs. The
+// other texts of `c` are left as they were.
+void fromFieldTextsForList(std::span<const std::string_view> fields, const FormatEdition& edition,
+                           Character& c);
 
 // Writes the character into texts 1..lastField of a record, storedFlag "Y". Throws FormatError,
 // naming the field, for a text with a character outside the code page, a text or number too

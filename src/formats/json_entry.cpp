@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "editions/field_table.h"
+#include "editions/typed_check.h"
 #include "formats/json_paths.h"
 
 namespace formats::json_entry {
@@ -302,10 +303,12 @@ class EntryCheck {
           // A number below or past what a field without a range of its own takes (an age of
           // -5) is refused as --set refuses it; ranged fields are checked as the sheet checks.
           const editions::InEdition& in = entry.in[column];
-          const auto [low, high] = editions::numberRange(entry, in);
-          if (!in.check.numeric && (wide < low || wide > high))
-            fail(name, "holds " + std::to_string(wide) + "; it takes " + std::to_string(low) +
-                           " to " + std::to_string(high) + " or a blank");
+          // A ranged field's number is checked as its record text, below.
+          if (const editions::Refusal r =
+                  editions::typedRefusal(entry, in, static_cast<int>(wide), editions::Takes::Sheet);
+              r && !in.check.numeric)
+            fail(name, "holds " + std::to_string(wide) + "; it takes " + std::to_string(r.low) +
+                           " to " + std::to_string(r.high) + " or a blank");
           value = static_cast<int>(wide);
         } else {
           fail(name, "is not a whole number or null");
@@ -330,16 +333,16 @@ class EntryCheck {
       const editions::InEdition& in = entry.in[column];
       const std::string& text = record[field];
       if (sheetTakes(entry, column, text)) return;
-      if (editions::raisedPastSheet(entry, in, text)) return;
-      if (entry.raisedByImplants) {
-        const auto [low, high] = editions::storedRange(entry, in);
-        fail(entry.key, "holds " + shown(value) + "; it takes " + std::to_string(low) + " to " +
-                            std::to_string(high) + " or a blank");
-      }
-      if (in.check.hasChoices())
+      const editions::Refusal r =
+          editions::typedRefusal(entry, in, std::string_view(text), editions::Takes::Rolled);
+      if (!r) return;
+      if (r.kind == editions::Refusal::Range)
+        fail(entry.key, "holds " + shown(value) + "; it takes " + std::to_string(r.low) + " to " +
+                            std::to_string(r.high) + " or a blank");
+      if (r.kind == editions::Refusal::Choice)
         fail(entry.key, "holds " + shown(value) + "; the sheet takes " +
                             editions::choicesInWords(in.check) + " or a blank");
-      const std::string refused = fromCodePage(text.substr(editions::firstUntypedByte(text), 1));
+      const std::string refused = fromCodePage(text.substr(r.at, 1));
       fail(entry.key, "holds " + shown(value) + "; the sheet does not take " + shown(refused));
     });
     std::vector<std::string> path;

@@ -598,4 +598,169 @@ std::vector<StoredEntry> DataFile::storedEntries(int count,
   return entries;
 }
 
+// Bulk scan, batched read and batched append.
+
+void DataFile::fieldViews(std::string_view bytes, std::array<std::string_view, 101>& views) const {
+  views[0] = {};
+  for (int k = 1; k <= 100; ++k)
+    views[static_cast<size_t>(k)] =
+        layout_.width(k) > 0 ? bytes.substr(static_cast<size_t>(layout_.fields[k].offset),
+                                            static_cast<size_t>(layout_.width(k)))
+                             : std::string_view();
+}
+
+void DataFile::fieldsOf(std::string_view bytes, editions::WorkingRecord& working) const {
+  std::array<std::string_view, 101> views;
+  fieldViews(bytes, views);
+  for (int k = 1; k <= 100; ++k) working[k].assign(views[static_cast<size_t>(k)]);
+}
+
+std::string DataFile::listKeyOf(std::string_view bytes) const {
+  std::array<std::string_view, 101> views;
+  fieldViews(bytes, views);
+  return listKey(views[kRoleField], views[kNameField]);
+}
+
+long long DataFile::length() {
+  RandomFile data = open(RandomFile::Lock::Shared);
+  const long long bytes = data.length();
+  data.close();
+  return bytes;
+}
+
+DataFile::Scan DataFile::scanRecords(const std::function<void(int, std::string_view)>& each,
+                                     const std::function<void(const Scan&)>& found) {
+  const size_t length = static_cast<size_t>(layout_.recordLength);
+  RandomFile data = open(RandomFile::Lock::Shared);
+  Scan scan;
+  scan.bytes = data.length();
+  scan.whole = scan.bytes % layout_.recordLength == 0;
+  const platform::FileStatus status = data.status();
+  scan.device = status.device;
+  scan.inode = status.inode;
+  if (scan.whole) {
+    scan.held = static_cast<int>(scan.bytes / layout_.recordLength);
+    // Records past the highest one the programs write are never read, so a huge or sparse file
+    // costs no more than a full one.
+    scan.records = std::min(scan.held, kHighestRecord);
+  }
+  if (found) found(scan);
+  std::string block;
+  for (int first = 0; first < scan.records; first += kBlockRecords) {
+    const int inBlock = std::min(kBlockRecords, scan.records - first);
+    readBlock(files_, data, 1LL * first * layout_.recordLength,
+              static_cast<size_t>(inBlock) * length, block);
+    for (int i = 0; i < inBlock; ++i)
+      each(first + i + 1, std::string_view(block).substr(static_cast<size_t>(i) * length, length));
+  }
+  data.close();
+  return scan;
+}
+
+bool DataFile::readRecords(const std::vector<int>& numbers, const Scan& scan,
+                           const std::function<void(int, std::string_view)>& each) {
+  const int length = layout_.recordLength;
+  const size_t size = static_cast<size_t>(length);
+  std::string block, run;
+  for (size_t from = 0; from < numbers.size(); from += kBlockRecords) {
+    const size_t to = std::min(numbers.size(), from + kBlockRecords);
+    block.clear();
+    {
+      RandomFile data = open(RandomFile::Lock::Shared);
+      const platform::FileStatus status = data.status();
+      if (status.device != scan.device || status.inode != scan.inode ||
+          data.length() / length < scan.records) {
+        data.close();
+        return false;
+      }
+      // Records in a row are read in one call, straight into the block when they are all.
+      for (size_t i = from; i < to;) {
+        size_t j = i + 1;
+        while (j < to && numbers[j] == numbers[j - 1] + 1) ++j;
+        const long long offset = 1LL * (numbers[i] - 1) * length;
+        if (i == from && j == to) {
+          data.readAt(offset, (j - i) * size, block);
+        } else {
+          data.readAt(offset, (j - i) * size, run);
+          block += run;
+        }
+        i = j;
+      }
+      data.close();
+    }
+    for (size_t i = from; i < to; ++i)
+      each(numbers[i], std::string_view(block).substr((i - from) * size, size));
+  }
+  return true;
+}
+
+Outcome DataFile::writeIf(Position& position, const editions::WorkingRecord& working,
+                          std::uint64_t expected) {
+  SidePaths paths;
+  RandomFile data = open(RandomFile::Lock::Exclusive, &paths);
+  std::string record;
+  if (!holds(data, position, expected, record)) {
+    data.close();
+    return Outcome::Changed;
+  }
+  for (int k = 1; k <= 100; ++k)
+    if (layout_.width(k) > 0) putField(layout_, record, k, working[k]);
+  const long long offset = 1LL * (position.recordNumber - 1) * layout_.recordLength;
+  Journal journal(files_, data, paths, layout_.recordLength, offset, layout_.recordLength);
+  data.writeRecord(position.recordNumber, record);
+  journal.commit();
+  data.close();
+  position.recordImage = record;
+  return Outcome::Done;
+}
+
+template <class Op>
+auto DataFile::removingMadeFile(Op&& op) {
+  std::string host;
+  platform::FileStatus st;
+  const bool existed =
+      files_.resolve(dataName(), host) == 0 && files_.fs().status(host, st, true) == 0;
+  try {
+    return op();
+  } catch (...) {
+    // Opening made the file; what the operation wrote is undone, and the file it made goes too.
+    if (!existed && !host.empty() && files_.fs().status(host, st, false) == 0 &&
+        st.type == platform::FileStatus::Type::Regular && st.size == 0)
+      files_.fs().unlink(host);
+    throw;
+  }
+}
+
+Outcome DataFile::appendNew(const std::vector<editions::WorkingRecord>& records, int& firstRecord) {
+  return removingMadeFile([&] { return append(records, firstRecord); });
+}
+
+Outcome DataFile::appendRecords(long long count, const RecordSource& next, int& firstRecord) {
+  return removingMadeFile([&] {
+    const int length = layout_.recordLength;
+    SidePaths paths;
+    RandomFile data = open(RandomFile::Lock::Exclusive, &paths);
+    const int held = data.recordCount();
+    firstRecord = held + 1;
+    if (held + count > kHighestRecord) {
+      data.close();
+      return Outcome::Full;
+    }
+    // A fault or a signal meanwhile cuts the file back to what it held.
+    const long long offset = 1LL * held * length;
+    Journal journal(files_, data, paths, length, offset, count * length);
+    std::string bytes;
+    for (long long done = 0; done < count;) {
+      const int n = static_cast<int>(std::min<long long>(kBlockRecords, count - done));
+      bytes.clear();
+      next(bytes, n);
+      data.writeAt(offset + done * length, bytes);
+      done += n;
+    }
+    journal.commit();
+    data.close();
+    return Outcome::Done;
+  });
+}
+
 }  // namespace storage

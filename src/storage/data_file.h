@@ -128,6 +128,54 @@ class DataFile {
   // storedEntries). True when it was read.
   bool loadList(StoredList& list, int count, const std::function<void(int)>& loaded);
 
+  // Many records at once, for the tools: a scan of the whole file, a read of chosen records
+  // and an append of any number of them, each in blocks under one lock (and the append under
+  // one journal) after recovery, as every other operation.
+
+  // What a scan found: the file's length, the records it read and the file it read them from.
+  struct Scan {
+    long long bytes = 0;
+    int held = 0;       // whole records in the file (0 when its length is not whole records)
+    int records = 0;    // those read: at most kHighestRecord, as the programs read no more
+    bool whole = true;  // the length is a whole number of records; otherwise nothing is read
+    unsigned long long device = 0, inode = 0;
+  };
+  static constexpr int kBlockRecords = 512;
+  // The length of the file in bytes, under the shared lock.
+  long long length();
+  // Calls each(number, bytes) for the records 1..Scan::records in file order, read in blocks
+  // under one shared lock, so that a program saving or deleting meanwhile is seen wholly or not
+  // at all. `found`, when given, is told what the scan will read before any record is read (a
+  // length that is not whole records reads nothing).
+  Scan scanRecords(const std::function<void(int, std::string_view)>& each,
+                   const std::function<void(const Scan&)>& found = {});
+  // Calls each(number, bytes) for the records `numbers` (each 1 to scan.records) in that
+  // order, in blocks, each under a shared lock of its own that is let go before its records are
+  // handed over. False, and the rest not read, when the file is no longer the one scanned (a
+  // deletion replaced it) or lost records since.
+  bool readRecords(const std::vector<int>& numbers, const Scan& scan,
+                   const std::function<void(int, std::string_view)>& each);
+  // Appends `count` records whose bytes (each a whole record) `next` puts into its argument in
+  // turns of up to kBlockRecords, so that no more than a block is held at once, under one
+  // journal: all or none are stored, flushed before it returns. firstRecord becomes the number
+  // of the first (one past the records held). Full, and nothing asked for, when they would pass
+  // kHighestRecord. A file the append made is removed again when it fails.
+  using RecordSource = std::function<void(std::string& bytes, int records)>;
+  Outcome appendRecords(long long count, const RecordSource& next, int& firstRecord);
+  // append, and a file it made is removed again when it fails.
+  Outcome appendNew(const std::vector<editions::WorkingRecord>& records, int& firstRecord);
+  // Texts 1..100 into record recordNumber, as write does, only while that record still has the
+  // fingerprint `expected`: otherwise Changed, nothing written and recordNumber left as it is
+  // (a record that is gone or moved is never written, nor the character followed).
+  Outcome writeIf(Position& position, const editions::WorkingRecord& record,
+                  std::uint64_t expected);
+  // The texts 1..100 of a record's bytes (each its field's width; no field: empty).
+  void fieldsOf(std::string_view bytes, editions::WorkingRecord& working) const;
+  // The same as views into the bytes.
+  void fieldViews(std::string_view bytes, std::array<std::string_view, 101>& views) const;
+  // The retrieve list's key (listKey) of a record's bytes.
+  std::string listKeyOf(std::string_view bytes) const;
+
  private:
   // The data file opened under a lock, after recovery has put right what an operation that
   // did not finish left behind.
@@ -160,6 +208,10 @@ class DataFile {
   // After a Changed: recordNumber becomes the record that holds the character's image, or the
   // character a new one.
   void follow(platform::RandomFile& data, Position& position);
+  // Runs an operation that may make the file, and removes a file it made and left empty when
+  // the operation fails.
+  template <class Op>
+  auto removingMadeFile(Op&& op);
 
   platform::Files& files_;
   const editions::RecordLayout& layout_;

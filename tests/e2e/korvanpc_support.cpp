@@ -23,6 +23,15 @@ ToolRun tool(const std::filesystem::path& folder, const std::string& args, const
   return r;
 }
 
+std::string gangFile() {
+  Folder dir;
+  tool(dir.path(),
+       "generate --seed 5 --role solo=2 --role netrunner=1 --save "
+       "--note 'Rust Vipers, session 12'");
+  tool(dir.path(), "generate --seed 9 --count 2 --role cop --save");
+  return dir.read("Kornpc02.dat");
+}
+
 std::vector<int> listedRecords(const std::filesystem::path& folder, const std::string& args) {
   std::istringstream lines(tool(folder, "list " + args).out);
   std::vector<int> records;

@@ -23,6 +23,10 @@ struct ToolShell {
 ToolRun tool(const std::filesystem::path& folder, const std::string& args,
              const ToolShell& shell = {});
 
+// The data file of three of the Rust Vipers (two Solos, a Netrunner, with a note) and two
+// characters more, as the tool saves them.
+std::string gangFile();
+
 // The stored list as the tool prints it: record numbers in list order.
 std::vector<int> listedRecords(const std::filesystem::path& folder, const std::string& args = "");
 

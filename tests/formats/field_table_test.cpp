@@ -11,10 +11,10 @@
 #include <sstream>
 #include <type_traits>
 
-#include "batch.h"
 #include "fixture.h"
 #include "formats/derived.h"
 #include "formats/writer.h"
+#include "roster/batch.h"
 #include "support/json_oracle.h"
 #include "support/test_support.h"
 
@@ -153,12 +153,11 @@ TEST(FieldTable, GoldenDump) {
 
 // What the generator makes the sheet takes: every generated character reads back from JSON.
 TEST(FieldTable, GeneratedCharactersPassTheSheetsChecks) {
-  for (const korvanpc::ToolEdition* edition :
-       {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()}) {
+  for (const roster::Edition* edition : {&engine::kEdition20, &engine::kEdition10}) {
     std::vector<Character> all;
     for (std::uint64_t i = 0; i < 400; ++i)
       all.push_back(
-          korvanpc::generateCharacter(*edition, nullptr, korvanpc::characterSeed(7, i), true));
+          roster::generateCharacter(*edition, nullptr, roster::characterSeed(7, i), true));
     std::ostringstream json;
     formats::writeAll(formats::Format::Json, json, all);
     EXPECT_NO_THROW(json_oracle::readJson(json.str()));

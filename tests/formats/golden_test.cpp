@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "batch.h"
 #include "fixture.h"
 #include "formats/groups.h"
 #include "formats/writer.h"
+#include "roster/batch.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ namespace {
 std::vector<formats::Character> characters() {
   std::vector<formats::Character> all;
   for (std::uint64_t i = 0; i < 3; ++i)
-    all.push_back(korvanpc::generateCharacter(korvanpc::toolEdition20(), nullptr,
-                                              korvanpc::characterSeed(2026, i), true));
-  all.push_back(korvanpc::generateCharacter(korvanpc::toolEdition10(), nullptr, 2026, true));
+    all.push_back(roster::generateCharacter(engine::kEdition20, nullptr,
+                                            roster::characterSeed(2026, i), true));
+  all.push_back(roster::generateCharacter(engine::kEdition10, nullptr, 2026, true));
   all.push_back(formats_test::fullCharacter(formats::kFormat20));
   return all;
 }

@@ -14,7 +14,6 @@
 #include <set>
 #include <sstream>
 
-#include "batch.h"
 #include "fixture.h"
 #include "formats/derived.h"
 #include "formats/groups.h"
@@ -23,6 +22,7 @@
 #include "pdf/pdf_writer.h"
 #include "print/print_edition.h"
 #include "print/print_values.h"
+#include "roster/batch.h"
 #include "support/json_oracle.h"
 
 namespace {
@@ -91,8 +91,8 @@ std::vector<Word> words(const PdfFile& file) {
 std::vector<Character> generated(int count, std::uint64_t seed = 2026) {
   std::vector<Character> all;
   for (int i = 0; i < count; ++i)
-    all.push_back(korvanpc::generateCharacter(korvanpc::toolEdition20(), nullptr,
-                                              korvanpc::characterSeed(seed, i), true));
+    all.push_back(roster::generateCharacter(engine::kEdition20, nullptr,
+                                            roster::characterSeed(seed, i), true));
   return all;
 }
 
@@ -303,19 +303,19 @@ std::vector<std::array<double, 4>> cardBoxes(Layout layout, const formats::Paper
 // A typical gang (one of each role, a fixed seed) fills at least 70% of each card's height;
 // the fullest characters stay inside their cards.
 TEST(Pdf, CardsFillTheirSpace) {
-  for (const korvanpc::ToolEdition* edition :
-       {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()})
+  for (const roster::Edition* edition :
+       {&engine::kEdition20, &engine::kEdition10})
     for (const formats::Paper* paper : {&formats::kA4, &formats::kLetter})
       for (Layout layout : {Layout::Card, Layout::Mini}) {
         const formats::FormatEdition& format =
-            edition == &korvanpc::toolEdition20() ? formats::kFormat20 : formats::kFormat10;
+            edition == &engine::kEdition20 ? formats::kFormat20 : formats::kFormat10;
         SCOPED_TRACE(std::string(format.version) + " " + std::string(paper->name) + " " +
                      layoutName(layout));
         std::vector<Character> gang;
         std::uint64_t i = 0;
-        for (const auto* role : korvanpc::rolesOf(*edition))
+        for (const auto* role : roster::rolesOf(*edition))
           gang.push_back(
-              korvanpc::generateCharacter(*edition, role, korvanpc::characterSeed(7, i++), true));
+              roster::generateCharacter(*edition, role, roster::characterSeed(7, i++), true));
         const auto boxes = cardBoxes(layout, *paper);
         for (const bool full : {false, true}) {
           const std::vector<Character> all =
@@ -372,17 +372,17 @@ Grey render(const PdfFile& file, int dpi) {
 // of black, which a font or renderer update stays under and a moved section does not.
 // KORVA_UPDATE_GOLDEN=1 writes the pictures instead, when the design changes on purpose.
 TEST(Pdf, PagesLookAsTheirGoldenRenders) {
-  for (const korvanpc::ToolEdition* edition :
-       {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()})
+  for (const roster::Edition* edition :
+       {&engine::kEdition20, &engine::kEdition10})
     for (Layout layout : {Layout::Card, Layout::Sheet}) {
       const formats::FormatEdition& format =
-          edition == &korvanpc::toolEdition20() ? formats::kFormat20 : formats::kFormat10;
+          edition == &engine::kEdition20 ? formats::kFormat20 : formats::kFormat10;
       const std::string name = layoutName(layout) + "-" + std::string(format.version);
       SCOPED_TRACE(name);
       std::vector<Character> all;
       for (std::uint64_t i = 0; i < 4; ++i)
         all.push_back(
-            korvanpc::generateCharacter(*edition, nullptr, korvanpc::characterSeed(2026, i), true));
+            roster::generateCharacter(*edition, nullptr, roster::characterSeed(2026, i), true));
       all[0].notes[0] = "Owes the Fixer 2,000eb; meets him at the Afterlife on Fridays.";
       const Grey page = render(PdfFile(all, layout), 30);
       ASSERT_GT(page.width, 0);

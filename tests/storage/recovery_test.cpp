@@ -141,11 +141,35 @@ class FailingOnceFileSystem : public platform::FileSystem {
   int calls_ = 0;
 };
 
+// The tools' bulk append and their save of a character read before, besides.
+const Operation kToolOperations[] = {
+    {"append in blocks",
+     [](App& a) {
+       const int length = a.data.layout().recordLength;
+       int first = 0;
+       return a.data.appendRecords(
+           700,
+           [&](std::string& bytes, int n) { bytes.append(static_cast<size_t>(n * length), 'b'); },
+           first);
+     }},
+    {"save over a stored one while it holds what was read", [](App& a) {
+       a.open(2);
+       const std::uint64_t read = storage::recordHash(a.pos().recordImage);
+       a.record[2] = "Renamed";
+       return a.data.writeIf(a.pos(), a.record, read);
+     }}};
+
+std::vector<Operation> allOperations() {
+  std::vector<Operation> all(std::begin(kOperations), std::end(kOperations));
+  all.insert(all.end(), std::begin(kToolOperations), std::end(kToolOperations));
+  return all;
+}
+
 TEST(Recovery, AnOperationDyingAtAnyCallLeavesTheOldOrTheNewFileOnceOpenedAgain) {
   for (const Edition* ed : kEditions) {
     const std::string start = records(*ed, 4);
     const std::string dataName(ed->storage.dataFile), backupName(ed->storage.backupFile);
-    for (const Operation& op : kOperations) {
+    for (const Operation& op : allOperations()) {
       SCOPED_TRACE(std::string(ed->version) + " " + op.name);
       std::string finished;
       std::set<std::string> names;

@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <iostream>
 
-#include "batch.h"
 #include "commands.h"
-#include "data_store.h"
 #include "formats/character.h"
 #include "platform/pending_undo.h"
+#include "roster/batch.h"
+#include "roster/error.h"
+#include "roster/numbers.h"
 #include "roster_cli.h"
 
 namespace {
@@ -28,9 +29,9 @@ void fileOptions(CLI::App& cmd, FileOptions& f, bool dataFileArgument) {
 
 // A seed option's text as a seed; a wrong one is a wrong command line.
 std::uint64_t seedOption(const std::string& text) {
-  if (auto seed = seedFromText(text)) return *seed;
+  if (auto seed = roster::seedFromText(text)) return *seed;
   throw CLI::ValidationError(text + " is not a seed; a seed is a whole number from 0 to " +
-                             std::to_string(kLargestSeed));
+                             std::to_string(roster::kLargestSeed));
 }
 
 void selectOptions(CLI::App& cmd, SelectOptions& s, bool records) {
@@ -66,7 +67,8 @@ void outputOptions(CLI::App& cmd, OutputOptions& o) {
 
 // Without a data file the first record number lands in the data file's place.
 void recordFirst(FileOptions& f, SelectOptions& s) {
-  if (f.dataFile.empty() || !recordRange(f.dataFile) || std::filesystem::exists(f.dataFile)) return;
+  if (f.dataFile.empty() || !roster::recordRange(f.dataFile) || std::filesystem::exists(f.dataFile))
+    return;
   s.records.insert(s.records.begin(), f.dataFile);
   f.dataFile.clear();
 }
@@ -170,7 +172,7 @@ int main(int argc, char** argv) {
   std::string seedText;
   generate
       ->add_option("--seed", seedText,
-                   "seed of the run, 0 to " + std::to_string(kLargestSeed) +
+                   "seed of the run, 0 to " + std::to_string(roster::kLargestSeed) +
                        " (default: chosen and shown); a character's own seed alone gives it again")
       ->each([&](const std::string& text) { gen.seed = seedOption(text); });
   outputOptions(*generate, gen.out);
@@ -251,7 +253,7 @@ int main(int argc, char** argv) {
   }
   try {
     return run();
-  } catch (const ToolError& e) {
+  } catch (const roster::Error& e) {
     report(e.what());
   } catch (const formats::FormatError& e) {
     report(e.what());

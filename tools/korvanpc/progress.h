@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "roster/output.h"
+
 namespace korvanpc {
 
 // Commands of more characters than this show their progress (a PDF always does).
@@ -15,17 +17,17 @@ inline constexpr long long kProgressFrom = 10000;
 // characters (24%), 8000 a second, 5 s left"; the rate and time left once a moment has passed.
 std::string progressLine(std::string_view what, long long done, long long total, double seconds);
 
-class Progress {
+class Progress : public roster::Progress {
  public:
   // Shown when standard error is a terminal, `quiet` is not set and the command is long: more
   // than kProgressFrom characters, or `always` (a PDF).
   Progress(std::string_view what, long long total, bool quiet, bool always = false);
-  ~Progress();
+  ~Progress() override;
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
   // One more character done.
-  void step();
+  void step() override;
 
  private:
   void draw();

@@ -5,7 +5,8 @@
 
 #include <iostream>
 
-#include "batch.h"
+#include "roster/batch.h"
+#include "roster/changes.h"
 
 namespace korvanpc {
 namespace {
@@ -14,11 +15,11 @@ void changeOptions(CLI::App& cmd, ChangeOptions& o, const std::string& records) 
   cmd.add_option("--edition", o.file.edition,
                  "2.0 or 1.0 (default: from the data file's name, or 2.0)");
   cmd.add_option("--data", o.file.dataOption, "data file, as DATAFILE");
-  cmd.add_option("args", o.select.args, "[DATAFILE] " + records);
+  cmd.add_option("args", o.args, "[DATAFILE] " + records);
   cmd.add_flag("--dry-run", o.dryRun, "show what would change and write nothing");
 }
 
-void selectors(CLI::App& cmd, RosterSelect& s) {
+void selectors(CLI::App& cmd, ChangeOptions& s) {
   cmd.add_option("--role", s.role, "only this role (name or menu letter)");
   cmd.add_option("--name", s.name, "only names containing this text (any letter case)");
   addSearchOption(cmd, s.search);
@@ -47,7 +48,7 @@ RosterCli::RosterCli(CLI::App& app, CLI::App& generate, GenerateOptions& gen,
 
   auto* reroll = app.add_subcommand("reroll", "roll one section of stored characters again");
   changeOptions(*reroll, reroll_.change, "RECORD...");
-  selectors(*reroll, reroll_.change.select);
+  selectors(*reroll, reroll_.change);
   reroll
       ->add_option("--section", reroll_.section,
                    "stats, skills, cyberware, personality, weapon or name")
@@ -56,10 +57,11 @@ RosterCli::RosterCli(CLI::App& app, CLI::App& generate, GenerateOptions& gen,
       ->add_option_function<std::string>(
           "--seed",
           [&](const std::string& text) {
-            const auto seed = seedFromText(text);
+            const auto seed = roster::seedFromText(text);
             if (!seed)
-              throw CLI::ValidationError("--seed " + text, "a seed is a whole number from 0 to " +
-                                                               std::to_string(kLargestSeed));
+              throw CLI::ValidationError(
+                  "--seed " + text,
+                  "a seed is a whole number from 0 to " + std::to_string(roster::kLargestSeed));
             reroll_.seed = *seed;
           },
           "seed of the reroll (default: chosen and shown); each record's own seed is shown")
@@ -68,7 +70,7 @@ RosterCli::RosterCli(CLI::App& app, CLI::App& generate, GenerateOptions& gen,
 
   auto* remove = app.add_subcommand("delete", "delete stored characters, as the programs do");
   changeOptions(*remove, delete_.change, "RECORD...");
-  selectors(*remove, delete_.change.select);
+  selectors(*remove, delete_.change);
   remove->add_option("--expect-name", delete_.expectNames,
                      "the name stored there (one for all records or one each); "
                      "a different one deletes nothing");

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 
-#include "roster_commands.h"
+#include "commands.h"
 
 namespace korvanpc {
 

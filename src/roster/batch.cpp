@@ -1,5 +1,5 @@
 // Seeded generation of one character, and the seeds of a run's characters.
-#include "batch.h"
+#include "roster/batch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +16,7 @@
 #include "generation/generator.h"
 #include "platform/clock.h"
 
-namespace korvanpc {
+namespace roster {
 namespace {
 
 // Streams besides the generator's own, derived from the character's seed.
@@ -61,7 +61,7 @@ const generation::RoleEntry& roleAmong(std::span<const generation::RoleEntry* co
 // storage from one character to the next.
 class Roller {
  public:
-  explicit Roller(const ToolEdition& edition)
+  explicit Roller(const Edition& edition)
       : edition_(edition), generator_(edition.generation, source_, clock_) {}
 
   void roll(const generation::RoleEntry& role, std::uint64_t seed, formats::Character& c) {
@@ -82,7 +82,7 @@ class Roller {
   }
 
  private:
-  const ToolEdition& edition_;
+  const Edition& edition_;
   generation::MixingSource source_{0};
   StoppedClock clock_{kFixedTime};
   generation::Generator generator_;
@@ -102,7 +102,7 @@ std::uint64_t characterSeed(std::uint64_t runSeed, std::uint64_t index) {
                     : generation::mix64(runSeed ^ generation::mix64(index)) & kLargestSeed;
 }
 
-const generation::RoleEntry& roleOfSeed(const ToolEdition& edition, std::uint64_t seed) {
+const generation::RoleEntry& roleOfSeed(const Edition& edition, std::uint64_t seed) {
   return roleAmong(rolesOf(edition), seed);
 }
 
@@ -111,7 +111,7 @@ std::uint64_t freshSeed() {
   return device() & kLargestSeed;
 }
 
-formats::Character generateCharacter(const ToolEdition& edition, const generation::RoleEntry* role,
+formats::Character generateCharacter(const Edition& edition, const generation::RoleEntry* role,
                                      std::uint64_t seed, bool named) {
   formats::Character c;
   Roller(edition).roll(role ? *role : roleOfSeed(edition, seed), seed, c);
@@ -119,7 +119,7 @@ formats::Character generateCharacter(const ToolEdition& edition, const generatio
   return c;
 }
 
-Batch::Batch(const ToolEdition& edition, std::uint64_t runSeed, bool named)
+Batch::Batch(const Edition& edition, std::uint64_t runSeed, bool named)
     : edition_(edition),
       runSeed_(runSeed),
       named_(named),
@@ -342,4 +342,4 @@ void Batch::writeOnThreads(long long count, long long before,
   if (error) std::rethrow_exception(error);
 }
 
-}  // namespace korvanpc
+}  // namespace roster

@@ -1,5 +1,5 @@
 // Character names drawn from word lists per culture (given names by sex, family names) and a
-// list of street handles, compiled into the tool from data/names/.
+// list of street handles, compiled in from data/names/.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "generation/dice.h"
 
-namespace korvanpc {
+namespace roster {
 
 struct Culture {
   std::string_view name;  // the folder under data/names/
@@ -64,4 +64,4 @@ class NamesGiven {
   Used given_, family_, handles_;
 };
 
-}  // namespace korvanpc
+}  // namespace roster

@@ -1,4 +1,4 @@
-// Fields set from the command line (--set FIELD=VALUE, --note TEXT): their names are the JSON
+// Fields set by key (FIELD=VALUE, as --set gives them) and notes lines: their names are the JSON
 // export's keys, their checks the sheet's, and the current values that follow the statistics.
 #pragma once
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "formats/character.h"
 
-namespace korvanpc {
+namespace roster {
 
 struct Pin {
   std::string given;  // FIELD=VALUE as typed, for messages
@@ -14,20 +14,21 @@ struct Pin {
   std::string value;
 };
 
-// Splits FIELD=VALUE arguments. Throws ToolError for one without "=" or naming no field of
+// Splits FIELD=VALUE arguments. Throws Error for one without "=" or naming no field of
 // the edition (role is refused too: it chooses the tables).
 std::vector<Pin> parsePins(const std::vector<std::string>& args,
                            const formats::FormatEdition& edition);
 
-// One value a command changed, in words: "age 25 -> 30".
+// One value a change made, in words: "age 25 -> 30".
 struct Change {
   std::string key;
   std::string before, after;
 };
 
 // Puts the pinned values into the character, each checked as the sheet checks its field; the
-// current REF, EMP and BODY follow a pinned statistic unless pinned themselves. Throws
-// ToolError naming the argument, the field and what the field takes. Returns what changed.
+// current REF, EMP and BODY follow a pinned statistic unless pinned themselves. The check of
+// each value is editions::typedRefusal, the one an import asks too. Throws
+// Error naming the argument, the field and what the field takes. Returns what changed.
 std::vector<Change> applyPins(formats::Character& c, const std::vector<Pin>& pins);
 
 // The current values of edition 2.0 after the statistics moved from `before` to c's: REF and
@@ -36,7 +37,7 @@ std::vector<Change> applyPins(formats::Character& c, const std::vector<Pin>& pin
 void followStatistics(formats::Character& c, const formats::Character& before,
                       const std::array<bool, 3>& keep = {});
 
-// Puts each note into the first empty notes line, in order. Throws ToolError when a note does
+// Puts each note into the first empty notes line, in order. Throws Error when a note does
 // not fit a line (75 characters of the code page) or the lines run out.
 void addNotes(formats::Character& c, const std::vector<std::string>& notes);
 
@@ -46,4 +47,4 @@ std::string shownValue(const formats::Character& c, const std::string& key);
 // The values that differ between two characters, in document order.
 std::vector<Change> differences(const formats::Character& before, const formats::Character& after);
 
-}  // namespace korvanpc
+}  // namespace roster

@@ -1,22 +1,23 @@
-// korvanpc's data store over more records than one of its batches: the chosen records come back
-// in the order asked for, a file a deletion replaced or that lost records since the scan is
-// refused, and an append in batches stores all of its records or none.
-#include "data_store.h"
+// The roster's store over more records than one block of the storage library's bulk scan, read
+// and append: the chosen records come back in the order asked for, a file a deletion replaced
+// or that lost records since the scan is refused, and an append in blocks stores all of its
+// records or none.
+#include "roster/store.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "roster/editions.h"
 #include "storage/data_file.h"
 #include "support/test_support.h"
-#include "tool_edition.h"
 
 namespace {
 
-using korvanpc::DataStore;
-using korvanpc::ToolError;
+using roster::Error;
+using roster::Store;
 
-const korvanpc::ToolEdition& edition = korvanpc::toolEdition20();
+const roster::Edition& edition = engine::kEdition20;
 const size_t kLength = static_cast<size_t>(edition.layout.recordLength);
 
 // Record n of the test files: its number as its name, the rest blank.
@@ -28,7 +29,7 @@ std::string recordBytes(int n) {
 }
 
 // An append of records first..last from their bytes, in the store's batches.
-int appendRange(DataStore& store, int first, int last) {
+int appendRange(Store& store, int first, int last) {
   int next = first;
   return store.append(last - first + 1, [&](std::string& bytes, int count) {
     for (int i = 0; i < count; ++i) bytes += recordBytes(next++);
@@ -41,10 +42,10 @@ std::string fileBytes(int first, int last) {
   return all;
 }
 
-TEST(DataStore, AppendsInBatchesAllOrNothing) {
+TEST(Store, AppendsInBatchesAllOrNothing) {
   testing_support::TempDir dir;
   const std::string path = dir.file("Kornpc02.dat");
-  DataStore store(path, edition);
+  Store store(path, edition);
   EXPECT_EQ(appendRange(store, 1, 5), 1);
   EXPECT_EQ(appendRange(store, 6, 1300), 6);
   EXPECT_EQ(testing_support::readFile(path), fileBytes(1, 1300));
@@ -53,19 +54,19 @@ TEST(DataStore, AppendsInBatchesAllOrNothing) {
   int given = 0;
   EXPECT_THROW(store.append(1000,
                             [&](std::string& bytes, int count) {
-                              if (given > 0) throw ToolError("source failed");
+                              if (given > 0) throw Error("source failed");
                               for (int i = 0; i < count; ++i) bytes += recordBytes(0);
                               given += count;
                             }),
-               ToolError);
-  EXPECT_EQ(given, DataStore::kBatch);
+               Error);
+  EXPECT_EQ(given, Store::kBatch);
   EXPECT_EQ(testing_support::readFile(path), fileBytes(1, 1300));
 
   // Past the highest record: refused before anything is asked for.
   try {
     store.append(storage::kHighestRecord, [&](std::string&, int) { ADD_FAILURE() << "asked"; });
     ADD_FAILURE() << "accepted";
-  } catch (const ToolError& e) {
+  } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), path +
                                          " holds 1300 characters; 9998 more would pass its "
                                          "limit of 9998");
@@ -75,10 +76,10 @@ TEST(DataStore, AppendsInBatchesAllOrNothing) {
     EXPECT_EQ(entry.path().filename(), "Kornpc02.dat") << "a side file is left";
 }
 
-TEST(DataStore, ReadsTheChosenRecordsOnlyFromTheFileItScanned) {
+TEST(Store, ReadsTheChosenRecordsOnlyFromTheFileItScanned) {
   testing_support::TempDir dir;
   const std::string path = dir.file("Kornpc02.dat");
-  DataStore store(path, edition);
+  Store store(path, edition);
   appendRange(store, 1, 1100);
   int scanned = 0;
   EXPECT_EQ(store.scanRecords([&](int n, std::string_view bytes) {
@@ -117,7 +118,7 @@ TEST(DataStore, ReadsTheChosenRecordsOnlyFromTheFileItScanned) {
     try {
       store.readRecords({1}, [](int, std::string_view) { ADD_FAILURE() << "read"; });
       ADD_FAILURE() << "accepted";
-    } catch (const ToolError& e) {
+    } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), path + " changed while it was read; try again");
     }
   }

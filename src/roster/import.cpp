@@ -1,6 +1,6 @@
 // The import: every entry checked first and nothing written when one is wrong; then the
 // characters appended under one journal, in batches from the packed copy kept meanwhile.
-#include "import_json.h"
+#include "roster/import.h"
 
 #include <sys/stat.h>
 
@@ -9,16 +9,16 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <type_traits>
 #include <vector>
 
-#include "data_store.h"
 #include "formats/json_stream.h"
+#include "roster/generate.h"
+#include "roster/selection.h"
+#include "roster/store.h"
 #include "storage/data_file.h"
-#include "stored_records.h"
 
-namespace korvanpc {
+namespace roster {
 namespace {
 
 // A fingerprint of every value of a character, two independent 64-bit hashes of the text that
@@ -136,33 +136,30 @@ class PackedRecords {
   size_t chunk_ = 0, at_ = 0;
 };
 
-// "records 48 to 67" or "record 48".
-std::string recordsText(int first, long long count) {
-  if (count == 1) return "record " + std::to_string(first);
-  return "records " + std::to_string(first) + " to " +
-         std::to_string(first + static_cast<int>(count) - 1);
-}
-
 }  // namespace
 
-int importJson(const std::string& dataPath, const ToolEdition& edition, const std::string& jsonFile,
-               bool allowDuplicates, std::ostream& err) {
+ImportResult importJson(const ImportRequest& request, Notice notice) {
+  const ChosenFile file = chooseFile(request.file);
+  const std::string& dataPath = file.path;
+  const Edition& edition = file.edition;
+  const std::string& jsonFile = request.jsonFile;
+  const bool allowDuplicates = request.allowDuplicates;
   std::ifstream in(jsonFile, std::ios::binary);
   if (!in) {
     std::error_code ec;
-    if (!std::filesystem::exists(jsonFile, ec)) throw ToolError(jsonFile + " does not exist");
-    throw ToolError("cannot read " + jsonFile);
+    if (!std::filesystem::exists(jsonFile, ec)) throw Error(jsonFile + " does not exist");
+    throw Error("cannot read " + jsonFile);
   }
-  DataStore store(dataPath, edition);
+  Store store(dataPath, edition);
   const editions::RecordLayout& layout = edition.layout;
   // The stored characters are looked at before the file is read, so that each entry is
   // compared as it comes; what goes wrong there is told after the file's own faults.
   StoredCharacters stored;
-  std::string notice;
+  std::string noticed;
   std::exception_ptr storedFault;
   if (!allowDuplicates) {
     try {
-      RecordReader reader(edition.format);
+      StoredReader reader(store.dataFile(), edition.format);
       store.scanRecords(
           [&](int n, std::string_view bytes) {
             try {
@@ -171,9 +168,9 @@ int importJson(const std::string& dataPath, const ToolEdition& edition, const st
               // A record that does not decode is no duplicate of anything.
             }
           },
-          &notice);
+          &noticed);
       stored.sort();
-    } catch (const ToolError&) {
+    } catch (const Error&) {
       storedFault = std::current_exception();
     }
   }
@@ -213,31 +210,22 @@ int importJson(const std::string& dataPath, const ToolEdition& edition, const st
           return again;
         });
   } catch (const formats::FormatError& e) {
-    throw ToolError(jsonFile + ": " + e.what());
+    throw Error(jsonFile + ": " + e.what());
   }
-  if (count == 0) {
-    err << jsonFile << " holds no characters: nothing to import\n";
-    return 0;
-  }
+  ImportResult result;
+  if (count == 0) return result;
   store.count();  // refuses a file that is not whole records of the edition
   if (storedFault) std::rethrow_exception(storedFault);
-  if (!notice.empty()) std::cerr << "korvanpc: " << notice << "\n";
-  if (const std::vector<int> same = stored.same(); !same.empty()) {
-    std::string list;
-    for (size_t i = 0; i < same.size() && i < 20; ++i)
-      list += (i ? ", " : "") + std::to_string(same[i]);
-    if (same.size() > 20) list += " and " + std::to_string(same.size() - 20) + " more";
-    throw ToolError(dataPath + " already holds " +
-                    (same.size() == 1 ? "this character" : "these characters") + ", as record" +
-                    (same.size() == 1 ? " " : "s ") + list +
-                    "; give --allow-duplicates to import them again");
-  }
+  if (!noticed.empty() && notice) notice(noticed);
+  if (const std::vector<int> same = stored.same(); !same.empty())
+    duplicatesFound(dataPath, same, "import");
   const size_t length = static_cast<size_t>(layout.recordLength);
   const int first = store.append(
       count, [&](std::string& bytes, int records) { packed.take(bytes, records, length); });
-  err << "imported " << count << (count == 1 ? " character" : " characters") << " into " << dataPath
-      << " as " << recordsText(first, count) << "\n";
-  return 0;
+  result.count = count;
+  result.first = first;
+  result.path = dataPath;
+  return result;
 }
 
-}  // namespace korvanpc
+}  // namespace roster

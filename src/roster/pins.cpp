@@ -1,16 +1,17 @@
-// Fields set from the command line, checked against the field table as the sheet checks them.
-#include "pins.h"
+// Fields set by key, checked against the field table as the sheet checks them.
+#include "roster/pins.h"
 
 #include <algorithm>
 #include <cctype>
 #include <type_traits>
 
-#include "commands.h"
-#include "data_store.h"
 #include "editions/field_table.h"
+#include "editions/typed_check.h"
 #include "formats/groups.h"
+#include "roster/error.h"
+#include "roster/numbers.h"
 
-namespace korvanpc {
+namespace roster {
 namespace {
 
 constexpr std::string_view kSkillPrefix = "skills.";
@@ -54,9 +55,9 @@ std::string skillKey(const formats::Character& c, const Pin& pin) {
   }
   if (!found && starts == 1) found = startsAt;
   if (!found)
-    throw ToolError("--set " + pin.given + ": " + (c.role.empty() ? "the character" : c.role) +
-                    " has no skill \"" + pin.key.substr(kSkillPrefix.size()) +
-                    "\"; its skills are " + names);
+    throw Error("--set " + pin.given + ": " + (c.role.empty() ? "the character" : c.role) +
+                " has no skill \"" + pin.key.substr(kSkillPrefix.size()) + "\"; its skills are " +
+                names);
   return "skills." + std::to_string(found) + ".value";
 }
 
@@ -65,7 +66,7 @@ void setValue(formats::Character& c, const Pin& pin, const std::string& key) {
   forKey(c, key, [&](const editions::FieldEntry& entry, auto& value) {
     const editions::InEdition& in = entry.in[static_cast<size_t>(column)];
     auto refuse = [&](const std::string& why) {
-      throw ToolError("--set " + pin.given + ": " + std::string(entry.key) + " " + why);
+      throw Error("--set " + pin.given + ": " + std::string(entry.key) + " " + why);
     };
     if constexpr (std::is_same_v<std::decay_t<decltype(value)>, formats::Number>) {
       const auto [low, high] = editions::numberRange(entry, in);
@@ -79,7 +80,8 @@ void setValue(formats::Character& c, const Pin& pin, const std::string& key) {
       if (!allDigits(digits) || digits.size() > 4)
         refuse("takes " + range + ", not \"" + pin.value + "\"");
       const int number = std::stoi(pin.value);
-      if (number < low || number > high) refuse("takes " + range + ", not " + pin.value);
+      if (editions::typedRefusal(entry, in, number, editions::Takes::Sheet))
+        refuse("takes " + range + ", not " + pin.value);
       value = number;
     } else {
       std::string text = pin.value;
@@ -91,8 +93,9 @@ void setValue(formats::Character& c, const Pin& pin, const std::string& key) {
       if (bytes->size() > static_cast<size_t>(in.width))
         refuse("takes at most " + std::to_string(in.width) + " characters, not " +
                std::to_string(formats::codePoints(text)));
-      if (!editions::sheetTakes(in.check, in.width, *bytes)) {
-        if (in.check.hasChoices())
+      if (const editions::Refusal r =
+              editions::typedRefusal(entry, in, std::string_view(*bytes), editions::Takes::Sheet)) {
+        if (r.kind == editions::Refusal::Choice)
           refuse("takes " + editions::choicesInWords(in.check) + " or a blank, not \"" + text +
                  "\"");
         refuse("cannot hold \"" + text + "\": the sheet does not type a control character");
@@ -122,19 +125,19 @@ std::vector<Pin> parsePins(const std::vector<std::string>& args,
   for (const std::string& arg : args) {
     const size_t equals = arg.find('=');
     if (equals == std::string::npos || equals == 0)
-      throw ToolError("--set " + arg + ": give FIELD=VALUE, FIELD a key of export --format json");
+      throw Error("--set " + arg + ": give FIELD=VALUE, FIELD a key of export --format json");
     Pin pin{arg, tableKey(arg.substr(0, equals)), arg.substr(equals + 1)};
     if (pin.key == "role")
-      throw ToolError("--set " + arg + ": the role chooses the tables; give it with --role");
+      throw Error("--set " + arg + ": the role chooses the tables; give it with --role");
     const editions::FieldEntry* entry = editions::findField(pin.key);
     const bool skillByName = !entry && pin.key.starts_with(kSkillPrefix) &&
                              pin.key.find('.', kSkillPrefix.size()) == std::string::npos;
     if (!skillByName &&
         (!entry || entry->in[static_cast<size_t>(edition.layout.column)].width == 0))
-      throw ToolError("--set " + arg + ": edition " + std::string(edition.version) +
-                      " has no field \"" + pin.key +
-                      "\"; the fields are the keys of export --format json, and "
-                      "skills.NAME for a skill by its name");
+      throw Error("--set " + arg + ": edition " + std::string(edition.version) +
+                  " has no field \"" + pin.key +
+                  "\"; the fields are the keys of export --format json, and "
+                  "skills.NAME for a skill by its name");
     pins.push_back(std::move(pin));
   }
   return pins;
@@ -178,17 +181,17 @@ void followStatistics(formats::Character& c, const formats::Character& before,
 void addNotes(formats::Character& c, const std::vector<std::string>& notes) {
   for (const std::string& note : notes) {
     const std::optional<std::string> bytes = formats::toCodePage(note);
-    if (!bytes) throw ToolError("--note \"" + note + "\": a character outside the code page");
+    if (!bytes) throw Error("--note \"" + note + "\": a character outside the code page");
     if (editions::firstUntypedByte(*bytes) != std::string::npos)
-      throw ToolError("--note \"" + note + "\": the sheet does not type a control character");
+      throw Error("--note \"" + note + "\": the sheet does not type a control character");
     if (bytes->size() > 75)
-      throw ToolError("--note \"" + note + "\": a notes line takes at most 75 characters, not " +
-                      std::to_string(formats::codePoints(note)));
+      throw Error("--note \"" + note + "\": a notes line takes at most 75 characters, not " +
+                  std::to_string(formats::codePoints(note)));
     auto line = std::find_if(c.notes.begin(), c.notes.end(), [](const std::string& l) {
       return l.find_first_not_of(' ') == std::string::npos;
     });
     if (line == c.notes.end())
-      throw ToolError("--note \"" + note + "\": the notes have no empty line left");
+      throw Error("--note \"" + note + "\": the notes have no empty line left");
     *line = note;
   }
 }
@@ -209,4 +212,4 @@ std::vector<Change> differences(const formats::Character& before, const formats:
   return changes;
 }
 
-}  // namespace korvanpc
+}  // namespace roster

@@ -10,28 +10,28 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "batch.h"
 #include "formats/character.h"
 #include "formats/writer.h"
 #include "generation/generator.h"
-#include "names.h"
+#include "roster/batch.h"
+#include "roster/names.h"
 #include "support/fixed_clock.h"
 
 namespace {
 
-using korvanpc::characterSeed;
-using korvanpc::generateCharacter;
+using roster::characterSeed;
+using roster::generateCharacter;
 
-std::vector<formats::Character> run(const korvanpc::ToolEdition& e, std::uint64_t seed, int count,
+std::vector<formats::Character> run(const roster::Edition& e, std::uint64_t seed, int count,
                                     const generation::RoleEntry* role = nullptr) {
-  korvanpc::Batch batch(e, seed, true);
+  roster::Batch batch(e, seed, true);
   std::vector<formats::Character> all;
   for (int i = 0; i < count; ++i) all.push_back(batch.next(role));
   return all;
 }
 
 TEST(Seeds, SameSeedSameCharactersAndEachAloneFromItsOwnSeed) {
-  for (const auto* e : {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()}) {
+  for (const auto* e : {&engine::kEdition20, &engine::kEdition10}) {
     SCOPED_TRACE(e->format.version);
     const auto first = run(*e, 4181872269u, 12);
     EXPECT_EQ(run(*e, 4181872269u, 12), first);
@@ -39,7 +39,7 @@ TEST(Seeds, SameSeedSameCharactersAndEachAloneFromItsOwnSeed) {
     for (const formats::Character& c : first) {
       ASSERT_TRUE(c.seed);
       roles.insert(c.role);
-      const auto* role = korvanpc::findRole(*e, c.role);
+      const auto* role = roster::findRole(*e, c.role);
       ASSERT_NE(role, nullptr) << c.role;
       EXPECT_EQ(run(*e, *c.seed, 1, role).front(), c) << "seed " << *c.seed;
       EXPECT_EQ(run(*e, *c.seed, 1).front(), c) << "the role comes from the seed too";
@@ -51,14 +51,14 @@ TEST(Seeds, SameSeedSameCharactersAndEachAloneFromItsOwnSeed) {
 }
 
 TEST(Seeds, ACharacterOfAWantedRoleComesBackFromItsSeedAlone) {
-  for (const auto* e : {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()}) {
+  for (const auto* e : {&engine::kEdition20, &engine::kEdition10}) {
     SCOPED_TRACE(e->format.version);
-    for (const generation::RoleEntry* role : korvanpc::rolesOf(*e)) {
+    for (const generation::RoleEntry* role : roster::rolesOf(*e)) {
       SCOPED_TRACE(role->name);
       for (const formats::Character& c : run(*e, 2026, 3, role)) {
         EXPECT_EQ(c.role, role->name);
         ASSERT_TRUE(c.seed);
-        EXPECT_LE(*c.seed, korvanpc::kLargestSeed);
+        EXPECT_LE(*c.seed, roster::kLargestSeed);
         EXPECT_EQ(run(*e, *c.seed, 1).front(), c) << "seed " << *c.seed;
       }
     }
@@ -66,11 +66,11 @@ TEST(Seeds, ACharacterOfAWantedRoleComesBackFromItsSeedAlone) {
 }
 
 TEST(Seeds, OneRunSeedGivesDifferentPeopleForDifferentRoles) {
-  const auto& e = korvanpc::toolEdition20();
+  const auto& e = engine::kEdition20;
   std::set<std::string> names;
   std::set<std::uint64_t> seeds;
   std::set<std::array<formats::Number, 9>> stats;
-  const auto roles = korvanpc::rolesOf(e);
+  const auto roles = roster::rolesOf(e);
   for (const generation::RoleEntry* role : roles) {
     const formats::Character c = run(e, 2026, 1, role).front();
     names.insert(c.name);
@@ -84,10 +84,10 @@ TEST(Seeds, OneRunSeedGivesDifferentPeopleForDifferentRoles) {
 
 TEST(Seeds, EverySeedOfARunIsExactInADoubleAndTextsOutsideTheRangeAreRefused) {
   for (std::uint64_t runSeed : {0ull, 1ull, 4181872269ull, 9007199254740991ull}) {
-    korvanpc::Batch batch(korvanpc::toolEdition20(), runSeed, false);
+    roster::Batch batch(engine::kEdition20, runSeed, false);
     for (int i = 0; i < 200; ++i) {
       const std::uint64_t seed = *batch.next(nullptr).seed;
-      EXPECT_LE(seed, korvanpc::kLargestSeed);
+      EXPECT_LE(seed, roster::kLargestSeed);
       EXPECT_EQ(static_cast<std::uint64_t>(static_cast<double>(seed)), seed);
     }
   }
@@ -106,13 +106,13 @@ TEST(Seeds, EverySeedOfARunIsExactInADoubleAndTextsOutsideTheRangeAreRefused) {
                {"abc", std::nullopt},
                {"12abc", std::nullopt},
                {"", std::nullopt}};
-  for (const auto& t : cases) EXPECT_EQ(korvanpc::seedFromText(t.text), t.seed) << t.text;
+  for (const auto& t : cases) EXPECT_EQ(roster::seedFromText(t.text), t.seed) << t.text;
 }
 
 // A character as the programs make it: a fresh generator, the copy into the working record and
 // that record read back.
-formats::Character throughTheRecord(const korvanpc::ToolEdition& e,
-                                    const generation::RoleEntry& role, std::uint64_t seed) {
+formats::Character throughTheRecord(const roster::Edition& e, const generation::RoleEntry& role,
+                                    std::uint64_t seed) {
   generation::MixingSource source(seed);
   testing_support::FixedClock clock;
   clock.seconds = 12 * 3600.0;
@@ -125,25 +125,25 @@ formats::Character throughTheRecord(const korvanpc::ToolEdition& e,
 }
 
 TEST(Seeds, EveryCharacterIsTheProgramsRollReadFromItsRecord) {
-  for (const auto* e : {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()}) {
+  for (const auto* e : {&engine::kEdition20, &engine::kEdition10}) {
     SCOPED_TRACE(e->format.version);
-    const auto roles = korvanpc::rolesOf(*e);
+    const auto roles = roster::rolesOf(*e);
     // Alone, of a given role and of the seed's own.
     for (std::uint64_t seed = 0; seed < 300; ++seed) {
       const generation::RoleEntry& role = *roles[seed % roles.size()];
       EXPECT_EQ(generateCharacter(*e, &role, seed, false), throughTheRecord(*e, role, seed))
           << "seed " << seed;
       EXPECT_EQ(generateCharacter(*e, nullptr, seed, false),
-                throughTheRecord(*e, korvanpc::roleOfSeed(*e, seed), seed))
+                throughTheRecord(*e, roster::roleOfSeed(*e, seed), seed))
           << "seed " << seed;
     }
     // In a batch, each rolled into the storage of the one before it.
-    korvanpc::Batch batch(*e, 77, true);
+    roster::Batch batch(*e, 77, true);
     formats::Character c;
     for (int i = 0; i < 2000; ++i) {
       batch.next(i % 3 ? nullptr : roles[static_cast<size_t>(i) % roles.size()], c);
       ASSERT_TRUE(c.seed);
-      formats::Character want = throughTheRecord(*e, *korvanpc::findRole(*e, c.role), *c.seed);
+      formats::Character want = throughTheRecord(*e, *roster::findRole(*e, c.role), *c.seed);
       want.name = c.name;
       ASSERT_EQ(c, want) << "character " << i << ", seed " << *c.seed;
       ASSERT_EQ(generateCharacter(*e, nullptr, *c.seed, true), c) << "character " << i;
@@ -157,7 +157,7 @@ constexpr int kBefore = 7;
 struct Written {
   std::string threads, inTurn;
 };
-Written bothWays(formats::Format format, const korvanpc::ToolEdition& e, std::uint64_t seed,
+Written bothWays(formats::Format format, const roster::Edition& e, std::uint64_t seed,
                  long long count,
                  const std::function<const generation::RoleEntry*(long long)>& roleAt,
                  const std::function<void(formats::Character&)>& finish, unsigned threads,
@@ -165,7 +165,7 @@ Written bothWays(formats::Format format, const korvanpc::ToolEdition& e, std::ui
   Written w;
   std::ostringstream a, b;
   {
-    korvanpc::Batch batch(e, seed, true);
+    roster::Batch batch(e, seed, true);
     auto writer = formats::makeWriter(format, a, options);
     writer->begin();
     for (int i = 0; i < kBefore; ++i) writer->write(batch.next(nullptr));
@@ -176,7 +176,7 @@ Written bothWays(formats::Format format, const korvanpc::ToolEdition& e, std::ui
     EXPECT_EQ(progressed, count);
   }
   {
-    korvanpc::Batch batch(e, seed, true);
+    roster::Batch batch(e, seed, true);
     auto writer = formats::makeWriter(format, b, options);
     writer->begin();
     for (int i = 0; i < kBefore; ++i) writer->write(batch.next(nullptr));
@@ -195,9 +195,9 @@ Written bothWays(formats::Format format, const korvanpc::ToolEdition& e, std::ui
 
 // Every writer that makes pieces gives the same bytes either way.
 TEST(Batch, WrittenOnThreadsAsInTurn) {
-  for (const auto* e : {&korvanpc::toolEdition20(), &korvanpc::toolEdition10()}) {
+  for (const auto* e : {&engine::kEdition20, &engine::kEdition10}) {
     SCOPED_TRACE(e->format.version);
-    const auto roles = korvanpc::rolesOf(*e);
+    const auto roles = roster::rolesOf(*e);
     const auto everyThird = [&](long long i) {
       return i % 3 ? nullptr : roles[static_cast<size_t>(i / 3) % roles.size()];
     };
@@ -232,9 +232,9 @@ TEST(Batch, WrittenOnThreadsAsInTurn) {
 }
 
 TEST(Batch, OnThreadsTheFirstFailureInTheRunsOrderIsThrown) {
-  const auto& e = korvanpc::toolEdition20();
+  const auto& e = engine::kEdition20;
   // The seeds of characters 700 and 1300 of the run.
-  korvanpc::Batch batch(e, 5, true);
+  roster::Batch batch(e, 5, true);
   std::uint64_t at700 = 0, at1300 = 0;
   for (int i = 0; i <= 1300; ++i) {
     const std::uint64_t seed = *batch.next(nullptr).seed;
@@ -242,7 +242,7 @@ TEST(Batch, OnThreadsTheFirstFailureInTheRunsOrderIsThrown) {
     if (i == 1300) at1300 = seed;
   }
   for (const unsigned threads : {1u, 4u}) {
-    korvanpc::Batch run(e, 5, true);
+    roster::Batch run(e, 5, true);
     std::ostringstream out;
     auto writer = formats::makeWriter(formats::Format::Json, out);
     writer->begin();
@@ -265,7 +265,7 @@ TEST(Batch, OnThreadsTheFirstFailureInTheRunsOrderIsThrown) {
 }
 
 TEST(Seeds, NamesNeverChangeTheGeneratedValues) {
-  const auto& e = korvanpc::toolEdition20();
+  const auto& e = engine::kEdition20;
   for (std::uint64_t seed : {1ull, 99ull, 123456789ull}) {
     formats::Character named = generateCharacter(e, nullptr, seed, true);
     const formats::Character blank = generateCharacter(e, nullptr, seed, false);
@@ -277,7 +277,7 @@ TEST(Seeds, NamesNeverChangeTheGeneratedValues) {
 }
 
 TEST(Names, EveryCultureListIsLargeUniqueAndInTheCodePage) {
-  const korvanpc::NameLists& lists = korvanpc::nameLists();
+  const roster::NameLists& lists = roster::nameLists();
   ASSERT_GE(lists.cultures.size(), 3u);
   auto check = [](const std::vector<std::string_view>& list, size_t least) {
     EXPECT_GE(list.size(), least);
@@ -289,7 +289,7 @@ TEST(Names, EveryCultureListIsLargeUniqueAndInTheCodePage) {
       EXPECT_EQ(entry.find(' '), std::string_view::npos) << entry;
     }
   };
-  for (const korvanpc::Culture& c : lists.cultures) {
+  for (const roster::Culture& c : lists.cultures) {
     SCOPED_TRACE(c.name);
     check(c.male, 300);
     check(c.female, 300);
@@ -303,7 +303,7 @@ TEST(Names, FitTheNameFieldAndTheCodePage) {
   std::set<std::string> seen;
   for (int i = 0; i < 2000; ++i) {
     const char* sex = i % 3 == 0 ? "M" : i % 3 == 1 ? "F" : "";
-    const std::string name = korvanpc::drawName(random, sex);
+    const std::string name = roster::drawName(random, sex);
     const auto bytes = formats::toCodePage(name);
     ASSERT_TRUE(bytes) << name;
     EXPECT_LE(bytes->size(), 25u) << name;
@@ -312,7 +312,7 @@ TEST(Names, FitTheNameFieldAndTheCodePage) {
   }
   EXPECT_GT(seen.size(), 1500u) << "names vary";
   // A tight limit still gives a name within it.
-  for (int i = 0; i < 50; ++i) EXPECT_LE(korvanpc::drawName(random, "F", 8).size(), 8u + 2);
+  for (int i = 0; i < 50; ++i) EXPECT_LE(roster::drawName(random, "F", 8).size(), 8u + 2);
 }
 
 // The given names, family names and handles of a batch's names, each counted.
@@ -320,7 +320,7 @@ TEST(Names, NoPartComesTwiceInABatchWhileItsListLasts) {
   for (int count : {20, 300}) {
     SCOPED_TRACE(count);
     std::map<std::string, int> given, family, handles;
-    for (const formats::Character& c : run(korvanpc::toolEdition20(), 2026, count)) {
+    for (const formats::Character& c : run(engine::kEdition20, 2026, count)) {
       const std::string& n = c.name;
       const size_t open = n.find(" \""), space = n.rfind(' ');
       if (space == std::string::npos) {
@@ -343,12 +343,12 @@ TEST(Names, NoPartComesTwiceInABatchWhileItsListLasts) {
     EXPECT_GT(given.size(), static_cast<size_t>(count) / 2);
   }
   // The lists outlasted: a batch longer than every list still gets names.
-  const auto many = run(korvanpc::toolEdition20(), 5, 3000);
+  const auto many = run(engine::kEdition20, 5, 3000);
   for (const formats::Character& c : many) EXPECT_FALSE(c.name.empty());
 }
 
 TEST(Roles, ByNameAnyCaseAndBlanksOrByMenuLetter) {
-  const auto& e = korvanpc::toolEdition20();
+  const auto& e = engine::kEdition20;
   const struct {
     const char* text;
     const char* role;
@@ -361,7 +361,7 @@ TEST(Roles, ByNameAnyCaseAndBlanksOrByMenuLetter) {
                {"Wizard", nullptr},
                {"", nullptr}};
   for (const auto& t : cases) {
-    const auto* r = korvanpc::findRole(e, t.text);
+    const auto* r = roster::findRole(e, t.text);
     if (!t.role) {
       EXPECT_EQ(r, nullptr) << t.text;
       continue;
@@ -369,8 +369,8 @@ TEST(Roles, ByNameAnyCaseAndBlanksOrByMenuLetter) {
     ASSERT_NE(r, nullptr) << t.text;
     EXPECT_EQ(r->name, t.role);
   }
-  EXPECT_EQ(korvanpc::findRole(korvanpc::toolEdition10(), "Med Tech"), nullptr);
-  EXPECT_EQ(korvanpc::findRole(korvanpc::toolEdition10(), "L")->name, "Solo");
+  EXPECT_EQ(roster::findRole(engine::kEdition10, "Med Tech"), nullptr);
+  EXPECT_EQ(roster::findRole(engine::kEdition10, "L")->name, "Solo");
 }
 
 }  // namespace

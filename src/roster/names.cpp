@@ -1,5 +1,5 @@
 // The name generator and the record of the names a batch has given.
-#include "names.h"
+#include "roster/names.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,7 +7,7 @@
 
 #include "formats/groups.h"
 
-namespace korvanpc {
+namespace roster {
 
 // The texts of data/names/, put here by the build: one entry per culture, and the handles.
 struct CultureText {
@@ -177,4 +177,4 @@ void NamesGiven::take(const NameDraw& d, std::string_view sex) {
   family_.add(c.family[d.family]);
 }
 
-}  // namespace korvanpc
+}  // namespace roster

@@ -12,10 +12,10 @@
 #include "formats/character.h"
 #include "formats/writer.h"
 #include "generation/generation_edition.h"
-#include "names.h"
-#include "tool_edition.h"
+#include "roster/editions.h"
+#include "roster/names.h"
 
-namespace korvanpc {
+namespace roster {
 
 // Seeds are 0 to 2^53 - 1, so that every JSON reader (jq, JavaScript) reads them exactly.
 inline constexpr std::uint64_t kLargestSeed = (std::uint64_t{1} << 53) - 1;
@@ -29,7 +29,7 @@ std::optional<std::uint64_t> seedFromText(std::string_view text);
 std::uint64_t characterSeed(std::uint64_t runSeed, std::uint64_t index);
 
 // The role a seed gives a character of the edition.
-const generation::RoleEntry& roleOfSeed(const ToolEdition& edition, std::uint64_t seed);
+const generation::RoleEntry& roleOfSeed(const Edition& edition, std::uint64_t seed);
 
 // A seed for a run without one, from the system's entropy source.
 std::uint64_t freshSeed();
@@ -37,7 +37,7 @@ std::uint64_t freshSeed();
 // One character from its seed. `role` nullptr: the role is drawn from the seed (as a batch's
 // characters are made). Names are drawn from a stream of their own, so naming never changes
 // the generated values.
-formats::Character generateCharacter(const ToolEdition& edition, const generation::RoleEntry* role,
+formats::Character generateCharacter(const Edition& edition, const generation::RoleEntry* role,
                                      std::uint64_t seed, bool named);
 
 // The characters of one run, in order. A character of a wanted role has the first of its
@@ -48,7 +48,7 @@ formats::Character generateCharacter(const ToolEdition& edition, const generatio
 class Roller;
 class Batch {
  public:
-  Batch(const ToolEdition& edition, std::uint64_t runSeed, bool named);
+  Batch(const Edition& edition, std::uint64_t runSeed, bool named);
   ~Batch();
   // The next character; `role` nullptr: drawn from its seed.
   formats::Character next(const generation::RoleEntry* role);
@@ -78,7 +78,7 @@ class Batch {
   // The character of a plan, into `c`.
   void roll(const Planned& p, Roller& roller, formats::Character& c) const;
 
-  const ToolEdition& edition_;
+  const Edition& edition_;
   std::uint64_t runSeed_;
   bool named_;
   std::uint64_t index_ = 0;
@@ -87,4 +87,4 @@ class Batch {
   std::unique_ptr<Roller> roller_;
 };
 
-}  // namespace korvanpc
+}  // namespace roster
