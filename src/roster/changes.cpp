@@ -202,10 +202,13 @@ WriteResult Roster::write(StoredCharacter& h, const formats::Character& after,
     if (const editions::FieldEntry* entry = editions::findField(change.key))
       h.fields[static_cast<size_t>(entry->number)] = fresh[static_cast<size_t>(entry->number)];
   const std::string number = std::to_string(h.ref.record);
-  if (store_.dataFile().writeIf(h.position, h.fields, h.ref.fingerprint) ==
-      storage::Outcome::Done) {
+  if (const storage::Outcome o = store_.dataFile().writeIf(h.position, h.fields, h.ref.fingerprint);
+      storage::tookEffect(o)) {
     h.ref.fingerprint = storage::recordHash(h.position.recordImage);
     h.character = after;
+    if (o == storage::Outcome::Unconfirmed)
+      return {Outcome::NotConfirmed,
+              "record " + number + " is written" + std::string(kNotConfirmedWords)};
     return {};
   }
   // Nothing was written: the record no longer holds what was read.
@@ -222,7 +225,12 @@ WriteResult Roster::remove(const std::vector<StoredCharacter>& held, int& left) 
   std::vector<std::pair<int, std::uint64_t>> expected;
   for (const StoredCharacter& h : held) expected.emplace_back(h.ref.record, h.ref.fingerprint);
   left = 0;
-  if (store_.dataFile().removeRecords(expected, left) != storage::Outcome::Changed) return {};
+  if (const storage::Outcome o = store_.dataFile().removeRecords(expected, left);
+      o != storage::Outcome::Changed) {
+    if (o == storage::Outcome::Unconfirmed)
+      return {Outcome::NotConfirmed, "the deletion is done" + std::string(kNotConfirmedWords)};
+    return {};
+  }
   for (const StoredCharacter& h : held)
     if (identify(h.ref) == Outcome::Replaced)
       return {Outcome::Replaced, "record " + std::to_string(h.ref.record) + " no longer holds " +

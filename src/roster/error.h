@@ -27,6 +27,10 @@ enum class Outcome {
   NotConfirmed,  // written, but the disk did not confirm it
 };
 
+// What a front end adds to a report of a change that stands although a flush after it failed.
+inline constexpr std::string_view kNotConfirmedWords =
+    ", but the system could not confirm the write reached the disk: check the disk";
+
 // The outcome in words, for a front end that reports it as it stands: "done", "refused", ...
 std::string_view outcomeWords(Outcome outcome);
 

@@ -195,7 +195,7 @@ GenerateResult Generation::run(std::uint64_t seed, std::ostream& standard,
   if (o.out.output.empty()) {
     // What reaches the stream cannot be taken back: the characters are stored first, so that a
     // refused save shows nothing.
-    result.firstSaved = store_->append(records);
+    result.firstSaved = store_->append(records, &result.confirmed);
     writeEvery(format_, output.stream(), all, o.out);
     try {
       output.commit();
@@ -208,7 +208,7 @@ GenerateResult Generation::run(std::uint64_t seed, std::ostream& standard,
     // either leaves both as they were.
     writeEvery(format_, output.stream(), all, o.out);
     output.finish();
-    result.firstSaved = store_->append(records);
+    result.firstSaved = store_->append(records, &result.confirmed);
     output.commit();
   }
   return result;

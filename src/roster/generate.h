@@ -52,8 +52,9 @@ struct GenerateRequest {
 
 struct GenerateResult {
   long long count = 0;
-  int firstSaved = 0;   // the record of the first saved character (0: none saved)
-  std::string savedTo;  // the data file they went to
+  int firstSaved = 0;     // the record of the first saved character (0: none saved)
+  std::string savedTo;    // the data file they went to
+  bool confirmed = true;  // false: saved, but a flush after the write failed
 };
 
 // A request checked whole before anything is rolled: the edition, the count, the plan, the

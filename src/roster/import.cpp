@@ -221,7 +221,8 @@ ImportResult importJson(const ImportRequest& request, Notice notice) {
     duplicatesFound(dataPath, same, "import");
   const size_t length = static_cast<size_t>(layout.recordLength);
   const int first = store.append(
-      count, [&](std::string& bytes, int records) { packed.take(bytes, records, length); });
+      count, [&](std::string& bytes, int records) { packed.take(bytes, records, length); },
+      &result.confirmed);
   result.count = count;
   result.first = first;
   result.path = dataPath;

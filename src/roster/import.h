@@ -14,9 +14,10 @@ struct ImportRequest {
 };
 
 struct ImportResult {
-  long long count = 0;  // 0: the JSON file holds no characters, nothing imported
-  int first = 0;        // the record of the first imported character
-  std::string path;     // the data file
+  long long count = 0;    // 0: the JSON file holds no characters, nothing imported
+  int first = 0;          // the record of the first imported character
+  std::string path;       // the data file
+  bool confirmed = true;  // false: imported, but a flush after the write failed
 };
 
 // Appends the characters of the JSON file to the data file, all or none; throws Error for

@@ -17,11 +17,11 @@
 namespace roster {
 
 struct OutputRequest {
-  std::string format;  // "" : from the output file's name, else text
-  std::string output;  // "" : the caller's stream (standard output)
-  std::string layout;  // the page formats' "sheet" (default), "card", "mini" or "roster"
-  std::string paper;   // "a4" or "letter"; "" : the system's paper size
-  bool quiet = false;  // no progress
+  std::string format;    // "" : from the output file's name, else text
+  std::string output;    // "" : the caller's stream (standard output)
+  std::string layout;    // the page formats' "sheet" (default), "card", "mini" or "roster"
+  std::string paper;     // "a4" or "letter"; "" : the system's paper size
+  bool quiet = false;    // no progress
   bool noNotes = false;  // the page formats without the notes (a player's handout)
   // The caller's stream is a terminal, which takes no PDF.
   bool streamIsTerminal = false;

@@ -203,18 +203,22 @@ void Store::checkDisk(long long count) const {
                 " more characters, not " + std::to_string(count));
 }
 
-int Store::append(const std::vector<editions::WorkingRecord>& records) {
+int Store::append(const std::vector<editions::WorkingRecord>& records, bool* confirmed) {
   checkDisk(static_cast<long long>(records.size()));
   // Counted under the file's lock, so a character that a program saves meanwhile is kept too.
   int first = 0;
-  if (parts_->dataFile->appendNew(records, first) != storage::Outcome::Full) return first;
+  const storage::Outcome outcome = parts_->dataFile->appendNew(records, first);
+  if (confirmed) *confirmed = outcome != storage::Outcome::Unconfirmed;
+  if (outcome != storage::Outcome::Full) return first;
   tooMany(first - 1, static_cast<long long>(records.size()));
 }
 
-int Store::append(long long count, const storage::DataFile::RecordSource& next) {
+int Store::append(long long count, const storage::DataFile::RecordSource& next, bool* confirmed) {
   checkDisk(count);
   int first = 0;
-  if (parts_->dataFile->appendRecords(count, next, first) != storage::Outcome::Full) return first;
+  const storage::Outcome outcome = parts_->dataFile->appendRecords(count, next, first);
+  if (confirmed) *confirmed = outcome != storage::Outcome::Unconfirmed;
+  if (outcome != storage::Outcome::Full) return first;
   tooMany(first - 1, count);
 }
 

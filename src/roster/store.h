@@ -54,9 +54,11 @@ class Store {
   // Appends the records after the last one, flushed to disk; returns the record number of the
   // first. All or nothing: throws Error, and the file holds what it held before, when they
   // would pass the highest record number, the disk lacks the room or writing fails.
-  int append(const std::vector<editions::WorkingRecord>& records);
+  // `confirmed`, when given, becomes false when they stand but a flush after them failed.
+  int append(const std::vector<editions::WorkingRecord>& records, bool* confirmed = nullptr);
   // The same for `count` records whose bytes `next` gives in turns (DataFile::appendRecords).
-  int append(long long count, const storage::DataFile::RecordSource& next);
+  int append(long long count, const storage::DataFile::RecordSource& next,
+             bool* confirmed = nullptr);
   static constexpr int kBatch = storage::DataFile::kBlockRecords;
 
   // The platform the store works with (printing goes through it).

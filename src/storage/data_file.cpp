@@ -708,10 +708,10 @@ Outcome DataFile::writeIf(Position& position, const editions::WorkingRecord& wor
   const long long offset = 1LL * (position.recordNumber - 1) * layout_.recordLength;
   Journal journal(files_, data, paths, layout_.recordLength, offset, layout_.recordLength);
   data.writeRecord(position.recordNumber, record);
-  journal.commit();
+  const bool confirmed = journal.commit();
   data.close();
   position.recordImage = record;
-  return Outcome::Done;
+  return confirmed ? Outcome::Done : Outcome::Unconfirmed;
 }
 
 template <class Op>
@@ -757,9 +757,9 @@ Outcome DataFile::appendRecords(long long count, const RecordSource& next, int& 
       data.writeAt(offset + done * length, bytes);
       done += n;
     }
-    journal.commit();
+    const bool confirmed = journal.commit();
     data.close();
-    return Outcome::Done;
+    return confirmed ? Outcome::Done : Outcome::Unconfirmed;
   });
 }
 

@@ -67,7 +67,7 @@ class Journal {
 
   // False when the write is in place but the system could not confirm it reached the disk
   // (the folder flush after the journal went failed): nothing is undone then.
-  bool commit();
+  [[nodiscard]] bool commit();
 
  private:
   void closeOwnDescriptor();

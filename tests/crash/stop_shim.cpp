@@ -7,6 +7,8 @@
 //   KORVA_STOP_TORN=1              a write, pwrite or pwrite64 that is the N-th call puts the
 //                                  first half of its bytes before the kill, as a kill during a
 //                                  long write leaves it
+//   KORVA_STOP_FAIL=1              instead of the kill, the N-th call fails with EIO (once), as
+//                                  a disk with one bad moment
 // Counted: writes of every kind, renames, links, unlinks, truncations, flushes to disk, and the
 // opens that may create or truncate. The counting itself uses only stack buffers, an atomic
 // counter and system calls, so it stays safe in any context these programs call from.
@@ -14,6 +16,7 @@
 #define _GNU_SOURCE
 #endif
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -36,6 +39,7 @@ struct Settings {
   char canonical[PATH_MAX] = {};  // with symbolic links resolved
   long stopAt = 0;
   bool torn = false;
+  bool fail = false;
   char tally[PATH_MAX] = {};
 };
 
@@ -69,6 +73,8 @@ void readSettings() {
     if (tally) copyInto(settings.tally, tally);
     const char* torn = getenv("KORVA_STOP_TORN");
     settings.torn = torn && torn[0] == '1';
+    const char* fail = getenv("KORVA_STOP_FAIL");
+    settings.fail = fail && fail[0] == '1';
     settings.active = true;
   }
   ready.store(2);
@@ -137,6 +143,13 @@ void absolute(int dirfd, const char* path, char* out) {
   for (;;) pause();
 }
 
+// The chosen call: the kill, or true after setting errno when the call is to fail instead.
+bool stop() {
+  if (!current().fail) die();
+  errno = EIO;
+  return true;
+}
+
 // Counts a call; true when it is the one to stop before.
 bool count() {
   return counted.fetch_add(1) + 1 == current().stopAt;
@@ -156,20 +169,21 @@ bool countFd(int fd) {
   return inFolder(full) && count();
 }
 
-void stopAtPath(int dirfd, const char* path) {
-  if (countPath(dirfd, path)) die();
+// True when the call is to fail (in the other mode the process ends here).
+bool stopAtPath(int dirfd, const char* path) {
+  return countPath(dirfd, path) && stop();
 }
 
-void stopAtFd(int fd) {
-  if (countFd(fd)) die();
+bool stopAtFd(int fd) {
+  return countFd(fd) && stop();
 }
 
-void stopAtPaths(int fromDir, const char* from, int toDir, const char* to) {
-  if (!current().active) return;
+bool stopAtPaths(int fromDir, const char* from, int toDir, const char* to) {
+  if (!current().active) return false;
   char a[PATH_MAX], b[PATH_MAX];
   absolute(fromDir, from, a);
   absolute(toDir, to, b);
-  if ((pathInFolder(a) || pathInFolder(b)) && count()) die();
+  return (pathInFolder(a) || pathInFolder(b)) && count() && stop();
 }
 
 bool mutatingOpen(int flags) {
@@ -223,14 +237,14 @@ ssize_t write(int fd, const void* buf, size_t n) {
   KORVA_NEXT(write, ssize_t(*)(int, const void*, size_t));
   if (countFd(fd)) {
     if (current().torn) fn_write(fd, buf, n / 2);
-    die();
+    if (stop()) return -1;
   }
   return fn_write(fd, buf, n);
 }
 
 ssize_t writev(int fd, const struct iovec* iov, int n) {
   KORVA_NEXT(writev, ssize_t(*)(int, const struct iovec*, int));
-  stopAtFd(fd);
+  if (stopAtFd(fd)) return -1;
   return fn_writev(fd, iov, n);
 }
 
@@ -238,7 +252,7 @@ ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset) {
   KORVA_NEXT(pwrite, ssize_t(*)(int, const void*, size_t, off_t));
   if (countFd(fd)) {
     if (current().torn) fn_pwrite(fd, buf, n / 2, offset);
-    die();
+    if (stop()) return -1;
   }
   return fn_pwrite(fd, buf, n, offset);
 }
@@ -247,68 +261,68 @@ ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t offset) {
   KORVA_NEXT(pwrite64, ssize_t(*)(int, const void*, size_t, off64_t));
   if (countFd(fd)) {
     if (current().torn) fn_pwrite64(fd, buf, n / 2, offset);
-    die();
+    if (stop()) return -1;
   }
   return fn_pwrite64(fd, buf, n, offset);
 }
 
 ssize_t pwritev(int fd, const struct iovec* iov, int n, off_t offset) {
   KORVA_NEXT(pwritev, ssize_t(*)(int, const struct iovec*, int, off_t));
-  stopAtFd(fd);
+  if (stopAtFd(fd)) return -1;
   return fn_pwritev(fd, iov, n, offset);
 }
 
 ssize_t pwritev64(int fd, const struct iovec* iov, int n, off64_t offset) {
   KORVA_NEXT(pwritev64, ssize_t(*)(int, const struct iovec*, int, off64_t));
-  stopAtFd(fd);
+  if (stopAtFd(fd)) return -1;
   return fn_pwritev64(fd, iov, n, offset);
 }
 
 ssize_t pwritev2(int fd, const struct iovec* iov, int n, off_t offset, int flags) {
   KORVA_NEXT(pwritev2, ssize_t(*)(int, const struct iovec*, int, off_t, int));
-  stopAtFd(fd);
+  if (stopAtFd(fd)) return -1;
   return fn_pwritev2(fd, iov, n, offset, flags);
 }
 
 int rename(const char* from, const char* to) {
   KORVA_NEXT(rename, int (*)(const char*, const char*));
-  stopAtPaths(AT_FDCWD, from, AT_FDCWD, to);
+  if (stopAtPaths(AT_FDCWD, from, AT_FDCWD, to)) return -1;
   return fn_rename(from, to);
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
   KORVA_NEXT(renameat, int (*)(int, const char*, int, const char*));
-  stopAtPaths(fromDir, from, toDir, to);
+  if (stopAtPaths(fromDir, from, toDir, to)) return -1;
   return fn_renameat(fromDir, from, toDir, to);
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
   KORVA_NEXT(renameat2, int (*)(int, const char*, int, const char*, unsigned));
-  stopAtPaths(fromDir, from, toDir, to);
+  if (stopAtPaths(fromDir, from, toDir, to)) return -1;
   return fn_renameat2(fromDir, from, toDir, to, flags);
 }
 
 int link(const char* from, const char* to) {
   KORVA_NEXT(link, int (*)(const char*, const char*));
-  stopAtPath(AT_FDCWD, to);
+  if (stopAtPath(AT_FDCWD, to)) return -1;
   return fn_link(from, to);
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
   KORVA_NEXT(linkat, int (*)(int, const char*, int, const char*, int));
-  stopAtPath(toDir, to);
+  if (stopAtPath(toDir, to)) return -1;
   return fn_linkat(fromDir, from, toDir, to, flags);
 }
 
 int unlink(const char* path) {
   KORVA_NEXT(unlink, int (*)(const char*));
-  stopAtPath(AT_FDCWD, path);
+  if (stopAtPath(AT_FDCWD, path)) return -1;
   return fn_unlink(path);
 }
 
 int unlinkat(int dir, const char* path, int flags) {
   KORVA_NEXT(unlinkat, int (*)(int, const char*, int));
-  stopAtPath(dir, path);
+  if (stopAtPath(dir, path)) return -1;
   return fn_unlinkat(dir, path, flags);
 }
 
@@ -316,31 +330,31 @@ int unlinkat(int dir, const char* path, int flags) {
 // the wrapper above.
 int remove(const char* path) {
   KORVA_NEXT(remove, int (*)(const char*));
-  stopAtPath(AT_FDCWD, path);
+  if (stopAtPath(AT_FDCWD, path)) return -1;
   return fn_remove(path);
 }
 
 int truncate(const char* path, off_t length) {
   KORVA_NEXT(truncate, int (*)(const char*, off_t));
-  stopAtPath(AT_FDCWD, path);
+  if (stopAtPath(AT_FDCWD, path)) return -1;
   return fn_truncate(path, length);
 }
 
 int ftruncate(int fd, off_t length) {
   KORVA_NEXT(ftruncate, int (*)(int, off_t));
-  stopAtFd(fd);
+  if (stopAtFd(fd)) return -1;
   return fn_ftruncate(fd, length);
 }
 
 int fsync(int fd) {
   KORVA_NEXT(fsync, int (*)(int));
-  stopAtFd(fd);
+  if (stopAtFd(fd)) return -1;
   return fn_fsync(fd);
 }
 
 int fdatasync(int fd) {
   KORVA_NEXT(fdatasync, int (*)(int));
-  stopAtFd(fd);
+  if (stopAtFd(fd)) return -1;
   return fn_fdatasync(fd);
 }
 
@@ -353,7 +367,7 @@ int open(const char* path, int flags, ...) {
     mode = va_arg(ap, mode_t);
     va_end(ap);
   }
-  if (mutatingOpen(flags)) stopAtPath(AT_FDCWD, path);
+  if (mutatingOpen(flags) && stopAtPath(AT_FDCWD, path)) return -1;
   return fn_open(path, flags, mode);
 }
 
@@ -366,7 +380,7 @@ int open64(const char* path, int flags, ...) {
     mode = va_arg(ap, mode_t);
     va_end(ap);
   }
-  if (mutatingOpen(flags)) stopAtPath(AT_FDCWD, path);
+  if (mutatingOpen(flags) && stopAtPath(AT_FDCWD, path)) return -1;
   return fn_open64(path, flags, mode);
 }
 
@@ -379,7 +393,7 @@ int openat(int dir, const char* path, int flags, ...) {
     mode = va_arg(ap, mode_t);
     va_end(ap);
   }
-  if (mutatingOpen(flags)) stopAtPath(dir, path);
+  if (mutatingOpen(flags) && stopAtPath(dir, path)) return -1;
   return fn_openat(dir, path, flags, mode);
 }
 
@@ -392,57 +406,57 @@ int openat64(int dir, const char* path, int flags, ...) {
     mode = va_arg(ap, mode_t);
     va_end(ap);
   }
-  if (mutatingOpen(flags)) stopAtPath(dir, path);
+  if (mutatingOpen(flags) && stopAtPath(dir, path)) return -1;
   return fn_openat64(dir, path, flags, mode);
 }
 
 // The checked forms a fortified build calls; they never take O_CREAT, but may take O_TRUNC.
 int __open_2(const char* path, int flags) {
   KORVA_NEXT(__open_2, int (*)(const char*, int));
-  if (mutatingOpen(flags)) stopAtPath(AT_FDCWD, path);
+  if (mutatingOpen(flags) && stopAtPath(AT_FDCWD, path)) return -1;
   return fn___open_2(path, flags);
 }
 
 int __open64_2(const char* path, int flags) {
   KORVA_NEXT(__open64_2, int (*)(const char*, int));
-  if (mutatingOpen(flags)) stopAtPath(AT_FDCWD, path);
+  if (mutatingOpen(flags) && stopAtPath(AT_FDCWD, path)) return -1;
   return fn___open64_2(path, flags);
 }
 
 int __openat_2(int dir, const char* path, int flags) {
   KORVA_NEXT(__openat_2, int (*)(int, const char*, int));
-  if (mutatingOpen(flags)) stopAtPath(dir, path);
+  if (mutatingOpen(flags) && stopAtPath(dir, path)) return -1;
   return fn___openat_2(dir, path, flags);
 }
 
 int __openat64_2(int dir, const char* path, int flags) {
   KORVA_NEXT(__openat64_2, int (*)(int, const char*, int));
-  if (mutatingOpen(flags)) stopAtPath(dir, path);
+  if (mutatingOpen(flags) && stopAtPath(dir, path)) return -1;
   return fn___openat64_2(dir, path, flags);
 }
 
 int creat(const char* path, mode_t mode) {
   KORVA_NEXT(creat, int (*)(const char*, mode_t));
-  stopAtPath(AT_FDCWD, path);
+  if (stopAtPath(AT_FDCWD, path)) return -1;
   return fn_creat(path, mode);
 }
 
 int creat64(const char* path, mode_t mode) {
   KORVA_NEXT(creat64, int (*)(const char*, mode_t));
-  stopAtPath(AT_FDCWD, path);
+  if (stopAtPath(AT_FDCWD, path)) return -1;
   return fn_creat64(path, mode);
 }
 
 // std::ofstream opens through fopen, whose open happens inside the C library.
 FILE* fopen(const char* path, const char* mode) {
   KORVA_NEXT(fopen, FILE * (*)(const char*, const char*));
-  if (mutatingMode(mode)) stopAtPath(AT_FDCWD, path);
+  if (mutatingMode(mode) && stopAtPath(AT_FDCWD, path)) return nullptr;
   return fn_fopen(path, mode);
 }
 
 FILE* fopen64(const char* path, const char* mode) {
   KORVA_NEXT(fopen64, FILE * (*)(const char*, const char*));
-  if (mutatingMode(mode)) stopAtPath(AT_FDCWD, path);
+  if (mutatingMode(mode) && stopAtPath(AT_FDCWD, path)) return nullptr;
   return fn_fopen64(path, mode);
 }
 

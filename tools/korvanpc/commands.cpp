@@ -56,9 +56,25 @@ roster::ChangeSelection changeSelection(const ChangeOptions& o, FileOptions& fil
 
 // A write that was not done ends the command with its message.
 [[noreturn]] void notDone(const roster::WriteResult& w) {
-  if (w.outcome == roster::Outcome::NotConfirmed)
-    throw roster::Error(w.message + "; " + std::string(roster::outcomeWords(w.outcome)));
   throw roster::Error(w.message);
+}
+
+// The status of a command whose change stands: 0, or kNotConfirmed after the message that the
+// disk did not confirm it (so that nobody does it again to make sure).
+int standing(bool confirmed, const std::string& what, std::ostream& err) {
+  if (confirmed) return 0;
+  err << "korvanpc: " << what << roster::kNotConfirmedWords << "\n";
+  return kNotConfirmed;
+}
+
+// The same for a change's result: done, not confirmed, or not done at all.
+int standing(const roster::WriteResult& w, std::ostream& err) {
+  if (w.outcome == roster::Outcome::NotConfirmed) {
+    err << "korvanpc: " << w.message << "\n";
+    return kNotConfirmed;
+  }
+  if (w.outcome != roster::Outcome::Done) notDone(w);
+  return 0;
 }
 
 void finishDryRun(bool dryRun, std::ostream& err) {
@@ -73,10 +89,12 @@ int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& e
   request.out = onStandardOutput(o.out);
   roster::Generation generation(request, notice);
   const roster::GenerateResult r = generation.run(runSeed(o.seed, err), out, showProgress);
-  if (r.firstSaved > 0)
-    err << "saved " << r.count << (r.count == 1 ? " character as " : " characters as ")
-        << roster::recordsText(r.firstSaved, r.count) << " of " << r.savedTo << "\n";
-  return 0;
+  if (r.firstSaved == 0) return 0;
+  const std::string saved = "saved " + std::to_string(r.count) +
+                            (r.count == 1 ? " character as " : " characters as ") +
+                            roster::recordsText(r.firstSaved, r.count) + " of " + r.savedTo;
+  err << saved << "\n";
+  return standing(r.confirmed, saved, err);
 }
 
 int listCommand(const FileOptions& f, const SelectOptions& s, std::ostream& out) {
@@ -112,9 +130,11 @@ int importCommand(const FileOptions& f, const std::string& jsonFile, bool allowD
     err << jsonFile << " holds no characters: nothing to import\n";
     return 0;
   }
-  err << "imported " << r.count << (r.count == 1 ? " character" : " characters") << " into "
-      << r.path << " as " << roster::recordsText(r.first, r.count) << "\n";
-  return 0;
+  const std::string imported = "imported " + std::to_string(r.count) +
+                               (r.count == 1 ? " character" : " characters") + " into " + r.path +
+                               " as " + roster::recordsText(r.first, r.count);
+  err << imported << "\n";
+  return standing(r.confirmed, imported, err);
 }
 
 int printCommand(const FileOptions& f, const SelectOptions& s, std::ostream& err) {
@@ -135,11 +155,11 @@ int editCommand(const EditOptions& o, std::ostream& out, std::ostream& err) {
   const std::vector<roster::Pin> pins = roster::parsePins(o.pins, roster.edition().format);
   std::vector<roster::StoredCharacter> held = roster.choose(select);
   const roster::Roster::Edited edited = roster.edit(held.front(), pins, o.notes, o.change.dryRun);
-  if (!o.change.dryRun && edited.written.outcome != roster::Outcome::Done) notDone(edited.written);
+  const int status = o.change.dryRun ? 0 : standing(edited.written, err);
   out << "record " << edited.change.ref.record << ": " << roster::changeWords(edited.change.changes)
       << "\n";
   finishDryRun(o.change.dryRun, err);
-  return 0;
+  return status;
 }
 
 int rerollCommand(const RerollOptions& o, std::ostream& out, std::ostream& err) {
@@ -153,9 +173,9 @@ int rerollCommand(const RerollOptions& o, std::ostream& out, std::ostream& err) 
   for (const roster::RecordChange& c : r.changes)
     out << "record " << c.ref.record << ": " << o.section << " rerolled (seed " << c.seed
         << "): " << c.words << "\n";
-  if (r.written.outcome != roster::Outcome::Done) notDone(r.written);
+  const int status = standing(r.written, err);
   finishDryRun(o.change.dryRun, err);
-  return 0;
+  return status;
 }
 
 int deleteCommand(const DeleteOptions& o, bool ask, std::istream& in, std::ostream& out,
@@ -183,16 +203,14 @@ int deleteCommand(const DeleteOptions& o, bool ask, std::istream& in, std::ostre
     }
   }
   int left = -1;
-  if (!o.change.dryRun) {
-    const roster::WriteResult removed = roster.remove(held, left);
-    if (removed.outcome != roster::Outcome::Done) notDone(removed);
-  }
+  int status = 0;
+  if (!o.change.dryRun) status = standing(roster.remove(held, left), err);
   for (const roster::StoredCharacter& h : held) out << roster::recordWords(h) << ": deleted\n";
   if (left >= 0)
     err << left << (left == 1 ? " character" : " characters") << " left in " << roster.path()
         << "; the file as it was is its backup\n";
   finishDryRun(o.change.dryRun, err);
-  return 0;
+  return status;
 }
 
 }  // namespace korvanpc

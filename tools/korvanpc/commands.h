@@ -55,6 +55,10 @@ struct DeleteOptions {
   bool yes = false;
 };
 
+// The exit status of a command whose change stands although the system could not confirm it
+// reached the disk (a flush after the write failed).
+inline constexpr int kNotConfirmed = 3;
+
 int generateCommand(const GenerateOptions& o, std::ostream& out, std::ostream& err);
 int listCommand(const FileOptions& f, const SelectOptions& s, std::ostream& out);
 int exportCommand(const FileOptions& f, const SelectOptions& s, const OutputOptions& o,
