@@ -2,6 +2,8 @@
 # including a header of a screen folder of src/, or LIBRARIES (the libraries the front end
 # links, directly or through others) holding a screen folder's library:
 # cmake -DFRONT_END=<folder> -DLIBRARIES=<a,b> -P check_front_end.cmake
+# OTHER_FRONT_ENDS (a,b), when given: libraries of other front ends, which it must not link
+# either (their logic belongs in the engine).
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 string(REPLACE "," ";" LIBRARIES "${LIBRARIES}")
@@ -24,6 +26,13 @@ endforeach()
 foreach(folder ${korva_screen_folders})
   if(korva_${folder} IN_LIST LIBRARIES)
     list(APPEND faults "links korva_${folder}, a screen library")
+  endif()
+endforeach()
+
+string(REPLACE "," ";" OTHER_FRONT_ENDS "${OTHER_FRONT_ENDS}")
+foreach(library ${OTHER_FRONT_ENDS})
+  if(library IN_LIST LIBRARIES)
+    list(APPEND faults "links ${library}, another front end's code")
   endif()
 endforeach()
 

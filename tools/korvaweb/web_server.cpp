@@ -168,9 +168,9 @@ WebServer::WebServer(RosterPort& roster, ServerSettings settings)
   const int workers = settings_.workers;
   server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   // A slow client holds a worker for seconds, not for ever.
-  server_->set_read_timeout(5, 0);
+  server_->set_read_timeout(settings_.readTimeoutMs / 1000, settings_.readTimeoutMs % 1000 * 1000);
   server_->set_write_timeout(10, 0);
-  server_->set_keep_alive_timeout(5);
+  server_->set_keep_alive_timeout(settings_.keepAliveSeconds);
   server_->set_keep_alive_max_count(100);
   server_->set_payload_max_length(settings_.maxImport);
   routes();

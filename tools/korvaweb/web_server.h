@@ -24,6 +24,9 @@ struct ServerSettings {
   size_t maxBody = 256 * 1024;          // a change's body
   size_t maxImport = 32 * 1024 * 1024;  // an uploaded JSON document
   int workers = 8;
+  // How long a client may take to send a request, and to send the next on the same connection.
+  int readTimeoutMs = 5000;
+  int keepAliveSeconds = 5;
   bool https() const { return !certFile.empty() && !keyFile.empty(); }
 };
 
