@@ -49,7 +49,13 @@ export class SheetView {
   async open(record) {
     if (record === this.record && this.sheet && this.edits) return; // keep what is typed
     this.record = record;
+    // Nothing of the sheet shown before can be edited while this one loads.
+    this.sheet = null;
+    this.edits = null;
+    $('sheet-edit').disabled = true;
     const sheet = await get(`/api/characters/${record}`);
+    if (record !== this.record) return; // another sheet was opened meanwhile
+    $('sheet-edit').disabled = false;
     this.hidePanels();
     if (sheet.outcome !== 'done') {
       this.sheet = null;
@@ -98,6 +104,7 @@ export class SheetView {
   }
 
   edit() {
+    if (!this.sheet) return;
     this.edits = { ...this.sheet.values };
     this.render();
     const first = $('sheet-body').querySelector('input');
@@ -131,11 +138,35 @@ export class SheetView {
     $('sheet-body').replaceChildren(...parts);
   }
 
+  // The items of a group being read: a skill's name beside its value, and the cyberware and
+  // notes the character has (none are listed as such).
+  readItems(g, values) {
+    const text = (f) => (f.width > 0 ? values[f.key] ?? '' : f.fixed);
+    const item = (label, value) => el('div', { class: 'item' }, el('span', { class: 'label', text: label }),
+      el('span', { class: 'value', text: value || '—' }));
+    if (g.id === 'skills') {
+      const items = [];
+      for (let i = 0; i + 1 < g.fields.length; i += 2)
+        items.push(item(text(g.fields[i]) || `Skill ${i / 2 + 1}`, text(g.fields[i + 1])));
+      return items;
+    }
+    if (g.id === 'cyber' || g.id === 'notes') {
+      const held = g.fields.filter((f) => text(f).trim() !== '');
+      if (!held.length) return [el('p', { class: 'none', text: g.id === 'cyber' ? 'No cyberware' : 'No notes' })];
+      return held.map((f) => (g.id === 'notes' ? el('p', { class: 'note', text: text(f) }) : item(fieldLabel(f.key), text(f))));
+    }
+    return g.fields.map((f) => item(fieldLabel(f.key), text(f)));
+  }
+
   group(g, values, editing) {
+    if (!editing) {
+      return el('section', { class: `group ${g.id}`, 'aria-labelledby': `g-${g.id}` },
+        el('h3', { id: `g-${g.id}`, text: g.title }), el('div', { class: 'items' }, ...this.readItems(g, values)));
+    }
     const items = g.fields.map((f) => {
       const label = fieldLabel(f.key);
       const value = f.width > 0 ? values[f.key] ?? '' : f.fixed;
-      if (!editing || f.width === 0) {
+      if (f.width === 0) {
         return el('div', { class: 'item' }, el('span', { class: 'label', text: label }),
           el('span', { class: 'value', text: value || '—' }));
       }
