@@ -212,9 +212,14 @@ void WebServer::routes() {
   httplib::Server& s = *server_;
   const bool https = settings_.https();
 
-  s.set_pre_routing_handler([this, https](const httplib::Request& req, httplib::Response& res) {
+  // Every answer, a refusal of a request that does not parse among them, gets the headers.
+  s.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
     for (const auto& header : kSecurityHeaders)
-      res.set_header(std::string(header[0]), std::string(header[1]));
+      if (!res.has_header(std::string(header[0]).c_str()))
+        res.set_header(std::string(header[0]), std::string(header[1]));
+  });
+
+  s.set_pre_routing_handler([this, https](const httplib::Request& req, httplib::Response& res) {
     size_t bytes = 0;
     for (const auto& [name, value] : req.headers) bytes += name.size() + value.size() + 4;
     if (bytes > kMostHeaderBytes || req.headers.size() > kMostHeaders) {
