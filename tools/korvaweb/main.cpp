@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    // --help is a ParseError too; every other one is a wrong command line.
+    const int status = app.exit(e);
+    return status == 0 ? 0 : 2;
   }
   if (cert.empty() != key.empty()) {
     std::cerr << "korvaweb: --cert and --key go together\n";

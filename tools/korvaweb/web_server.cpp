@@ -173,6 +173,12 @@ WebServer::WebServer(RosterPort& roster, ServerSettings settings)
   server_->set_keep_alive_timeout(settings_.keepAliveSeconds);
   server_->set_keep_alive_max_count(100);
   server_->set_payload_max_length(settings_.maxImport);
+  // The library's own socket options share the port with any other process that asks
+  // (SO_REUSEPORT), which would split the requests between two servers: only SO_REUSEADDR here.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   routes();
 }
 
