@@ -34,23 +34,10 @@
 namespace korvaweb {
 
 std::string_view outcomeName(Outcome o) {
-  switch (o) {
-    case Outcome::Done:
-      return "done";
-    case Outcome::Refused:
-      return "refused";
-    case Outcome::Changed:
-      return "changed";
-    case Outcome::Replaced:
-      return "replaced";
-    case Outcome::Failed:
-      return "failed";
-    case Outcome::NotConfirmed:
-      return "not-confirmed";
-    case Outcome::NotAvailable:
-      return "not-available";
-  }
-  return "failed";
+  // In the order of Outcome.
+  static constexpr std::string_view names[] = {
+      "done", "refused", "changed", "replaced", "failed", "not-confirmed", "not-available"};
+  return names[static_cast<size_t>(o)];
 }
 
 namespace {
@@ -665,10 +652,11 @@ class EngineRoster : public RosterPort {
 std::string dataDriveFolder() {
   std::ifstream in(std::string(config::kFileName), std::ios::binary);
   if (!in) return "";
-  std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const bool hasColours = static_cast<long long>(record.size()) >= config::kColourBytes;
-  record.resize(std::max<size_t>(record.size(), config::kRecordLength), ' ');
-  const std::string drive = config::decode(record, hasColours).dataPath;
+  // The record as far as the file holds it, blanks after; a file too short for the colours
+  // has none.
+  std::string record(static_cast<size_t>(config::kRecordLength), ' ');
+  in.read(record.data(), static_cast<std::streamsize>(record.size()));
+  const std::string drive = config::decode(record, in.gcount() >= config::kColourBytes).dataPath;
   if (drive.empty()) return "";
   const platform::DriveMap drives = platform::drivesFromEnvironment();
   const auto it = drives.find(drive[0]);
