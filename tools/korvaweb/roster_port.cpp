@@ -132,14 +132,26 @@ std::string jsonEntry(const formats::Character& c) {
   return nlohmann::ordered_json::parse(out.str()).at(0).dump();
 }
 
+// One way into the data file: its own file service, trap and storage object. The writer is one
+// of these; reads take one of a few more, so that they run beside each other and beside a
+// write, under the data file's shared lock as another program's would.
+struct Store {
+  Store(const std::string& name, const engine::Edition& edition,
+        const storage::StorageEdition& storage, const std::string& folder)
+      : trap(name), plat(fileSystem, platform::systemClock()) {
+    data.emplace(plat.files, edition.layout, storage, folder);
+    plat.trap.install(&trap);
+  }
+  FaultTrap trap;
+  platform::FileSystem fileSystem;
+  platform::Platform plat;
+  std::optional<storage::DataFile> data;
+};
+
 class EngineRoster : public RosterPort {
  public:
   EngineRoster(const DataFileChoice& choice, const engine::Edition& edition)
-      : path_(choice.path),
-        edition_(edition),
-        trap_(std::filesystem::path(choice.path).filename().string()),
-        plat_(fileSystem_, platform::systemClock()),
-        storage_(edition.storage) {
+      : path_(choice.path), edition_(edition), storage_(edition.storage) {
     const std::filesystem::path p(choice.path);
     fileName_ = p.filename().string();
     // A data file of the user's own name has side files of its own name ("gang.dat":
@@ -153,8 +165,8 @@ class EngineRoster : public RosterPort {
     }
     storage_.dataFile = fileName_;
     const std::string folder = p.parent_path().string();
-    data_.emplace(plat_.files, edition_.layout, storage_, folder.empty() ? "" : folder + "/");
-    plat_.trap.install(&trap_);
+    folder_ = folder.empty() ? "" : folder + "/";
+    writer_ = newStore();
   }
 
   std::string fileName() const override { return fileName_; }
@@ -211,9 +223,10 @@ class EngineRoster : public RosterPort {
 
   RosterPage list(const RosterQuery& query) override {
     RosterPage page;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(rowsMutex_);
     try {
-      loadRows();
+      Reader reader(*this);
+      loadRows(reader.store());
     } catch (const std::exception& e) {
       page.outcome = Outcome::Failed;
       page.message = e.what();
@@ -244,8 +257,10 @@ class EngineRoster : public RosterPort {
   }
 
   Sheet read(int record) override {
-    std::lock_guard lock(mutex_);
-    return guarded<Sheet>([&] { return readLocked(record); });
+    return guarded<Sheet>([&] {
+      Reader reader(*this);
+      return readLocked(reader.store(), record);
+    });
   }
 
   std::optional<FieldRefusal> setField(FieldValues& values, std::string_view key,
@@ -297,7 +312,7 @@ class EngineRoster : public RosterPort {
       editions::WorkingRecord stored;
       FieldValues base;
       if (mode == SaveMode::Keep) {
-        if (!holds(expected, position, stored)) return conflict(expected);
+        if (!holds(*writer_, expected, position, stored)) return conflict(*writer_, expected);
         base = valuesOf(formats::fromRecord(stored, edition_.format));
       }
       FieldValues merged = base;
@@ -316,15 +331,15 @@ class EngineRoster : public RosterPort {
       formats::toRecord(characterOf(merged, edition_.format), record);
       int number = expected.record;
       if (mode == SaveMode::AsNew) {
-        if (data_->append({record}, number) == storage::Outcome::Full)
+        if (writer_->data->append({record}, number) == storage::Outcome::Full)
           return refused<SaveResult>("The data file is full: nothing saved");
       } else {
-        const storage::Outcome wrote = data_->write(position, record);
-        if (wrote == storage::Outcome::Changed) return conflict(expected);
+        const storage::Outcome wrote = writer_->data->write(position, record);
+        if (wrote == storage::Outcome::Changed) return conflict(*writer_, expected);
         if (wrote == storage::Outcome::Full)
           return refused<SaveResult>("The data file is full: nothing saved");
       }
-      result.saved = readLocked(number);
+      result.saved = readLocked(*writer_, number);
       result.message = "Saved as record " + std::to_string(number);
       return result;
     });
@@ -356,12 +371,12 @@ class EngineRoster : public RosterPort {
         return result;
       }
       int first = 0;
-      if (data_->append(records, first) == storage::Outcome::Full)
+      if (writer_->data->append(records, first) == storage::Outcome::Full)
         return refused<SaveResult>("The data file has no room for " +
                                    std::to_string(records.size()) + " more: nothing saved");
       result.message = "Saved as records " + std::to_string(first) + " to " +
                        std::to_string(first + static_cast<int>(records.size()) - 1);
-      result.saved = readLocked(first);
+      result.saved = readLocked(*writer_, first);
       return result;
     });
   }
@@ -375,16 +390,16 @@ class EngineRoster : public RosterPort {
     return guarded<Result>([&] {
       storage::Position position;
       editions::WorkingRecord stored;
-      if (!holds(identity, position, stored)) {
-        const SaveResult c = conflict(identity);
+      if (!holds(*writer_, identity, position, stored)) {
+        const SaveResult c = conflict(*writer_, identity);
         return Result{c.outcome, c.message};
       }
       const std::string name = storedName(stored);
       if (name != text::trimBlanks(expectedName))
         return Result{Outcome::NotConfirmed, "Record " + std::to_string(identity.record) +
                                                  " holds \"" + name + "\": nothing deleted"};
-      if (data_->remove(position, identity.fingerprint) != storage::Outcome::Done) {
-        const SaveResult c = conflict(identity);
+      if (writer_->data->remove(position, identity.fingerprint) != storage::Outcome::Done) {
+        const SaveResult c = conflict(*writer_, identity);
         return Result{c.outcome, c.message};
       }
       return Result{Outcome::Done, "Deleted \"" + name + "\"; the records after it moved up"};
@@ -393,8 +408,8 @@ class EngineRoster : public RosterPort {
 
   Download exportSelection(const std::vector<Identity>& selection, std::string_view format,
                            std::string_view layout) override {
-    std::lock_guard lock(mutex_);
     return guarded<Download>([&] {
+      Reader reader(*this);
       const std::optional<formats::Format> f = formats::formatNamed(format);
       const std::optional<formats::Layout> l =
           formats::layoutNamed(layout.empty() ? "sheet" : layout);
@@ -405,9 +420,9 @@ class EngineRoster : public RosterPort {
       for (const Identity& id : selection) {
         storage::Position position;
         editions::WorkingRecord stored;
-        if (!holds(id, position, stored)) {
+        if (!holds(reader.store(), id, position, stored)) {
           Download d;
-          const SaveResult c = conflict(id);
+          const SaveResult c = conflict(reader.store(), id);
           d.outcome = c.outcome;
           d.message = c.message;
           return d;
@@ -464,7 +479,7 @@ class EngineRoster : public RosterPort {
       return result;
     }
     try {
-      if (data_->append(records, result.firstRecord) == storage::Outcome::Full) {
+      if (writer_->data->append(records, result.firstRecord) == storage::Outcome::Full) {
         result.outcome = Outcome::Refused;
         result.messages.push_back("The data file has no room for " +
                                   std::to_string(records.size()) + " more: nothing imported");
@@ -524,18 +539,20 @@ class EngineRoster : public RosterPort {
   }
 
   // Whether the record still has the identity's fingerprint; it is read into `stored` then.
-  bool holds(const Identity& id, storage::Position& position, editions::WorkingRecord& stored) {
+  static bool holds(Store& store, const Identity& id, storage::Position& position,
+                    editions::WorkingRecord& stored) {
     if (id.record < 1 || id.record > storage::kHighestRecord) return false;
     position.recordNumber = id.record;
-    if (id.record > data_->count()) return false;
-    return data_->readIf(position, stored, id.fingerprint);
+    if (id.record > store.data->count()) return false;
+    return store.data->readIf(position, stored, id.fingerprint);
   }
 
   // The record no longer has the identity's fingerprint: Changed when it holds the same
   // character (its name), with that version; Replaced when it holds another or none.
-  SaveResult conflict(const Identity& id) {
+  SaveResult conflict(Store& store, const Identity& id) {
     SaveResult result;
-    Sheet now = id.record >= 1 && id.record <= data_->count() ? readLocked(id.record) : Sheet{};
+    Sheet now =
+        id.record >= 1 && id.record <= store.data->count() ? readLocked(store, id.record) : Sheet{};
     if (now.outcome == Outcome::Done && now.identity.name == id.name) {
       result.outcome = Outcome::Changed;
       result.message = "\"" + id.name + "\" was changed since it was read: nothing written";
@@ -548,9 +565,9 @@ class EngineRoster : public RosterPort {
     return result;
   }
 
-  Sheet readLocked(int record) {
+  Sheet readLocked(Store& store, int record) {
     Sheet sheet;
-    if (record < 1 || record > data_->count()) {
+    if (record < 1 || record > store.data->count()) {
       sheet.outcome = Outcome::Replaced;
       sheet.message = "There is no record " + std::to_string(record);
       return sheet;
@@ -558,7 +575,7 @@ class EngineRoster : public RosterPort {
     storage::Position position;
     position.recordNumber = record;
     editions::WorkingRecord stored;
-    data_->read(position, stored);
+    store.data->read(position, stored);
     const formats::Character c = formats::fromRecord(stored, edition_.format);
     sheet.identity = {record, storage::recordHash(position.recordImage), text::trimBlanks(c.name)};
     sheet.values = valuesOf(c);
@@ -567,15 +584,15 @@ class EngineRoster : public RosterPort {
   }
 
   // The rows of every record, read again only when the file may have changed.
-  void loadRows() {
+  void loadRows(Store& store) {
     const std::uint64_t print = fingerprint();
     if (rowsLoaded_ && print == rowsPrint_) return;
-    const int count = data_->count();
+    const int count = store.data->count();
     const editions::RecordLayout& layout = edition_.layout;
     std::vector<Row> rows;
     rows.reserve(static_cast<size_t>(count));
     if (count > 0) {
-      platform::RandomFile file(plat_.files, data_->dataName(), layout.recordLength,
+      platform::RandomFile file(store.plat.files, store.data->dataName(), layout.recordLength,
                                 platform::RandomFile::Lock::Shared);
       const int held = std::min(file.recordCount(), storage::kHighestRecord);
       const std::string bytes =
@@ -627,17 +644,47 @@ class EngineRoster : public RosterPort {
     return row;
   }
 
+  std::unique_ptr<Store> newStore() const {
+    return std::make_unique<Store>(fileName_, edition_, storage_, folder_);
+  }
+
+  // A store for reading, taken from the idle ones (or made) and given back after.
+  class Reader {
+   public:
+    explicit Reader(EngineRoster& roster) : roster_(roster) {
+      std::lock_guard lock(roster_.idleMutex_);
+      if (roster_.idle_.empty()) {
+        store_ = roster_.newStore();
+      } else {
+        store_ = std::move(roster_.idle_.back());
+        roster_.idle_.pop_back();
+      }
+    }
+    ~Reader() {
+      std::lock_guard lock(roster_.idleMutex_);
+      roster_.idle_.push_back(std::move(store_));
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    Store& store() { return *store_; }
+
+   private:
+    EngineRoster& roster_;
+    std::unique_ptr<Store> store_;
+  };
+
   std::string path_;
   const engine::Edition& edition_;
-  FaultTrap trap_;
-  platform::FileSystem fileSystem_;
-  platform::Platform plat_;
   storage::StorageEdition storage_;
-  std::string fileName_;
+  std::string fileName_, folder_;
   std::array<std::string, 3> sideNames_;
-  std::optional<storage::DataFile> data_;
 
-  std::mutex mutex_;  // one operation on the data file at a time
+  std::mutex mutex_;  // one change of the data file at a time, through the writer
+  std::unique_ptr<Store> writer_;
+  std::mutex idleMutex_;
+  std::vector<std::unique_ptr<Store>> idle_;
+
+  std::mutex rowsMutex_;  // the roster's rows, read again when the file changed
   std::vector<Row> rows_;
   std::uint64_t rowsPrint_ = 0;
   bool rowsLoaded_ = false;

@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "page_assets.h"
@@ -155,6 +156,28 @@ std::string withoutToken(const httplib::Request& req) {
   return req.path + query;
 }
 
+// The library listens with a backlog of 5 connections: a sixth client arriving at once has its
+// connection dropped and tries again a second later. Listening again on the same socket only
+// widens the queue; the socket is the one of this process listening on the port.
+void widenBacklog(int port) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = -1;
+    const std::string name = entry.path().filename().string();
+    if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) continue;
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    const int bound = address.ss_family == AF_INET6
+                          ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                          : ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    if (bound == port) ::listen(fd, 256);
+  }
+}
+
 }  // namespace
 
 WebServer::WebServer(RosterPort& roster, ServerSettings settings)
@@ -190,8 +213,10 @@ int WebServer::bind() {
     boundPort_ = server_->bind_to_any_port(settings_.host);
   else
     boundPort_ = server_->bind_to_port(settings_.host, settings_.port) ? settings_.port : -1;
-  if (boundPort_ > 0)
+  if (boundPort_ > 0) {
     hosts_ = std::make_unique<HostList>(settings_.hostNames, boundPort_, settings_.https());
+    widenBacklog(boundPort_);
+  }
   return boundPort_;
 }
 
