@@ -1,12 +1,13 @@
 // The korvaweb page in headless Chromium (Debian's, found on PATH; never a downloaded one),
 // driven through playwright-core over a data file that korvanpc prepared and changes meanwhile.
-//   KORVAWEB, KORVANPC: the built programs; KORVAWEB_SHOTS: where the screenshots go.
+//   KORVAWEB, KORVANPC, KORNPC02: the built programs (the help file and printer form beside
+//   korvanpc); KORVAWEB_SHOTS: where the screenshots go.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, readFileSync, writeFileSync, mkdirSync, existsSync } from 'node:fs';
+import { mkdtempSync, rmSync, readFileSync, writeFileSync, mkdirSync, existsSync, copyFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, delimiter } from 'node:path';
+import { join, delimiter, dirname } from 'node:path';
 import { createRequire } from 'node:module';
 import { chromium } from 'playwright-core';
 
@@ -27,6 +28,21 @@ let folder, server, address, context, page;
 
 function npc(...args) {
   return execFileSync(korvanpc, args, { cwd: folder, encoding: 'utf8' });
+}
+
+// Kornpc02 in a tmux server of this test's own, at 80 by 25, in the same folder.
+const tmuxSocket = `korvaweb-e2e-${process.pid}`;
+function tmux(...args) {
+  return execFileSync('tmux', ['-L', tmuxSocket, ...args], { encoding: 'utf8' });
+}
+async function screenShows(text, ms = 5000) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const screen = tmux('capture-pane', '-p', '-t', 'program');
+    if (screen.includes(text)) return screen;
+    if (Date.now() > until) throw new Error(`"${text}" not on the screen:\n${screen}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
 
 function listed(search) {
@@ -61,6 +77,11 @@ before(async () => {
 
 after(async () => {
   await context?.close();
+  try {
+    tmux('kill-server');
+  } catch {
+    // no program was started
+  }
   if (server) {
     const ended = new Promise((resolve) => server.on('exit', resolve));
     server.kill('SIGTERM');
@@ -119,13 +140,25 @@ test('a field edited on the sheet is saved, checked and seen by korvanpc', async
   await page.locator('#f-stats-INT-msg', { hasText: 'takes 0 to 10' }).waitFor();
   assert.equal(await page.getAttribute('#f-stats-INT', 'aria-invalid'), 'true');
   await page.fill('#f-stats-INT', '7');
+  await page.fill('#f-name', 'Willa Webb');
   await page.fill('#f-notes-1', 'met at the docks');
   await page.keyboard.press('Control+s');
   await page.locator('#status', { hasText: 'Saved as record 2' }).waitFor();
   const found = listed('docks');
   assert.equal(found.length, 1);
   assert.equal(found[0].record, 2);
+  assert.equal(found[0].name, 'Willa Webb');
   assert.deepEqual(found[0].notes, ['met at the docks']);
+  // A running Kornpc02 lists it under its new name.
+  for (const file of ['KORVA02.HL', 'Korva02.FRM', 'Korva02.VAR'])
+    copyFileSync(join(dirname(korvanpc), file), join(folder, file));
+  tmux('new-session', '-d', '-s', 'program', '-x', '80', '-y', '25', '-c', folder, process.env.KORNPC02);
+  await screenShows('Press F1 for Help');
+  tmux('send-keys', '-t', 'program', 'o');
+  await screenShows('Netrunner');
+  // The list is sorted by role and name: a Solo named W is the last of ten.
+  tmux('send-keys', '-t', 'program', ...Array(9).fill('Down'));
+  await screenShows('Solo             Willa Webb');
   await audit('sheet');
   await shoot('sheet');
 });
