@@ -94,21 +94,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   served->thread = std::thread([] { served->server->run(); });
   std::atexit(stop);
   served->host = "127.0.0.1:" + std::to_string(served->port);
-  const std::string page =
-      test_support::exchange(served->port, "GET / HTTP/1.1\r\nHost: " + served->host +
-                                                "\r\nConnection: close\r\n\r\n");
+  const std::string page = test_support::exchange(
+      served->port, "GET / HTTP/1.1\r\nHost: " + served->host + "\r\nConnection: close\r\n\r\n");
   const std::string mark = "name=\"korva-forgery\" content=\"";
   const size_t at = page.find(mark);
   if (at == std::string::npos) std::abort();
-  served->token = page.substr(at + mark.size(), page.find('"', at + mark.size()) - at - mark.size());
+  served->token =
+      page.substr(at + mark.size(), page.find('"', at + mark.size()) - at - mark.size());
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string request(reinterpret_cast<const char*>(data), size);
   bool tokened = false;
-  for (const auto& [mark, text] : {std::pair<std::string, std::string>{"@HOST@", served->host},
-                                   {"@TOKEN@", served->token}})
+  for (const auto& [mark, text] :
+       {std::pair<std::string, std::string>{"@HOST@", served->host}, {"@TOKEN@", served->token}})
     for (size_t at = request.find(mark); at != std::string::npos; at = request.find(mark, at)) {
       request.replace(at, mark.size(), text);
       at += text.size();
