@@ -321,3 +321,59 @@ TEST_F(EngineRosterTest, RollingIsNotAvailableYet) {
 
 }  // namespace
 }  // namespace korvaweb_test
+
+namespace korvaweb_test {
+namespace {
+
+// Edition 1.0: its records lack the current values and the skill names, which its sheet shows as
+// fixed labels.
+TEST(EngineRoster10Test, AnEditionOneFileIsReadAndSavedInItsOwnLayout) {
+  const fs::path folder = fs::temp_directory_path() / ("korvaweb-10-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  {
+    platform::FileSystem fileSystem;
+    platform::Platform plat(fileSystem, platform::systemClock());
+    storage::DataFile data(plat.files, editions::kLayout10, storage::kStorage10,
+                           folder.string() + "/");
+    formats::Character c = person("Old Timer", "Nomad");
+    c.edition = &formats::kFormat10;
+    for (auto& n : c.current) n.reset();
+    for (auto& skill : c.skills) skill.value = 3;
+    std::vector<editions::WorkingRecord> records(1);
+    formats::toRecord(c, records[0]);
+    int first = 0;
+    data.append(records, first);
+  }
+  const auto roster =
+      korvaweb::makeEngineRoster(korvaweb::chooseDataFile((folder / "Kornpc01.dat").string(), ""));
+  EXPECT_EQ(roster->edition(), "1.0");
+  RunningServer server(*roster, {});
+  const Json session = server.getJson("/api/session");
+  bool labelled = false;
+  for (const Json& f : session["fields"]) {
+    EXPECT_NE(f["key"], "current.REF");
+    if (f["key"] == "skills.1.name") labelled = f["fixed"] == "Athletics" && f["width"] == 0;
+  }
+  EXPECT_TRUE(labelled);
+  const Json read = server.getJson("/api/characters/1");
+  ASSERT_EQ(read["outcome"], "done") << read.dump();
+  EXPECT_EQ(read["character"]["edition"], "1.0");
+  Json values = read["values"];
+  values["skills.2.value"] = "7";
+  values["current.REF"] = "9";
+  Json r =
+      server.postJson("/api/characters/save", {{"identity", read["identity"]}, {"values", values}});
+  ASSERT_EQ(r["refusals"].size(), 1u) << r.dump();
+  EXPECT_EQ(r["refusals"][0]["message"], "is not stored in edition 1.0");
+  values.erase("current.REF");
+  r = server.postJson("/api/characters/save", {{"identity", read["identity"]}, {"values", values}});
+  ASSERT_EQ(r["outcome"], "done") << r.dump();
+  EXPECT_EQ(r["saved"]["character"]["skills"][1]["value"], 7);
+  EXPECT_EQ(fs::file_size(folder / "Kornpc01.dat"),
+            static_cast<uintmax_t>(editions::kLayout10.recordLength));
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace korvaweb_test

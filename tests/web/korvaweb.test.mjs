@@ -127,6 +127,10 @@ test('the roster lists, searches and filters the stored characters', async () =>
   assert.equal((await page.locator('#roster-rows tr a').textContent()).trim(), name);
   await page.fill('#search', '');
   await page.waitForFunction(() => document.querySelectorAll('#roster-rows tr').length === 10);
+  // "/" goes to the search field from anywhere on the roster.
+  await page.locator('#roster-rows a').first().focus();
+  await page.keyboard.press('/');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'search');
   await audit('roster');
   await shoot('roster');
 });
@@ -169,8 +173,12 @@ test('a save over a character korvanpc changed meanwhile shows both and overwrit
   await page.locator('#sheet-edit').click();
   await page.fill('#f-weapon', 'Knife');
   npc('edit', '3', '--set', 'clothing=Rags');
+  // The open sheet learns of the change and keeps what was typed.
+  await page.locator('#sheet-notice:not([hidden])', { hasText: 'changed meanwhile' }).waitFor({ timeout: 2000 });
+  assert.equal(await page.inputValue('#f-weapon'), 'Knife');
   await page.locator('#sheet-save').click();
   await page.locator('#conflict:not([hidden])').waitFor();
+  await audit('conflict');
   const rows = await page.locator('#conflict-table tbody tr').allTextContents();
   assert.ok(rows.some((r) => r.includes('Knife')), rows.join('|'));
   assert.ok(rows.some((r) => r.includes('Rags')), rows.join('|'));

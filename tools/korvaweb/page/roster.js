@@ -23,6 +23,13 @@ export class Roster {
       e.preventDefault();
       this.first();
     });
+    // "/" goes to the search field, unless it is typed into a field.
+    document.addEventListener('keydown', (e) => {
+      if (e.key !== '/' || $('view-roster').hidden || e.ctrlKey || e.metaKey || e.altKey) return;
+      if (e.target.closest('input, select, textarea')) return;
+      e.preventDefault();
+      $('search').focus();
+    });
     $('page-prev').addEventListener('click', () => this.go(this.offset - pageSize));
     $('page-next').addEventListener('click', () => this.go(this.offset + pageSize));
   }
