@@ -1,9 +1,14 @@
 // The HTTP layer over a fake roster: which requests reach the roster at all (Host, token,
 // Origin, anti-forgery token, size), the headers of every answer, and how the roster's
 // outcomes reach the page.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "web_fixture.h"
 
@@ -214,6 +219,35 @@ TEST_F(ServerTest, TextsOfTheFileTravelAsJsonStrings) {
   const HttpAnswer pdf = server.post("/api/export", R"({"selection":[],"format":"pdf"})");
   EXPECT_EQ(pdf.header("content-disposition"), "attachment; filename=\"characters.pdf\"");
   EXPECT_EQ(pdf.body, "%PDF-1.5");
+}
+
+// A client that sends a header line now and then is cut off once its connection has lasted
+// too long, and the server goes on answering others.
+TEST(ServerSlowClientTest, AConnectionServedTooLongIsEnded) {
+  FakeRoster roster;
+  korvaweb::ServerSettings settings;
+  settings.connectionSeconds = 1;
+  RunningServer server(roster, settings);
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(server.port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string start = "GET / HTTP/1.1\r\nHost: " + server.host() + "\r\n";
+  ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+  const auto began = std::chrono::steady_clock::now();
+  bool ended = false;
+  // Well past the limit: each line comes within the read timeout, so only the limit ends it.
+  while (!ended && std::chrono::steady_clock::now() - began < std::chrono::seconds(15)) {
+    ::usleep(300000);
+    ended = ::send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL) < 0;
+    char byte;
+    if (!ended && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0) ended = true;
+  }
+  ::close(fd);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(server.get("/api/session").status, 200);
 }
 
 // Beyond loopback: the printed address's token is traded once for a cookie.

@@ -6,7 +6,9 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "page_assets.h"
@@ -221,11 +223,63 @@ int WebServer::bind() {
 }
 
 void WebServer::run() {
+  std::thread watcher([this] { watch(); });
   server_->listen_after_bind();
+  {
+    std::lock_guard lock(watchMutex_);
+    stopping_ = true;
+  }
+  watchWake_.notify_all();
+  watcher.join();
 }
 
 void WebServer::stop() {
   server_->stop();
+}
+
+// The library times each read, not a whole request: a client sending a header line now and
+// then keeps its connection, and a worker, for as long as it likes. The connections of the
+// port are found among this process's sockets and those served too long are shut down, which
+// ends their worker's reads at once.
+void WebServer::watch() {
+  struct Seen {
+    std::string peer;
+    std::chrono::steady_clock::time_point since;
+  };
+  std::map<int, Seen> seen;
+  std::unique_lock lock(watchMutex_);
+  while (!watchWake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
+    const auto now = std::chrono::steady_clock::now();
+    std::map<int, Seen> still;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+      const std::string name = entry.path().filename().string();
+      int fd = -1;
+      if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) continue;
+      int listening = 1;
+      socklen_t size = sizeof listening;
+      if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening)
+        continue;
+      sockaddr_storage local{}, peer{};
+      socklen_t localLength = sizeof local, peerLength = sizeof peer;
+      if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+          ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+        continue;
+      const auto port = [](const sockaddr_storage& a) {
+        return a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&a)->sin6_port)
+                                       : ntohs(reinterpret_cast<const sockaddr_in*>(&a)->sin_port);
+      };
+      if (port(local) != boundPort_) continue;
+      // The peer's address and port tell a new connection on a reused descriptor.
+      const std::string key(reinterpret_cast<const char*>(&peer), peerLength);
+      const auto known = seen.find(fd);
+      Seen s = known != seen.end() && known->second.peer == key ? known->second : Seen{key, now};
+      if (now - s.since > std::chrono::seconds(settings_.connectionSeconds))
+        ::shutdown(fd, SHUT_RDWR);
+      still.emplace(fd, std::move(s));
+    }
+    seen = std::move(still);
+  }
 }
 
 std::string WebServer::address() const {

@@ -1,9 +1,13 @@
 // The HTTP layer of korvaweb: the routes over a RosterPort, the checks every request passes
 // (Host, token, Origin, anti-forgery token), the limits and the headers of every answer.
 #pragma once
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "guard.h"
@@ -27,6 +31,9 @@ struct ServerSettings {
   // How long a client may take to send a request, and to send the next on the same connection.
   int readTimeoutMs = 5000;
   int keepAliveSeconds = 5;
+  // The longest one connection is served, its kept-alive requests included: a client that
+  // sends a byte now and then never holds a worker longer.
+  int connectionSeconds = 60;
   bool https() const { return !certFile.empty() && !keyFile.empty(); }
 };
 
@@ -48,6 +55,8 @@ class WebServer {
 
  private:
   void routes();
+  // Ends the connections served longer than connectionSeconds, once a second until stop().
+  void watch();
   RosterPort& roster_;
   ServerSettings settings_;
   std::unique_ptr<httplib::Server> server_;
@@ -55,6 +64,9 @@ class WebServer {
   Forgery forgery_;
   Access access_;
   int boundPort_ = -1;
+  std::mutex watchMutex_;
+  std::condition_variable watchWake_;
+  bool stopping_ = false;
 };
 
 }  // namespace korvaweb
