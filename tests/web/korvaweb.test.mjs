@@ -179,6 +179,7 @@ test('a save over a character korvanpc changed meanwhile shows both and overwrit
   await page.locator('#sheet-save').click();
   await page.locator('#conflict:not([hidden])').waitFor();
   await audit('conflict');
+  await shoot('conflict');
   const rows = await page.locator('#conflict-table tbody tr').allTextContents();
   assert.ok(rows.some((r) => r.includes('Knife')), rows.join('|'));
   assert.ok(rows.some((r) => r.includes('Rags')), rows.join('|'));

@@ -49,6 +49,7 @@ export class SheetView {
   async open(record) {
     if (record === this.record && this.sheet && this.edits) return; // keep what is typed
     this.record = record;
+    say('');
     // Nothing of the sheet shown before can be edited while this one loads.
     this.sheet = null;
     this.edits = null;
