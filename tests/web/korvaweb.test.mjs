@@ -192,6 +192,28 @@ test('a save over a character korvanpc changed meanwhile shows both and overwrit
   assert.notEqual(stored().clothing, 'Rags');
 });
 
+test('an edit of a record a deletion moved is never written over another character', async () => {
+  await page.goto(`${address}#sheet/4`);
+  await page.locator('#sheet-title', { hasText: 'record 4' }).waitFor();
+  const before = JSON.parse(npc('list', '--format', 'json', '--sort', 'record'));
+  await page.locator('#sheet-edit').click();
+  await page.fill('#f-notes-2', 'kept apart');
+  const first = before[0];
+  npc('delete', '1', '--expect-name', first.name, '--yes');
+  await page.locator('#sheet-save').click();
+  await page.locator('#replaced:not([hidden])').waitFor();
+  // Record 4 now holds the character that was record 5, untouched.
+  const moved = JSON.parse(npc('export', '4', '--format', 'json'))[0];
+  assert.equal(moved.name, before[4].name);
+  assert.ok(!moved.notes.includes('kept apart'));
+  await page.locator('#replaced-new').click();
+  await page.locator('#status', { hasText: `Saved as record ${before.length}` }).waitFor();
+  const added = listed('kept apart');
+  assert.equal(added.length, 1);
+  assert.equal(added[0].record, before.length);
+  assert.equal(added[0].name, before[3].name);
+});
+
 test('a change korvanpc makes shows in the open roster within a second', async () => {
   await openRoster();
   npc('edit', '5', '--set', 'name=Viktor Live');
