@@ -115,6 +115,7 @@ TEST_F(EngineRosterTest, TheRosterIsSearchedFilteredSortedAndPaged) {
 
 TEST_F(EngineRosterTest, AFieldSavedChangesThatFieldAloneAndShowsInTheRoster) {
   const std::string before = bytes();
+  ASSERT_EQ(server->getJson("/api/roster")["total"], 4);  // the rows as they were, kept
   const Json read = sheet(2);
   ASSERT_EQ(read["outcome"], "done");
   EXPECT_EQ(read["character"]["stats"]["REF"], 5);

@@ -284,7 +284,8 @@ class EngineRoster : public RosterPort {
         text = std::to_string(*n);
       }
     } else if (in.check.hasChoices()) {
-      text = text::lowerCase(text::trimBlanks(text));
+      // Typed as capitals, as the sheet's editor types them.
+      text = text::trimBlanks(text);
       for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     const std::optional<std::string> bytes = formats::toCodePage(text);
@@ -339,6 +340,7 @@ class EngineRoster : public RosterPort {
         if (wrote == storage::Outcome::Full)
           return refused<SaveResult>("The data file is full: nothing saved");
       }
+      wrote();
       result.saved = readLocked(*writer_, number);
       result.message = "Saved as record " + std::to_string(number);
       return result;
@@ -376,6 +378,7 @@ class EngineRoster : public RosterPort {
                                    std::to_string(records.size()) + " more: nothing saved");
       result.message = "Saved as records " + std::to_string(first) + " to " +
                        std::to_string(first + static_cast<int>(records.size()) - 1);
+      wrote();
       result.saved = readLocked(*writer_, first);
       return result;
     });
@@ -402,6 +405,7 @@ class EngineRoster : public RosterPort {
         const SaveResult c = conflict(*writer_, identity);
         return Result{c.outcome, c.message};
       }
+      wrote();
       return Result{Outcome::Done, "Deleted \"" + name + "\"; the records after it moved up"};
     });
   }
@@ -490,6 +494,7 @@ class EngineRoster : public RosterPort {
       result.messages.push_back(e.what());
       return result;
     }
+    wrote();
     result.imported = static_cast<int>(records.size());
     result.messages.push_back("Imported " + std::to_string(result.imported) +
                               (result.imported == 1 ? " character" : " characters") +
@@ -642,6 +647,13 @@ class EngineRoster : public RosterPort {
     row.nameKey = folded(row.row.identity.name);
     row.roleKey = folded(row.row.role) + "\n" + row.nameKey;
     return row;
+  }
+
+  // After a write of this program: the file's status is taken anew at the next ask, so that
+  // the roster never shows rows from before it.
+  void wrote() {
+    std::lock_guard lock(statMutex_);
+    statTaken_ = false;
   }
 
   std::unique_ptr<Store> newStore() const {
