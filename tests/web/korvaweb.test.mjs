@@ -95,6 +95,13 @@ async function openRoster() {
   await page.locator('#roster-rows tr').first().waitFor();
 }
 
+// The sheet of a record, open for editing.
+async function editSheet(record) {
+  await page.goto(`${address}#sheet/${record}`);
+  await page.locator('#sheet-title', { hasText: `record ${record}` }).waitFor();
+  await page.locator('#sheet-edit').click();
+}
+
 async function audit(what) {
   // axe-core's script is put into the page by the test driver, not by the page: the page's
   // own policy keeps refusing inline script.
@@ -136,9 +143,7 @@ test('the roster lists, searches and filters the stored characters', async () =>
 });
 
 test('a field edited on the sheet is saved, checked and seen by korvanpc', async () => {
-  await page.goto(`${address}#sheet/2`);
-  await page.locator('#sheet-title', { hasText: 'record 2' }).waitFor();
-  await page.locator('#sheet-edit').click();
+  await editSheet(2);
   await page.fill('#f-stats-INT', '11');
   await page.locator('#f-stats-INT').press('Tab');
   await page.locator('#f-stats-INT-msg', { hasText: 'takes 0 to 10' }).waitFor();
@@ -168,9 +173,7 @@ test('a field edited on the sheet is saved, checked and seen by korvanpc', async
 });
 
 test('a save over a character korvanpc changed meanwhile shows both and overwrites knowingly', async () => {
-  await page.goto(`${address}#sheet/3`);
-  await page.locator('#sheet-title', { hasText: 'record 3' }).waitFor();
-  await page.locator('#sheet-edit').click();
+  await editSheet(3);
   await page.fill('#f-weapon', 'Knife');
   npc('edit', '3', '--set', 'clothing=Rags');
   // The open sheet learns of the change and keeps what was typed.
@@ -193,10 +196,8 @@ test('a save over a character korvanpc changed meanwhile shows both and overwrit
 });
 
 test('an edit of a record a deletion moved is never written over another character', async () => {
-  await page.goto(`${address}#sheet/4`);
-  await page.locator('#sheet-title', { hasText: 'record 4' }).waitFor();
   const before = JSON.parse(npc('list', '--format', 'json', '--sort', 'record'));
-  await page.locator('#sheet-edit').click();
+  await editSheet(4);
   await page.fill('#f-notes-2', 'kept apart');
   const first = before[0];
   npc('delete', '1', '--expect-name', first.name, '--yes');
