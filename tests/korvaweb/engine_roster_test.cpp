@@ -290,6 +290,23 @@ TEST_F(EngineRosterTest, DownloadsAndImport) {
       409);
 }
 
+TEST_F(EngineRosterTest, AnImportLargerThanAChangesBodyStreamsIn) {
+  const HttpAnswer json = server->post(
+      "/api/export", Json{{"selection", {sheet(1)["identity"]}}, {"format", "json"}}.dump());
+  const Json one = Json::parse(json.body).at(0);
+  Json many = Json::array();
+  for (int i = 0; i < 400; ++i) many.push_back(one);
+  const std::string document = many.dump(2);
+  ASSERT_GT(document.size(), korvaweb::ServerSettings{}.maxBody);
+  const std::string before = bytes();
+  const Json imported = Json::parse(server->post("/api/import", document).body);
+  ASSERT_EQ(imported["outcome"], "done") << imported.dump();
+  EXPECT_EQ(imported["messages"][0], "Imported 400 characters as records 5 to 404");
+  const std::string after = bytes();
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  EXPECT_EQ(record(after, 404), record(before, 1));
+}
+
 TEST_F(EngineRosterTest, TheFingerprintFollowsChangesOfOtherPrograms) {
   const std::string first = server->getJson("/api/fingerprint")["fingerprint"];
   EXPECT_EQ(server->getJson("/api/fingerprint")["fingerprint"], first);

@@ -74,7 +74,7 @@ class FakeRoster : public korvaweb::RosterPort {
                                      std::string_view) override {
     return {Outcome::Done, "", "application/pdf", "characters.pdf", "%PDF-1.5"};
   }
-  korvaweb::ImportResult importJson(std::string_view) override {
+  korvaweb::ImportResult importJson(const korvaweb::DocumentSource&) override {
     ++changes;
     return {};
   }

@@ -458,18 +458,18 @@ class EngineRoster : public RosterPort {
     });
   }
 
-  ImportResult importJson(std::string_view document) override {
+  ImportResult importJson(const DocumentSource& document) override {
     std::lock_guard lock(mutex_);
     ImportResult result;
     std::vector<editions::WorkingRecord> records;
     try {
-      std::istringstream in{std::string(document)};
+      const std::unique_ptr<std::istream> in = document();
       formats::readJsonEntries(
-          in, &edition_.format,
+          *in, &edition_.format,
           [&](const formats::Character&, const editions::WorkingRecord& r) {
             records.push_back(r);
           },
-          [&] { return std::make_unique<std::istringstream>(std::string(document)); });
+          document);
     } catch (const formats::FormatError& e) {
       result.outcome = Outcome::Refused;
       std::istringstream lines(e.what());

@@ -3,6 +3,8 @@
 // are reached. Every call is safe to make from several request threads at once.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <istream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -124,6 +126,10 @@ struct Result {
   std::string message;
 };
 
+// The document of an import, opened anew at its start on each call: the reader streams it, and
+// reads it once more only to say where a text that does not parse goes wrong.
+using DocumentSource = std::function<std::unique_ptr<std::istream>()>;
+
 // The fields of the sheet as the page edits them.
 struct FieldInfo {
   std::string key;
@@ -165,7 +171,7 @@ class RosterPort {
   // format: "json", "csv", "markdown", "pdf"; layout (pdf): "sheet", "card".
   virtual Download exportSelection(const std::vector<Identity>& selection, std::string_view format,
                                    std::string_view layout) = 0;
-  virtual ImportResult importJson(std::string_view document) = 0;
+  virtual ImportResult importJson(const DocumentSource& document) = 0;
 };
 
 }  // namespace korvaweb

@@ -4,10 +4,13 @@
 #include "web_server.h"
 
 #include <httplib.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -543,8 +546,31 @@ void WebServer::routes() {
     res.set_content(d.bytes, d.contentType);
   });
 
-  s.Post("/api/import", [this](const httplib::Request& req, httplib::Response& res) {
-    const ImportResult r = roster_.importJson(req.body);
+  // The document goes to a file of its own as it comes (within the limit of an import), so
+  // that it never stands in memory whole; the reader opens it as often as it needs.
+  s.Post("/api/import", [this](const httplib::Request&, httplib::Response& res,
+                               const httplib::ContentReader& content) {
+    std::string name = (std::filesystem::temp_directory_path() / "korvaweb-import-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return refuse(res, 500, "No room for the document");
+    ::unlink(name.c_str());
+    bool written = true;
+    content([&](const char* data, size_t length) {
+      for (size_t done = 0; written && done < length;) {
+        const ssize_t n = ::write(fd, data + done, length - done);
+        written = n > 0;
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+      }
+      return written;
+    });
+    if (!written) {
+      ::close(fd);
+      return refuse(res, 500, "No room for the document");
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const ImportResult r =
+        roster_.importJson([&] { return std::make_unique<std::ifstream>(path); });
+    ::close(fd);
     reply(res, statusOf(r.outcome),
           {{"outcome", outcomeName(r.outcome)},
            {"messages", r.messages},
