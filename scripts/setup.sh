@@ -35,8 +35,9 @@ if ! command -v npm >/dev/null; then
   if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends npm
 fi
+# The browser tests' npm packages, installed again only when the lock file changed.
 web="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-if [ ! -f "$web/node_modules/.package-lock.json" ] ||
-  ! cmp -s "$web/package-lock.json" "$web/node_modules/.package-lock.json" 2>/dev/null; then
+if ! cmp -s "$web/package-lock.json" "$web/node_modules/.korva-installed-lock" 2>/dev/null; then
   (cd "$web" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+  cp "$web/package-lock.json" "$web/node_modules/.korva-installed-lock"
 fi
