@@ -237,6 +237,10 @@ void WebServer::run() {
 }
 
 void WebServer::stop() {
+  // A stop that comes just after bind(), before run() listens, waits for it: the library's
+  // stop does nothing to a server not yet running.
+  for (int i = 0; i < 200 && !server_->is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   server_->stop();
 }
 
