@@ -252,6 +252,8 @@ test('a deletion is confirmed by typing the name', async () => {
   await page.locator('#sheet-title', { hasText: 'record 12' }).waitFor();
   const name = JSON.parse(npc('list', '12', '--format', 'json'))[0].name;
   await page.locator('#sheet-delete').click();
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'delete-name');
+  await audit('delete dialog');
   await page.fill('#delete-name', 'Somebody Else');
   await page.keyboard.press('Enter');
   await page.locator('#delete-text', { hasText: 'nothing deleted' }).waitFor();
