@@ -3,6 +3,8 @@
 # or through others: targets and library files) holding the library of such a folder or
 # ncurses. A screen folder is refused even when MAY_REACH names it:
 # cmake [-DFRONT_END=<folder>] -DLIBRARIES=<a,b> -DMAY_REACH=<folder,folder> -P check_front_end.cmake
+# OTHER_FRONT_ENDS (a,b), when given: libraries of other front ends, which it must not link
+# either (their logic belongs in the engine).
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 string(REPLACE "," ";" LIBRARIES "${LIBRARIES}")
@@ -64,6 +66,13 @@ foreach(library ${LIBRARIES})
     endif()
   elseif(library MATCHES "curses")
     list(APPEND faults "links ${library}: ncurses is the terminal backend's alone")
+  endif()
+endforeach()
+
+string(REPLACE "," ";" OTHER_FRONT_ENDS "${OTHER_FRONT_ENDS}")
+foreach(library ${OTHER_FRONT_ENDS})
+  if(library IN_LIST LIBRARIES)
+    list(APPEND faults "links ${library}, another front end's code")
   endif()
 endforeach()
 

@@ -18,9 +18,11 @@ set(korva_screen_folders console errors sheet help dialogues shell apps terminal
 # and link, directly or through another library. Anything else, a screen folder and ncurses
 # are refused (Layers.FrontEndReachesOnlyItsFolders.*, cmake/check_front_end.cmake). A new
 # front end (the web front end, korvaweb) is one more name and one more list here.
-set(korva_front_ends korvanpc korvacfg formbuild helpbuild exportschema)
+set(korva_front_ends korvanpc korvaweb korvacfg formbuild helpbuild exportschema)
 set(korva_reach_korvanpc roster engine pdf formats generation storage print config editions platform
     text)
+set(korva_reach_korvaweb roster engine pdf formats generation storage print config editions
+    platform text)
 set(korva_reach_korvacfg config platform text)
 set(korva_reach_formbuild print editions platform text)
 set(korva_reach_helpbuild helpfile platform text)

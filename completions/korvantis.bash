@@ -1,5 +1,5 @@
 # bash completion of the Korvantis programs and tools: korvanpc (its commands, their options,
-# the options' values, data files), korvacfg (options, presets, Y|N, drive letters), formbuild,
+# the options' values, data files), korvacfg (options, presets, Y|N, drive letters), korvaweb (options, data files), formbuild,
 # helpbuild, Kornpc02 and Kornpc01. Installed under each command's name in
 # share/bash-completion/completions, where bash-completion loads it on the first Tab.
 
@@ -106,6 +106,21 @@ _korvacfg() {
   _korva_words "--file --preset --code --graphics --double-strike --colors --drive --show --list-presets --help --version"
 }
 
+_korvaweb() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  case $prev in
+    --edition) _korva_words "2.0 1.0"; return ;;
+    --listen) _korva_words "127.0.0.1:8470 127.0.0.1:0 0.0.0.0:8470"; return ;;
+    --cert | --key) _korva_files .pem; return ;;
+    --allow-host) COMPREPLY=(); return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    _korva_words "--edition --listen --allow-host --cert --key --open --help --version"
+  else
+    _korva_files .dat
+  fi
+}
+
 _korva_formbuild() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   case $prev in
@@ -127,6 +142,7 @@ _korva_program() {
 
 complete -F _korvanpc korvanpc
 complete -F _korvacfg korvacfg
+complete -F _korvaweb korvaweb
 complete -F _korva_formbuild formbuild
 complete -F _korva_helpbuild helpbuild
 complete -F _korva_program Kornpc02 Kornpc01

@@ -1,5 +1,5 @@
 # fish completion of the Korvantis programs and tools: korvanpc (its commands, their options,
-# the options' values, data files), korvacfg (options, presets, Y|N, drive letters), formbuild,
+# the options' values, data files), korvacfg (options, presets, Y|N, drive letters), korvaweb (options, data files), formbuild,
 # helpbuild, Kornpc02 and Kornpc01. Installed under each command's name in
 # share/fish/vendor_completions.d.
 
@@ -59,6 +59,16 @@ complete -c korvacfg -l show -d 'show the settings'
 complete -c korvacfg -l list-presets -d 'list the presets'
 complete -c korvacfg -s h -l help -d 'show the options'
 complete -c korvacfg -l version -d 'show the version'
+
+complete -c korvaweb -a '(__fish_complete_suffix .dat)'
+complete -c korvaweb -l edition -x -a '2.0 1.0' -d edition
+complete -c korvaweb -l listen -x -a '127.0.0.1:8470 127.0.0.1:0 0.0.0.0:8470' -d 'HOST:PORT to listen on'
+complete -c korvaweb -l allow-host -x -d 'a further name for this machine'
+complete -c korvaweb -l cert -r -F -d 'certificate for HTTPS'
+complete -c korvaweb -l key -r -F -d 'private key of the certificate'
+complete -c korvaweb -l open -d 'open the address in a browser'
+complete -c korvaweb -s h -l help -d 'show the options'
+complete -c korvaweb -l version -d 'show the version'
 
 complete -c formbuild -l edition -x -a '2.0 1.0' -d edition
 complete -c formbuild -l source -r -a '(__fish_complete_suffix .FRM)' -d 'show built form files as source'

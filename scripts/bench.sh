@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the programs and benchmarks in build/ and runs every benchmark of the data paths, the
 # terminal output and the memory, each figure printed beside the reference it is compared with
-# in the same run. Names given (latency, korvanpc, generate, memory, terminal, storage) run only
-# those.
+# in the same run. Names given (latency, korvanpc, generate, memory, terminal, storage, web)
+# run only those.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
@@ -11,7 +11,7 @@ build="$root/build"
 "$root/scripts/build.sh" build
 
 wanted=("$@")
-if ((${#wanted[@]} == 0)); then wanted=(latency korvanpc generate memory terminal storage); fi
+if ((${#wanted[@]} == 0)); then wanted=(latency korvanpc generate memory terminal storage web); fi
 
 for name in "${wanted[@]}"; do
   case "$name" in
@@ -38,12 +38,16 @@ for name in "${wanted[@]}"; do
         "$build/bench/terminal_bytes" "$build/src/Kornpc02" "$build/run" "$type"
       done
       ;;
+    web)
+      echo "== korvaweb: 50 clients, 20,000 requests (9 reads to 1 save) while korvanpc edits"
+      "$build/bench/korvaweb_load" "$build/run/korvaweb" "$build/run/korvanpc" 50 20000
+      ;;
     storage)
       echo "== Storage: list reads and deletions in process (beside a plain read of the file)"
       "$build/bench/bench_storage" --benchmark_filter='ReadTheDataFile|RetrieveListUp|LoadList|Delete'
       ;;
     *)
-      echo "bench.sh: no benchmark named $name (latency, korvanpc, generate, memory, terminal, storage)" >&2
+      echo "bench.sh: no benchmark named $name (latency, korvanpc, generate, memory, terminal, storage, web)" >&2
       exit 2
       ;;
   esac

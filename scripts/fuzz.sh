@@ -12,7 +12,7 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(config_fuzz storage_fuzz help_window_fuzz help_source_fuzz print_form_fuzz program_fuzz
-    json_import_fuzz data_file_read_fuzz help_source_read_fuzz form_source_fuzz)
+    json_import_fuzz data_file_read_fuzz help_source_read_fuzz form_source_fuzz korvaweb_request_fuzz)
 fi
 jobs="$(nproc)"
 if ((jobs > 8)); then jobs=8; fi
@@ -23,7 +23,8 @@ ninja -C "$build" -j "$jobs" fuzz_targets
 # Largest input of each target: a few records of the file it stands for.
 declare -A max_len=([config_fuzz]=1024 [storage_fuzz]=16384 [help_window_fuzz]=32768
   [help_source_fuzz]=32768 [print_form_fuzz]=16384 [program_fuzz]=65536 [json_import_fuzz]=8192
-  [data_file_read_fuzz]=16384 [help_source_read_fuzz]=32768 [form_source_fuzz]=16384)
+  [data_file_read_fuzz]=16384 [help_source_read_fuzz]=32768 [form_source_fuzz]=16384
+  [korvaweb_request_fuzz]=8192)
 mkdir -p "$build/fuzz/findings"
 failed=()
 for t in "${targets[@]}"; do

@@ -20,8 +20,8 @@ using e2e::shellQuoted;
 using e2e::TmuxSession;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kPrograms = {"Kornpc02",  "Kornpc01",  "korvacfg",
-                                            "formbuild", "helpbuild", "korvanpc"};
+const std::vector<std::string> kPrograms = {"Kornpc02",  "Kornpc01", "korvacfg", "formbuild",
+                                            "helpbuild", "korvanpc", "korvaweb"};
 const std::vector<std::string> kShipped = {"KORVA02.HL",  "KORVA01.HL",  "Korva02.FRM",
                                            "Korva02.VAR", "Korva01.FRM", "Korva01.VAR"};
 

@@ -24,7 +24,7 @@ struct Program {
 std::vector<Program> programs() {
   std::vector<Program> list = {{"Kornpc02", e2e::programPath("Kornpc02")},
                                {"Kornpc01", e2e::programPath("Kornpc01")}};
-  for (const char* tool : {"korvanpc", "korvacfg", "formbuild", "helpbuild"})
+  for (const char* tool : {"korvanpc", "korvaweb", "korvacfg", "formbuild", "helpbuild"})
     list.push_back({tool, e2e::runFolder() / tool});
   return list;
 }

@@ -1,0 +1,61 @@
+// A gang: how many of each role, a seed, pinned fields and notes; a preview of the characters,
+// then all of them saved to the roster at once.
+import { postJson } from './api.js';
+import { $, el, say } from './dom.js';
+
+export class GangView {
+  constructor(session) {
+    this.preview = [];
+    const roles = session.roles.map((role, i) => {
+      const id = `gang-role-${i}`;
+      return el('div', { class: 'field' }, el('label', { for: id, text: role }),
+        el('input', { id, 'data-role': role, type: 'number', min: 0, max: 50, value: 0, class: 'short' }));
+    });
+    $('gang-roles').replaceChildren(...roles);
+    $('gang-form').addEventListener('submit', (e) => {
+      e.preventDefault();
+      this.roll();
+    });
+    $('gang-save').addEventListener('click', () => this.save());
+  }
+
+  plan() {
+    const roles = [...$('gang-roles').querySelectorAll('input')]
+      .map((i) => ({ role: i.dataset.role, count: Number(i.value) || 0 }))
+      .filter((r) => r.count > 0);
+    const pins = {};
+    for (const line of $('gang-pins').value.split('\n')) {
+      const at = line.indexOf('=');
+      if (at > 0) pins[line.slice(0, at).trim()] = line.slice(at + 1).trim();
+    }
+    const plan = { roles, pins, notes: $('gang-notes').value };
+    const seed = $('gang-seed').value.trim();
+    if (/^\d+$/.test(seed)) plan.seed = Number(seed);
+    return plan;
+  }
+
+  async roll() {
+    const r = await postJson('/api/gang/preview', this.plan());
+    $('gang-save').hidden = true;
+    if (r.outcome !== 'done') {
+      say(r.message, 'error');
+      $('gang-preview').replaceChildren(el('p', { text: r.message }));
+      return;
+    }
+    this.preview = r.characters;
+    const items = r.characters.map((c) =>
+      el('li', {}, el('strong', { text: c.values.name || '(no name)' }),
+        ` · ${c.values.role} · ${c.values.sex} ${c.values.age}`));
+    $('gang-preview').replaceChildren(el('h3', { text: 'Preview' }), el('ol', {}, ...items));
+    $('gang-save').hidden = false;
+  }
+
+  async save() {
+    const r = await postJson('/api/gang/save', { characters: this.preview.map((c) => c.values) });
+    say(r.message, r.outcome === 'done' ? 'info' : 'error');
+    if (r.outcome === 'done') {
+      $('gang-save').hidden = true;
+      $('gang-preview').replaceChildren(el('p', { text: r.message }));
+    }
+  }
+}
