@@ -262,19 +262,24 @@ void checkSection(const std::string& section) {
                 "\"; the sections are stats, skills, cyberware, personality, weapon, name");
 }
 
+void Roster::checkRerollable(const std::vector<StoredCharacter>& held) const {
+  for (const StoredCharacter& h : held)
+    if (!findRole(edition(), h.character.role))
+      throw Error(recordWords(h) + ": \"" + trimmed(h.character.role) +
+                  "\" is not a role of edition " + std::string(edition().format.version) +
+                  ", so it cannot be rerolled");
+}
+
 Roster::Rerolled Roster::reroll(std::vector<StoredCharacter>& held, const std::string& section,
                                 std::uint64_t runSeed, bool dryRun) {
   checkSection(section);
+  checkRerollable(held);
   Rerolled result;
   for (size_t i = 0; i < held.size(); ++i) {
     StoredCharacter& h = held[i];
     try {
       const formats::Character& stored = h.character;
       const generation::RoleEntry* role = findRole(edition(), stored.role);
-      if (!role)
-        throw Error(recordWords(h) + ": \"" + trimmed(stored.role) +
-                    "\" is not a role of edition " + std::string(edition().format.version) +
-                    ", so it cannot be rerolled");
       RecordChange change;
       change.ref = h.ref;
       change.seed = characterSeed(runSeed, i);
@@ -291,8 +296,12 @@ Roster::Rerolled Roster::reroll(std::vector<StoredCharacter>& held, const std::s
       change.changes = differences(stored, after);
       change.words = section == "name" ? after.name : sectionWords(after, section);
       if (!dryRun) {
-        result.written = write(h, after, change.changes);
-        if (result.written.outcome != Outcome::Done) return result;
+        // A write the disk did not confirm stands: the others go on, and the outcome says so.
+        const WriteResult written = write(h, after, change.changes);
+        if (written.outcome != Outcome::Done) result.written = written;
+        if (written.outcome != Outcome::Done && written.outcome != Outcome::NotConfirmed) {
+          return result;
+        }
       }
       result.changes.push_back(std::move(change));
     } catch (const Error& e) {

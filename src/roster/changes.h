@@ -99,6 +99,9 @@ class Roster {
   };
   Rerolled reroll(std::vector<StoredCharacter>& stored, const std::string& section,
                   std::uint64_t runSeed, bool dryRun);
+  // Throws Error for the first character whose role this edition does not have (a role
+  // edited on a sheet): such a one cannot be rerolled, and nothing of the reroll is done.
+  void checkRerollable(const std::vector<StoredCharacter>& stored) const;
 
  private:
   formats::Character decoded(int n, const editions::WorkingRecord& fields) const;

@@ -86,6 +86,9 @@ ChosenFile chooseFile(const FileRequest& request, bool mustExist) {
     return {*byName, existingSpelling(dataFile)};
   }();
   std::error_code ec;
+  // A folder is never a data file, empty or not: reading one must not look like no characters.
+  if (std::filesystem::is_directory(chosen.path, ec))
+    throw Error(chosen.path + " is a folder, not a data file");
   if (mustExist && !std::filesystem::exists(chosen.path, ec))
     throw Error(chosen.path + " does not exist");
   return chosen;

@@ -9,6 +9,7 @@
 #include "roster/error.h"
 #include "roster/numbers.h"
 #include "roster/store.h"
+#include "text/strings.h"
 
 namespace roster {
 namespace {
@@ -56,9 +57,15 @@ RolePlan planRoles(const Edition& e, const std::vector<std::string>& roles, long
     const size_t equals = given.find('=');
     const std::string name = given.substr(0, equals);
     const generation::RoleEntry* role = findRole(e, name);
-    if (!role)
-      throw Error("unknown role \"" + name + "\"; the roles of edition " +
-                  std::string(e.format.version) + " are " + roleNames(e));
+    if (!role) {
+      std::vector<std::string> names;
+      for (const generation::RoleEntry* r : rolesOf(e)) names.emplace_back(r->name);
+      const std::string close = text::closestWord(name, names);
+      throw Error("unknown role \"" + name + "\"" +
+                  (close.empty() ? "" : " (did you mean \"" + close + "\"?)") +
+                  "; the roles of edition " + std::string(e.format.version) + " are " +
+                  roleNames(e));
+    }
     plan.roles.push_back(role);
     if (equals == std::string::npos) continue;
     const std::string number = given.substr(equals + 1);
@@ -124,6 +131,7 @@ Generation::Generation(const GenerateRequest& o, Notice notice)
                 std::to_string(kMostCharacters) + " characters are rolled at once");
   pins_ = parsePins(o.pins, edition_.format);
   format_ = formatFor(o.out);
+  checkOutputFolder(o.out);
   if (o.save) {
     if (const std::string kind = formatOfName(*o.save); !kind.empty())
       throw Error("--save " + *o.save + " names a " + kind +

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <type_traits>
 #include <vector>
 
@@ -144,89 +146,112 @@ ImportResult importJson(const ImportRequest& request, Notice notice) {
   const Edition& edition = file.edition;
   const std::string& jsonFile = request.jsonFile;
   const bool allowDuplicates = request.allowDuplicates;
-  std::ifstream in(jsonFile, std::ios::binary);
-  if (!in) {
+  // "-" is standard input, read once.
+  const bool standardInput = jsonFile == "-";
+  std::ifstream opened;
+  if (!standardInput) {
     std::error_code ec;
-    if (!std::filesystem::exists(jsonFile, ec)) throw Error(jsonFile + " does not exist");
-    throw Error("cannot read " + jsonFile);
-  }
-  Store store(dataPath, edition);
-  const editions::RecordLayout& layout = edition.layout;
-  // The stored characters are looked at before the file is read, so that each entry is
-  // compared as it comes; what goes wrong there is told after the file's own faults.
-  StoredCharacters stored;
-  std::string noticed;
-  std::exception_ptr storedFault;
-  if (!allowDuplicates) {
-    try {
-      StoredReader reader(store.dataFile(), edition.format);
-      store.scanRecords(
-          [&](int n, std::string_view bytes) {
-            try {
-              stored.add(reader.character(bytes), n);
-            } catch (const formats::FormatError&) {
-              // A record that does not decode is no duplicate of anything.
-            }
-          },
-          &noticed);
-      stored.sort();
-    } catch (const Error&) {
-      storedFault = std::current_exception();
+    if (std::filesystem::is_directory(jsonFile, ec))
+      throw Error(jsonFile + " is a folder, not a JSON file");
+    opened.open(jsonFile, std::ios::binary);
+    if (!opened) {
+      if (!std::filesystem::exists(jsonFile, ec)) throw Error(jsonFile + " does not exist");
+      throw Error("cannot read " + jsonFile);
     }
   }
-
-  PackedRecords packed;
-  long long count = 0;
-  std::string record;
-  // A pipe or a terminal is read once only.
-  const bool twice = [&] {
-    struct stat st {};
-    return ::stat(jsonFile.c_str(), &st) == 0 && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) &&
-           !S_ISCHR(st.st_mode);
-  }();
+  std::istream& in = standardInput ? std::cin : opened;
+  Store store(dataPath, edition);
+  // A refusal (a fault of the JSON file, too many characters) leaves no data file it made.
+  const bool existed = store.dataFile().exists();
   try {
-    formats::readJsonEntries(
-        in, &edition.format,
-        [&](const formats::Character&, const editions::WorkingRecord& fields) {
-          ++count;
-          if (!stored.empty()) stored.look(formats::fromRecord(fields, edition.format));
-          // More than a data file holds is refused below; only their number matters.
-          if (count > storage::kHighestRecord) return;
-          record.assign(static_cast<size_t>(layout.recordLength), ' ');
-          for (int k = 1; k <= 100; ++k) {
-            const int width = layout.width(k);
-            if (width == 0) continue;
-            // Cut or blank-filled to its width, as the storage library writes a field.
-            const std::string& text = fields[k];
-            std::memcpy(record.data() + layout.fields[k].offset, text.data(),
-                        std::min(text.size(), static_cast<size_t>(width)));
-          }
-          packed.add(record);
-        },
-        [&]() -> std::unique_ptr<std::istream> {
-          if (!twice) return nullptr;
-          auto again = std::make_unique<std::ifstream>(jsonFile, std::ios::binary);
-          if (!*again) return nullptr;
-          return again;
-        });
-  } catch (const formats::FormatError& e) {
-    throw Error(jsonFile + ": " + e.what());
+    const editions::RecordLayout& layout = edition.layout;
+    // The stored characters are looked at before the file is read, so that each entry is
+    // compared as it comes; what goes wrong there is told after the file's own faults.
+    StoredCharacters stored;
+    std::string noticed;
+    std::exception_ptr storedFault;
+    if (!allowDuplicates) {
+      try {
+        StoredReader reader(store.dataFile(), edition.format);
+        store.scanRecords(
+            [&](int n, std::string_view bytes) {
+              try {
+                stored.add(reader.character(bytes), n);
+              } catch (const formats::FormatError&) {
+                // A record that does not decode is no duplicate of anything.
+              }
+            },
+            &noticed);
+        stored.sort();
+      } catch (const Error&) {
+        storedFault = std::current_exception();
+      }
+    }
+
+    PackedRecords packed;
+    long long count = 0;
+    std::string record;
+    // A pipe or a terminal is read once only.
+    const bool twice = !standardInput && [&] {
+      struct stat st {};
+      return ::stat(jsonFile.c_str(), &st) == 0 && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) &&
+             !S_ISCHR(st.st_mode);
+    }();
+    try {
+      formats::readJsonEntries(
+          in, &edition.format,
+          [&](const formats::Character&, const editions::WorkingRecord& fields) {
+            ++count;
+            if (!stored.empty()) stored.look(formats::fromRecord(fields, edition.format));
+            // More than a data file holds is refused below; only their number matters.
+            if (count > storage::kHighestRecord) return;
+            record.assign(static_cast<size_t>(layout.recordLength), ' ');
+            for (int k = 1; k <= 100; ++k) {
+              const int width = layout.width(k);
+              if (width == 0) continue;
+              // Cut or blank-filled to its width, as the storage library writes a field.
+              const std::string& text = fields[k];
+              std::memcpy(record.data() + layout.fields[k].offset, text.data(),
+                          std::min(text.size(), static_cast<size_t>(width)));
+            }
+            packed.add(record);
+          },
+          [&]() -> std::unique_ptr<std::istream> {
+            if (!twice) return nullptr;
+            auto again = std::make_unique<std::ifstream>(jsonFile, std::ios::binary);
+            if (!*again) return nullptr;
+            return again;
+          });
+    } catch (const formats::FormatError& e) {
+      throw Error((standardInput ? std::string("standard input") : jsonFile) + ": " + e.what());
+    } catch (const std::ios_base::failure& e) {
+      // A read that fails midway (an unreadable file, a device) is a fault, not the file's end.
+      std::string why = e.what();
+      why = why.substr(why.rfind(": ") == std::string::npos ? 0 : why.rfind(": ") + 2);
+      if (!why.empty())
+        why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+      throw Error("cannot read " + (standardInput ? std::string("standard input") : jsonFile) +
+                  ": " + why);
+    }
+    ImportResult result;
+    if (count == 0) return result;
+    store.count();  // refuses a file that is not whole records of the edition
+    if (storedFault) std::rethrow_exception(storedFault);
+    if (!noticed.empty() && notice) notice(noticed);
+    if (const std::vector<int> same = stored.same(); !same.empty())
+      duplicatesFound(dataPath, same, "import");
+    const size_t length = static_cast<size_t>(layout.recordLength);
+    const int first = store.append(
+        count, [&](std::string& bytes, int records) { packed.take(bytes, records, length); },
+        &result.confirmed);
+    result.count = count;
+    result.first = first;
+    result.path = dataPath;
+    return result;
+  } catch (...) {
+    store.dataFile().removeIfMadeEmpty(existed);
+    throw;
   }
-  ImportResult result;
-  if (count == 0) return result;
-  store.count();  // refuses a file that is not whole records of the edition
-  if (storedFault) std::rethrow_exception(storedFault);
-  if (!noticed.empty() && notice) notice(noticed);
-  if (const std::vector<int> same = stored.same(); !same.empty())
-    duplicatesFound(dataPath, same, "import");
-  const size_t length = static_cast<size_t>(layout.recordLength);
-  const int first = store.append(
-      count, [&](std::string& bytes, int records) { packed.take(bytes, records, length); },
-      &result.confirmed);
-  result.count = count;
-  result.first = first;
-  result.path = dataPath;
-  return result;
 }
 
 }  // namespace roster

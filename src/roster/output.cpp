@@ -72,6 +72,17 @@ formats::Format formatFor(const OutputRequest& o) {
   return format;
 }
 
+void checkOutputFolder(const OutputRequest& o) {
+  if (o.output.empty()) return;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(o.output).parent_path();
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return;
+  throw Error("cannot write " + o.output + ": " +
+              (std::filesystem::exists(folder, ec)
+                   ? folder.string() + " is not a folder"
+                   : "its folder " + folder.string() + " does not exist"));
+}
+
 std::unique_ptr<formats::Writer> writerFor(formats::Format format, std::ostream& out,
                                            const OutputRequest& o) {
   if (format == formats::Format::Pdf) return pdf::makePdfWriter(out, writerOptions(o));

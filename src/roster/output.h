@@ -46,6 +46,9 @@ std::string formatOfName(const std::string& path);
 // --format, or the format the output file's name gives, or text; the two must agree. Refuses
 // a PDF to a terminal.
 formats::Format formatFor(const OutputRequest& o);
+// Throws Error, before anything is rolled or read, when the output file cannot be made
+// because its folder is missing or is no folder.
+void checkOutputFolder(const OutputRequest& o);
 // The writer of any format, PDF included, with the request's layout and paper.
 std::unique_ptr<formats::Writer> writerFor(formats::Format format, std::ostream& out,
                                            const OutputRequest& o);

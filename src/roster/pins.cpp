@@ -25,7 +25,20 @@ std::string folded(std::string_view text) {
 }
 
 // The key of a field given as "skills.3" (its value) or as the table has it.
-std::string tableKey(const std::string& key) {
+// A key as the field table spells it: letter case aside ("stats.int" is "stats.INT"), and a
+// skill by its number its value.
+std::string tableKey(const std::string& typed) {
+  std::string key = typed;
+  if (!editions::findField(key))
+    for (const editions::FieldEntry& e : editions::kFieldTable)
+      if (e.key.size() == key.size() &&
+          std::equal(key.begin(), key.end(), e.key.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) ==
+                   std::tolower(static_cast<unsigned char>(b));
+          })) {
+        key = std::string(e.key);
+        break;
+      }
   if (key.starts_with(kSkillPrefix) && allDigits(std::string_view(key).substr(kSkillPrefix.size())))
     return key + ".value";
   return key;

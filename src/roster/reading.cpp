@@ -68,6 +68,7 @@ void listStoredJson(const FileRequest& f, const Selection& s, std::ostream& out,
 void exportStored(const FileRequest& f, const Selection& s, const OutputRequest& o,
                   std::ostream& standard, const ProgressStart& progressStart, Notice notice) {
   const formats::Format format = formatFor(o);
+  checkOutputFolder(o);
   const ChosenFile file = chooseFile(f, true);
   Store store(file.path, file.edition, std::move(notice));
   const std::vector<Chosen> chosen = selectStored(store, file, s, false);

@@ -714,19 +714,29 @@ Outcome DataFile::writeIf(Position& position, const editions::WorkingRecord& wor
   return confirmed ? Outcome::Done : Outcome::Unconfirmed;
 }
 
-template <class Op>
-auto DataFile::removingMadeFile(Op&& op) {
+bool DataFile::exists() {
   std::string host;
   platform::FileStatus st;
-  const bool existed =
-      files_.resolve(dataName(), host) == 0 && files_.fs().status(host, st, true) == 0;
+  return files_.resolve(dataName(), host) == 0 && files_.fs().status(host, st, true) == 0;
+}
+
+void DataFile::removeIfMadeEmpty(bool existed) {
+  std::string host;
+  platform::FileStatus st;
+  if (!existed && files_.resolve(dataName(), host) == 0 &&
+      files_.fs().status(host, st, false) == 0 && st.type == platform::FileStatus::Type::Regular &&
+      st.size == 0)
+    files_.fs().unlink(host);
+}
+
+template <class Op>
+auto DataFile::removingMadeFile(Op&& op) {
+  const bool existed = exists();
   try {
     return op();
   } catch (...) {
     // Opening made the file; what the operation wrote is undone, and the file it made goes too.
-    if (!existed && !host.empty() && files_.fs().status(host, st, false) == 0 &&
-        st.type == platform::FileStatus::Type::Regular && st.size == 0)
-      files_.fs().unlink(host);
+    removeIfMadeEmpty(existed);
     throw;
   }
 }

@@ -162,6 +162,11 @@ class DataFile {
   // kHighestRecord. A file the append made is removed again when it fails.
   using RecordSource = std::function<void(std::string& bytes, int records)>;
   Outcome appendRecords(long long count, const RecordSource& next, int& firstRecord);
+  // Whether the data file is there now (a read or count makes an absent one).
+  bool exists();
+  // Removes the data file when it was not there before (`existed`) and is still an empty
+  // regular file: a request refused after it counted or scanned the file leaves nothing.
+  void removeIfMadeEmpty(bool existed);
   // append, and a file it made is removed again when it fails.
   Outcome appendNew(const std::vector<editions::WorkingRecord>& records, int& firstRecord);
   // Texts 1..100 into record recordNumber, as write does, only while that record still has the

@@ -1,6 +1,9 @@
 // Trimming, repeating, fixed-width cuts and ListItem.
 #include "text/strings.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace text {
 
 std::string trimBlanks(std::string_view text) {
@@ -36,6 +39,39 @@ std::string ListItem(std::string_view list, int n, std::string_view separator) {
   if (count != n) return "";
   if (found != std::string_view::npos) return std::string(list.substr(start, found - start));
   return std::string(list.substr(start));
+}
+
+size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i)
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+std::string closestWord(std::string_view typed, const std::vector<std::string>& words) {
+  auto lower = [](std::string_view w) {
+    std::string out(w);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  const std::string wanted = lower(typed);
+  std::string best;
+  size_t bestDistance = std::max<size_t>(2, typed.size() / 2) + 1;
+  for (const std::string& word : words) {
+    const size_t d = editDistance(wanted, lower(word));
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = word;
+    }
+  }
+  return best;
 }
 
 }  // namespace text

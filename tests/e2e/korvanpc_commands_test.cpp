@@ -85,6 +85,7 @@ struct Setup {
   std::string jsonFile = "";  // bad.json
   bool locked = false;        // a running program holds Kornpc02.dat meanwhile
   std::string before = "";    // shell commands before the tool
+  std::string stdinFrom = "/dev/null";
 };
 
 struct Row {
@@ -123,7 +124,7 @@ void runTable(Start start, const std::vector<Row>& rows) {
     if (!row.setup.jsonFile.empty()) dir.write("bad.json", row.setup.jsonFile);
     std::optional<LockHolder> lock;
     if (row.setup.locked) lock.emplace(dir / "Kornpc02.dat");
-    const ToolRun r = tool(dir.path(), row.args, {row.setup.before, ""});
+    const ToolRun r = tool(dir.path(), row.args, {row.setup.before, "", row.setup.stdinFrom});
     lock.reset();
     EXPECT_EQ(r.status, row.status) << shown(r);
     const std::string line = firstLineOf(r);
@@ -189,6 +190,7 @@ TEST(KorvanpcTable, NoCommand) {
       {"lsit", 2, "korvanpc: unknown command \"lsit\"; did you mean \"list\"?"},
       {"generat --count 2", 2, "korvanpc: unknown command \"generat\"; did you mean \"generate\"?"},
       {"roll", 2, "korvanpc: unknown command \"roll\"; did you mean \"reroll\"?"},
+      {"--bogus", 2, "korvanpc: unknown option \"--bogus\"; give a command first"},
   };
   runTable(Start::TwoSaved, rows);
 }
@@ -206,6 +208,19 @@ TEST(KorvanpcTable, Generate) {
       {"generate --count 0 --save --output out.txt", 1,
        "korvanpc: --count must be 1 to 1000000, not 0"},
       {"generate --count 1000001", 1, "korvanpc: --count must be 1 to 1000000, not 1000001"},
+      {"generate --count 99999999999999999999", 2,
+       "korvanpc: --count: 99999999999999999999 is more than 1000000 (korvanpc generate --help "
+       "shows the options)"},
+      {"generate --rol solo", 2,
+       "korvanpc: generate: unknown option \"--rol\"; did you mean \"--role\"? (korvanpc generate "
+       "--help shows the options)"},
+      {"generate --role solos", 1,
+       "korvanpc: unknown role \"solos\" (did you mean \"Solo\"?); the roles of edition 2.0 are "
+       "..."},
+      // Short options, md for markdown, - for standard output.
+      {"generate -n 2 -s 9 -r solo -f md -q -o -", 0, "## ..."},
+      {"generate --output /missing/x.md", 1,
+       "korvanpc: cannot write /missing/x.md: its folder /missing does not exist"},
       {"generate --count many", 2,
        "korvanpc: Could not convert: --count = many (korvanpc generate --help shows the options)"},
       {"generate --seed -1", 2,
@@ -309,6 +324,7 @@ TEST(KorvanpcTable, List) {
        "Kornpc01.dat, or give --edition"},
       {"list typo/Kornpc02.dat", 1, "korvanpc: typo/Kornpc02.dat does not exist"},
       {"list --edition 1.0", 1, "korvanpc: Kornpc01.dat does not exist"},
+      {"list --edition 2.0 .", 1, "korvanpc: . is a folder, not a data file"},
       // The data drive of Korva.cfg.
       {.args = "list",
        .status = 1,
@@ -346,6 +362,7 @@ TEST(KorvanpcTable, Export) {
       {"export --format json --output x.csv", 1,
        "korvanpc: --format json does not match --output x.csv, the name of a csv file"},
       {"export kornpc02.dat --format json --output lower.json", 0, ""},
+      {"export --edition 2.0 .", 1, "korvanpc: . is a folder, not a data file"},
   };
   runTable(Start::TwoSaved, rows);
 }
@@ -428,8 +445,37 @@ TEST(KorvanpcTable, Import) {
                     "--allow-duplicates to import them again",
        .setup = {.before = kRun + "korvanpc' export --output all.json; "}},
       {"import missing.json", 1, "korvanpc: missing.json does not exist"},
+      {"import Kornpc02.dat .", 1, "korvanpc: . is a folder, not a JSON file"},
+      {"import Kornpc02.dat /proc/self/mem", 1,
+       "korvanpc: cannot read /proc/self/mem: input/output error"},
+      // Standard input, and -- before a name that looks like an option.
+      {.args = "import Kornpc02.dat -",
+       .status = 1,
+       .firstLine = "korvanpc: standard input: entry 1: field edition is missing",
+       .setup = {.jsonFile = "[{\"name\": \"x\"}]", .stdinFrom = "bad.json"}},
+      {.args = "import Kornpc02.dat -- -odd.json",
+       .status = 0,
+       .firstLine = "imported 2 characters into Kornpc02.dat as records 3 to 4",
+       .added = 2,
+       .setup = {.before = kRun + "korvanpc' generate -n 2 -s 77 -f json -o ./-odd.json; "}},
   };
   runTable(Start::TwoSaved, rows);
+}
+
+// An import refused into a data file that does not exist yet leaves none behind.
+TEST(KorvanpcTable, ImportIntoNoFile) {
+  const std::vector<Row> rows = {
+      {.args = "import Kornpc02.dat bad.json",
+       .status = 1,
+       .firstLine = "korvanpc: bad.json: entry 1: field edition is missing",
+       .setup = {.jsonFile = "[{\"name\": \"x\"}]"}},
+      {.args = "import Kornpc02.dat big.json",
+       .status = 1,
+       .firstLine = "korvanpc: Kornpc02.dat holds 0 characters; 9999 more would pass its limit of "
+                    "9998",
+       .setup = {.before = kRun + "korvanpc' generate -n 9999 -s 5 -q -o big.json; "}},
+  };
+  runTable(Start::Nothing, rows);
 }
 
 TEST(KorvanpcTable, Edit) {
@@ -453,6 +499,11 @@ TEST(KorvanpcTable, Edit) {
        "korvanpc: record 9 does not exist in Kornpc02.dat (it holds 5 characters)"},
       {"edit 2", 1, "korvanpc: edit needs --set FIELD=VALUE or --note"},
       {"edit 1 2 --set age=30", 1, "korvanpc: edit takes one record number"},
+      // A field key in any letter case.
+      {.args = "edit 2 --set stats.emp=9 --set WEAPON=.45",
+       .status = 0,
+       .firstLine = "record 2: stats.EMP...",
+       .changed = {2}},
   };
   runTable(Start::Gang, rows);
 }
@@ -515,7 +566,13 @@ TEST(KorvanpcTable, Delete) {
       {"delete 2", 1,
        "korvanpc: delete without --expect-name asks first, and this is not a terminal; give "
        "--yes to delete without asking"},
-      {"delete 2 --yes --dry-run", 0, "dry run: nothing written"},
+      {.args = "delete 2 --yes --dry-run",
+       .status = 0,
+       .firstLine = "dry run: nothing written",
+       .output = "record 2 (Solo, " + second + "): would be deleted\n"},
+      {"delete Vex", 1,
+       "korvanpc: \"Vex\" is neither a record number nor a data file; to choose characters by "
+       "their name, give --name \"Vex\""},
       {"delete 7 --yes", 1,
        "korvanpc: record 7 does not exist in Kornpc02.dat (it holds 5 characters)"},
       {"delete --search nobody --yes", 1,

@@ -13,7 +13,7 @@ ToolRun tool(const std::filesystem::path& folder, const std::string& args, const
   const std::string out =
       shell.stdoutTo.empty() ? "'" + (capture / "out").string() + "'" : shell.stdoutTo;
   const std::string command = "cd '" + folder.string() + "' && " + shell.before +
-                              "'" KORVA_RUN_DIR "/korvanpc' " + args + " </dev/null >" + out +
+                              "'" KORVA_RUN_DIR "/korvanpc' " + args + " <" + shell.stdinFrom + " >" + out +
                               " 2>'" + (capture / "err").string() + "'";
   const int raw = std::system(command.c_str());
   ToolRun r;

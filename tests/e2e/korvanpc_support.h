@@ -17,9 +17,11 @@ struct ToolRun {
 struct ToolShell {
   std::string before;
   std::string stdoutTo;
+  std::string stdinFrom = "/dev/null";
 };
 
-// Runs `korvanpc ARGS` (a shell word list) in the folder, with standard input from /dev/null.
+// Runs `korvanpc ARGS` (a shell word list) in the folder, with standard input from /dev/null
+// unless the shell says otherwise.
 ToolRun tool(const std::filesystem::path& folder, const std::string& args,
              const ToolShell& shell = {});
 

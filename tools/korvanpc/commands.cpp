@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "formats/groups.h"
@@ -48,7 +50,16 @@ roster::ChangeSelection changeSelection(const ChangeOptions& o, FileOptions& fil
   file = o.file;
   roster::ChangeSelection s{o.args, o.role, o.name, o.search};
   if (!s.records.empty() && !roster::recordRange(s.records.front())) {
-    file.dataFile = s.records.front();
+    const std::string& first = s.records.front();
+    std::error_code ec;
+    std::string ending = std::filesystem::path(first).extension().string();
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending != ".dat" && !std::filesystem::exists(first, ec))
+      throw roster::Error("\"" + first +
+                          "\" is neither a record number nor a data file; to choose characters "
+                          "by their name, give --name \"" +
+                          first + "\"");
+    file.dataFile = first;
     s.records.erase(s.records.begin());
   }
   return s;
@@ -168,6 +179,7 @@ int rerollCommand(const RerollOptions& o, std::ostream& out, std::ostream& err) 
   const roster::ChangeSelection select = changeSelection(o.change, file);
   roster::Roster roster(file, notice);
   std::vector<roster::StoredCharacter> held = roster.choose(select);
+  roster.checkRerollable(held);
   const std::uint64_t seed = runSeed(o.seed, err);
   const roster::Roster::Rerolled r = roster.reroll(held, o.section, seed, o.change.dryRun);
   for (const roster::RecordChange& c : r.changes)
@@ -205,7 +217,8 @@ int deleteCommand(const DeleteOptions& o, bool ask, std::istream& in, std::ostre
   int left = -1;
   int status = 0;
   if (!o.change.dryRun) status = standing(roster.remove(held, left), err);
-  for (const roster::StoredCharacter& h : held) out << roster::recordWords(h) << ": deleted\n";
+  for (const roster::StoredCharacter& h : held)
+    out << roster::recordWords(h) << (o.change.dryRun ? ": would be deleted\n" : ": deleted\n");
   if (left >= 0)
     err << left << (left == 1 ? " character" : " characters") << " left in " << roster.path()
         << "; the file as it was is its backup\n";

@@ -3,16 +3,19 @@
 // commands are in commands.cpp.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 
 #include "commands.h"
 #include "formats/character.h"
 #include "platform/pending_undo.h"
+#include "platform/standard_output.h"
 #include "roster/batch.h"
 #include "roster/error.h"
 #include "roster/numbers.h"
 #include "roster_cli.h"
+#include "text/strings.h"
 
 namespace {
 
@@ -46,18 +49,30 @@ void selectOptions(CLI::App& cmd, SelectOptions& s, bool records) {
 }
 
 void outputOptions(CLI::App& cmd, OutputOptions& o) {
-  cmd.add_option("--format", o.format,
-                 "text (default), markdown, json, csv, html or pdf (pdf to a file)")
+  cmd.add_option("-f,--format", o.format,
+                 "text (default), markdown (or md), json, csv, html or pdf (pdf to a file)")
+      ->transform(CLI::Validator(
+          [](std::string& text) {
+            if (text == "md") text = "markdown";
+            return std::string();
+          },
+          "", "md"))
       ->check(CLI::IsMember({"text", "markdown", "json", "csv", "html", "pdf"}));
-  cmd.add_option("--output", o.output,
-                 "file to write (default: standard output); its ending (.txt, .md, .json, "
-                 ".csv, .html, .pdf) gives the format when --format is not given");
+  cmd.add_option("-o,--output", o.output,
+                 "file to write (default, or -: standard output); its ending (.txt, .md, .json, "
+                 ".csv, .html, .pdf) gives the format when --format is not given")
+      ->transform(CLI::Validator(
+          [](std::string& text) {
+            if (text == "-") text.clear();
+            return std::string();
+          },
+          "", "-"));
   cmd.add_option("--layout", o.layout,
                  "pdf and html: sheet (default, one character a page), card (four a page), mini "
                  "(eight a page) or roster (a band each, twelve a page)")
       ->check(CLI::IsMember({"sheet", "card", "mini", "roster"}));
   cmd.add_flag("--no-notes", o.noNotes, "pdf and html: leave the notes off (a player's handout)");
-  cmd.add_flag("--quiet", o.quiet,
+  cmd.add_flag("-q,--quiet", o.quiet,
                "no progress line on standard error (shown on a terminal for more than 10,000 "
                "characters or a PDF)");
   cmd.add_option("--paper", o.paper,
@@ -84,39 +99,62 @@ std::string usage(CLI::App& app) {
   return out + "\nkorvanpc COMMAND --help shows the options of a command.\n";
 }
 
-// Letters to change, add, remove or swap with their neighbour to turn one word into the other.
-size_t distance(const std::string& a, const std::string& b) {
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (size_t i = 1; i <= a.size(); ++i)
-    for (size_t j = 1; j <= b.size(); ++j) {
-      d[i][j] = std::min(
-          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  return d[a.size()][b.size()];
-}
-
-// The command closest to a mistyped one, or "" when none is close.
-std::string closestCommand(CLI::App& app, const std::string& typed) {
-  std::string best;
-  size_t bestDistance = std::max<size_t>(2, typed.size() / 2) + 1;
-  for (const CLI::App* sub : app.get_subcommands({})) {
-    const size_t d = distance(typed, sub->get_name());
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = sub->get_name();
-    }
-  }
-  return best;
+std::vector<std::string> commandNames(CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* sub : app.get_subcommands({})) names.push_back(sub->get_name());
+  return names;
 }
 
 bool isCommand(CLI::App& app, const std::string& name) {
   for (const CLI::App* sub : app.get_subcommands({}))
     if (sub->get_name() == name) return true;
   return false;
+}
+
+// The first option of a command line that the command does not have, in words, with the
+// closest one it has ("unknown option \"--rol\"; did you mean \"--role\"?"); "" for none.
+std::string unknownOption(CLI::App& command, int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") break;
+    if (arg.size() < 2 || arg[0] != '-' ||
+        (arg.size() > 1 && std::isdigit(static_cast<unsigned char>(arg[1]))))
+      continue;
+    const std::string name = arg.substr(0, arg.find('='));
+    if (command.get_option_no_throw(name) || name == "--help" || name == "-h") continue;
+    std::vector<std::string> names;
+    for (const CLI::Option* o : command.get_options())
+      for (const std::string& l : o->get_lnames()) names.push_back("--" + l);
+    const std::string close = text::closestWord(name, names);
+    return "unknown option \"" + name + "\"" +
+           (close.empty() ? "" : "; did you mean \"" + close + "\"?");
+  }
+  return "";
+}
+
+// The command line with the positional arguments a command got before a "--" moved after it,
+// so that "--" ends the options wherever it stands ("import FILE -- -odd.json"), as the
+// parser takes it only before the first positional.
+std::vector<std::string> dashesEndOptions(CLI::App& app, int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const auto dashes = std::find(args.begin(), args.end(), "--");
+  if (args.empty() || dashes == args.end() || !isCommand(app, args[0])) return args;
+  CLI::App& command = *app.get_subcommand(args[0]);
+  std::vector<std::string> options{args[0]}, positionals;
+  for (auto it = args.begin() + 1; it != dashes; ++it) {
+    if (it->size() > 1 && (*it)[0] == '-') {
+      options.push_back(*it);
+      const CLI::Option* o = command.get_option_no_throw(it->substr(0, it->find('=')));
+      if (o && o->get_type_size_max() > 0 && it->find('=') == std::string::npos && it + 1 != dashes)
+        options.push_back(*++it);
+    } else {
+      positionals.push_back(*it);
+    }
+  }
+  options.push_back("--");
+  options.insert(options.end(), positionals.begin(), positionals.end());
+  options.insert(options.end(), dashes + 1, args.end());
+  return options;
 }
 
 // Reports a wrong command line: help and version as asked; a missing or unknown command with
@@ -127,10 +165,17 @@ int commandLineFault(CLI::App& app, const CLI::ParseError& e, int argc, char** a
   if (first.empty()) {
     std::cerr << "korvanpc: no command given\n" << usage(app);
   } else if (first[0] != '-' && !isCommand(app, first)) {
-    const std::string close = closestCommand(app, first);
+    const std::string close = text::closestWord(first, commandNames(app));
     std::cerr << "korvanpc: unknown command \"" << first << "\""
               << (close.empty() ? "" : "; did you mean \"" + close + "\"?") << "\n"
               << usage(app);
+  } else if (first[0] == '-') {
+    std::cerr << "korvanpc: unknown option \"" << first << "\"; give a command first\n"
+              << usage(app);
+  } else if (const std::string unknown = unknownOption(*app.get_subcommand(first), argc, argv);
+             !unknown.empty()) {
+    std::cerr << "korvanpc: " << first << ": " << unknown << " (korvanpc " << first
+              << " --help shows the options)\n";
   } else {
     const std::string command = first[0] == '-' ? "" : first + " ";
     std::cerr << "korvanpc: " << e.what() << " (korvanpc " << command
@@ -165,13 +210,25 @@ int main(int argc, char** argv) {
   auto* generate = app.add_subcommand("generate", "roll new characters");
   generate->add_option("--edition", gen.edition, "2.0 (default) or 1.0")
       ->check(CLI::IsMember({"2.0", "1.0"}));
-  generate->add_option("--role", gen.roles,
+  generate->add_option("-r,--role", gen.roles,
                        "role name or menu letter; repeated, the roles take turns; ROLE=N "
                        "rolls N of it, in the order given (default: drawn for each character)");
-  generate->add_option("--count", gen.count, "how many (default 1)");
+  generate
+      ->add_option("-n,--count", gen.count,
+                   "how many (default 1), 1 to " + std::to_string(roster::kMostCharacters))
+      ->transform(CLI::Validator(
+          [](std::string& text) {
+            // A number too large for any count is named as typed, not as it was cut.
+            const bool digits =
+                !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            if (digits && text.size() > 18)
+              return text + " is more than " + std::to_string(roster::kMostCharacters);
+            return std::string();
+          },
+          "", "count"));
   std::string seedText;
   generate
-      ->add_option("--seed", seedText,
+      ->add_option("-s,--seed", seedText,
                    "seed of the run, 0 to " + std::to_string(roster::kLargestSeed) +
                        " (default: chosen and shown); a character's own seed alone gives it again")
       ->each([&](const std::string& text) { gen.seed = seedOption(text); });
@@ -246,17 +303,22 @@ int main(int argc, char** argv) {
     run = [&] { return printCommand(printFile, printSelect, std::cerr); };
   });
 
+  int status = 1;
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> args = dashesEndOptions(app, argc, argv);
+    std::reverse(args.begin(), args.end());
+    app.parse(args);
+    status = run();
   } catch (const CLI::ParseError& e) {
-    return commandLineFault(app, e, argc, argv);
-  }
-  try {
-    return run();
+    status = commandLineFault(app, e, argc, argv);
   } catch (const roster::Error& e) {
     report(e.what());
   } catch (const formats::FormatError& e) {
     report(e.what());
   }
-  return 1;
+  // What was printed must have arrived (a full disk, /dev/full, a closed pipe): no failed write
+  // is reported as success.
+  // A command that failed has said why already.
+  if (status == 0 && !platform::standardOutputWritten("korvanpc")) return 1;
+  return status;
 }
