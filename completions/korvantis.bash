@@ -36,6 +36,8 @@ _korva_files() {
 
 _korvanpc() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  # --option=value: bash splits at "=", so the option is the word before it.
+  if [[ $prev == = ]]; then prev=${COMP_WORDS[COMP_CWORD - 2]}; elif [[ $cur == = ]]; then prev=${COMP_WORDS[COMP_CWORD - 1]}; cur=; fi
   local commands="generate edit reroll delete list export import print"
   local command="" edition=2.0 i
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -55,8 +57,8 @@ _korvanpc() {
   [[ $edition == 1.0 ]] && roles=${roles/medtech /}
   case $prev in
     --edition) _korva_words "2.0 1.0"; return ;;
-    --role) _korva_words "$roles"; return ;;
-    --format)
+    -r | --role) _korva_words "$roles"; return ;;
+    -f | --format)
       if [[ $command == list ]]; then _korva_words "text json"; else _korva_words "text markdown json csv html pdf"; fi
       return
       ;;
@@ -66,8 +68,8 @@ _korvanpc() {
     --section) _korva_words "stats skills cyberware personality weapon name"; return ;;
     --data) _korva_files .dat; return ;;
     --save) [[ $cur != -* ]] && { _korva_files .dat; return; } ;;
-    --output) _korva_files; return ;;
-    --count | --seed | --name | --search | --set | --note | --expect-name) COMPREPLY=(); return ;;
+    -o | --output) _korva_files; return ;;
+    -n | --count | -s | --seed | --name | --search | --set | --note | --expect-name) COMPREPLY=(); return ;;
   esac
 
   local options
@@ -92,6 +94,7 @@ _korvanpc() {
 
 _korvacfg() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  if [[ $prev == = ]]; then prev=${COMP_WORDS[COMP_CWORD - 2]}; elif [[ $cur == = ]]; then prev=${COMP_WORDS[COMP_CWORD - 1]}; cur=; fi
   case $prev in
     --file) _korva_files; return ;;
     --preset)

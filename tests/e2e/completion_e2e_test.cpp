@@ -19,12 +19,14 @@ using e2e::Folder;
 using e2e::runCommand;
 using e2e::shellQuoted;
 
-// Splits the line into COMP_WORDS (a line ending in a blank completes an empty word), calls the
-// function `complete` names for its command and prints COMPREPLY sorted, one a line.
+// Splits the line into COMP_WORDS as bash does (at blanks, and "=" a word of its own; a line
+// ending in a blank or "=" completes an empty word), calls the function `complete` names for
+// its command and prints COMPREPLY sorted, one a line.
 const char* kRunner = R"(source "$1"
 line=$2
-read -ra words <<<"$line"
-[[ $line == *" " ]] && words+=("")
+split=${line//=/ = }
+read -ra words <<<"$split"
+[[ $split == *" " ]] && words+=("")
 COMP_WORDS=("${words[@]}")
 COMP_CWORD=$((${#words[@]} - 1))
 COMP_LINE=$line
@@ -83,6 +85,10 @@ TEST_F(BashCompletion, OffersWhatEachPartialLineCanGoOnWith) {
       {"korvanpc generate --edition ", {"1.0", "2.0"}},
       {"korvanpc export --format ", {"text", "markdown", "json", "csv", "html", "pdf"}},
       {"korvanpc list --format ", {"text", "json"}},
+      {"korvanpc export --format=j", {"json"}},
+      {"korvanpc export --format=", {"text", "markdown", "json", "csv", "html", "pdf"}},
+      {"korvanpc generate -f m", {"markdown"}},
+      {"korvanpc generate -r so", {"solo"}},
       {"korvanpc export --layout ", {"sheet", "card", "mini", "roster"}},
       {"korvanpc generate --paper l", {"letter"}},
       {"korvanpc list --sort r", {"record", "role"}},
