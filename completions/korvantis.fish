@@ -4,7 +4,6 @@
 # share/fish/vendor_completions.d.
 
 set -l commands generate edit reroll delete list export import print
-set -l roles cop corporate fixer jock media medtech netrunner nomad pirate privateeye punk rocker solo techie
 
 complete -c korvanpc -f
 complete -c korvanpc -n "not __fish_seen_subcommand_from $commands" -l version -d 'show the version'
@@ -21,7 +20,25 @@ complete -c korvanpc -s h -l help -d 'show the options'
 # Options by command.
 complete -c korvanpc -n "__fish_seen_subcommand_from $commands" -l edition -x -a '2.0 1.0' -d edition
 complete -c korvanpc -n "__fish_seen_subcommand_from generate edit reroll delete list export import print" -l data -r -a '(__fish_complete_suffix .dat)' -d 'data file'
-complete -c korvanpc -n "__fish_seen_subcommand_from generate reroll delete list export print" -l role -x -a "$roles" -d role
+# The roles of the edition given on the line (1.0 has no medtech).
+function __korva_roles
+    set -l words (commandline -opc)
+    set -l edition 2.0
+    for i in (seq (count $words))
+        if test "$words[$i]" = --edition; and test $i -lt (count $words)
+            set edition $words[(math $i + 1)]
+        else if string match -q -- '--edition=*' $words[$i]
+            set edition (string replace -- '--edition=' '' $words[$i])
+        end
+    end
+    for role in cop corporate fixer jock media medtech netrunner nomad pirate privateeye punk rocker solo techie
+        if test $edition = 1.0; and test $role = medtech
+            continue
+        end
+        echo $role
+    end
+end
+complete -c korvanpc -n "__fish_seen_subcommand_from generate reroll delete list export print" -s r -l role -x -a "(__korva_roles)" -d role
 complete -c korvanpc -n "__fish_seen_subcommand_from reroll delete list export print" -l name -x -d 'only names containing this text'
 complete -c korvanpc -n "__fish_seen_subcommand_from reroll delete list export print" -l search -x -d 'only characters whose texts contain this'
 complete -c korvanpc -n "__fish_seen_subcommand_from list export print" -l sort -x -a 'role name record' -d order
