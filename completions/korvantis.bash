@@ -75,8 +75,8 @@ _korvanpc() {
   local options
   case $command in
     generate) options="--edition --role --count --seed --format --output --layout --paper --save --no-names --data --allow-duplicates --set --note --quiet --no-notes" ;;
-    edit) options="--edition --data --dry-run --set --note" ;;
-    reroll) options="--edition --data --dry-run --role --name --search --section --seed" ;;
+    edit) options="--edition --data --dry-run --expect-name --set --note" ;;
+    reroll) options="--edition --data --dry-run --expect-name --role --name --search --section --seed" ;;
     delete) options="--edition --data --dry-run --role --name --search --expect-name --yes" ;;
     list) options="--edition --data --role --name --sort --search --format" ;;
     export) options="--edition --data --role --name --sort --search --format --output --layout --paper --quiet --no-notes" ;;

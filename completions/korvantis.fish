@@ -58,7 +58,7 @@ complete -c korvanpc -n "__fish_seen_subcommand_from generate edit" -l set -x -d
 complete -c korvanpc -n "__fish_seen_subcommand_from generate edit" -l note -x -d 'a line for the notes'
 complete -c korvanpc -n "__fish_seen_subcommand_from edit reroll delete" -l dry-run -d 'write nothing'
 complete -c korvanpc -n "__fish_seen_subcommand_from reroll" -l section -x -a 'stats skills cyberware personality weapon name' -d 'section to roll again'
-complete -c korvanpc -n "__fish_seen_subcommand_from delete" -l expect-name -x -d 'the name stored there'
+complete -c korvanpc -n "__fish_seen_subcommand_from edit reroll delete" -l expect-name -x -d 'the name stored there'
 complete -c korvanpc -n "__fish_seen_subcommand_from delete" -l yes -d 'delete without asking'
 # Data files as arguments; import also takes the JSON file.
 complete -c korvanpc -n "__fish_seen_subcommand_from edit reroll delete list export print" -a '(__fish_complete_suffix .dat)'

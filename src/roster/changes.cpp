@@ -313,7 +313,7 @@ Roster::Rerolled Roster::reroll(std::vector<StoredCharacter>& held, const std::s
 }
 
 void checkExpectedNames(const std::vector<StoredCharacter>& held,
-                        const std::vector<std::string>& names) {
+                        const std::vector<std::string>& names, std::string_view nothingDone) {
   if (names.size() > 1 && names.size() != held.size())
     throw Error("give one --expect-name for all the records or one for each; " +
                 std::to_string(names.size()) + " given for " + std::to_string(held.size()) +
@@ -323,7 +323,7 @@ void checkExpectedNames(const std::vector<StoredCharacter>& held,
     if (trimmed(held[i].character.name) != trimmed(wanted))
       throw Error("record " + std::to_string(held[i].ref.record) + " holds \"" +
                   trimmed(held[i].character.name) + "\" (" + trimmed(held[i].character.role) +
-                  "), not \"" + wanted + "\"; nothing deleted");
+                  "), not \"" + wanted + "\"; " + std::string(nothingDone));
   }
 }
 

@@ -114,9 +114,11 @@ class Roster {
 // Throws Error for a section reroll does not take.
 void checkSection(const std::string& section);
 
-// The names a deletion expects (one for all records or one per record) checked against the
-// chosen characters; throws Error for a wrong count or a record holding another name.
+// The names a change expects (one for all records or one per record) checked against the
+// chosen characters; throws Error for a wrong count or a record holding another name, its
+// message ending in `nothingDone`.
 void checkExpectedNames(const std::vector<StoredCharacter>& chosen,
-                        const std::vector<std::string>& names);
+                        const std::vector<std::string>& names,
+                        std::string_view nothingDone = "nothing deleted");
 
 }  // namespace roster

@@ -48,6 +48,7 @@ std::vector<Chosen> listStored(const FileRequest& f, const Selection& s, Notice 
 void listStoredJson(const FileRequest& f, const Selection& s, std::ostream& out, Notice notice) {
   const ChosenFile file = chooseFile(f, true);
   Store store(file.path, file.edition, std::move(notice));
+  store.keepScannedBytes();
   const std::vector<Chosen> chosen = selectStored(store, file, s, true);
   bool first = true;
   forEachChosen(store, file, chosen, [&](const Chosen& listed, const formats::Character& c) {
@@ -71,6 +72,7 @@ void exportStored(const FileRequest& f, const Selection& s, const OutputRequest&
   checkOutputFolder(o);
   const ChosenFile file = chooseFile(f, true);
   Store store(file.path, file.edition, std::move(notice));
+  store.keepScannedBytes();
   const std::vector<Chosen> chosen = selectStored(store, file, s, false);
   Output output(o.output, standard);
   auto writer = writerFor(format, output.stream(), o);

@@ -169,23 +169,36 @@ int Store::forEachRecord(const std::function<void(int, const editions::WorkingRe
 int Store::scanRecords(const std::function<void(int, std::string_view)>& each,
                        std::string* notice) {
   scanned_ = {};
+  kept_.clear();
   if (!exists()) return 0;
-  scanned_ = parts_->dataFile->scanRecords(each, [&](const storage::DataFile::Scan& scan) {
-    if (!scan.whole) recordsIn(scan.bytes);
-    if (scan.held <= scan.records) return;
-    const std::string words = path_ + " holds " + std::to_string(scan.held) +
-                              " records; only the first " + std::to_string(scan.records) +
-                              " are read, as the programs do";
-    if (notice)
-      *notice = words;
-    else if (notice_)
-      notice_(words);
-  });
+  const auto keeping = [&](int n, std::string_view bytes) {
+    kept_.append(bytes);
+    each(n, bytes);
+  };
+  using Each = std::function<void(int, std::string_view)>;
+  scanned_ = parts_->dataFile->scanRecords(
+      keep_ ? Each(keeping) : each, [&](const storage::DataFile::Scan& scan) {
+        if (!scan.whole) recordsIn(scan.bytes);
+        if (scan.held <= scan.records) return;
+        const std::string words = path_ + " holds " + std::to_string(scan.held) +
+                                  " records; only the first " + std::to_string(scan.records) +
+                                  " are read, as the programs do";
+        if (notice)
+          *notice = words;
+        else if (notice_)
+          notice_(words);
+      });
   return scanned_.records;
 }
 
 void Store::readRecords(const std::vector<int>& numbers,
                         const std::function<void(int, std::string_view)>& each) {
+  if (keep_) {
+    const size_t length = static_cast<size_t>(parts_->layout.recordLength);
+    for (int n : numbers)
+      each(n, std::string_view(kept_).substr(static_cast<size_t>(n - 1) * length, length));
+    return;
+  }
   if (!parts_->dataFile->readRecords(numbers, scanned_, each))
     throw Error(path_ + " changed while it was read; try again");
 }

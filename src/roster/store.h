@@ -51,6 +51,11 @@ class Store {
   // replaced since the scan, or that lost records, is refused with an Error.
   void readRecords(const std::vector<int>& numbers,
                    const std::function<void(int, std::string_view)>& each);
+  // From here on a scan keeps the bytes it read, and readRecords serves them: what a request
+  // reads is one state of the file, taken under the scan's lock, whatever another program
+  // writes meanwhile (a list or an export never fails halfway, nor holds writers up while its
+  // output is slow).
+  void keepScannedBytes() { keep_ = true; }
   // Appends the records after the last one, flushed to disk; returns the record number of the
   // first. All or nothing: throws Error, and the file holds what it held before, when they
   // would pass the highest record number, the disk lacks the room or writing fails.
@@ -77,6 +82,8 @@ class Store {
   Notice notice_;
   std::unique_ptr<Parts> parts_;
   storage::DataFile::Scan scanned_;
+  bool keep_ = false;
+  std::string kept_;  // the records of the last scan, when kept
 };
 
 }  // namespace roster

@@ -499,6 +499,9 @@ TEST(KorvanpcTable, Edit) {
        "korvanpc: record 9 does not exist in Kornpc02.dat (it holds 5 characters)"},
       {"edit 2", 1, "korvanpc: edit needs --set FIELD=VALUE or --note"},
       {"edit 1 2 --set age=30", 1, "korvanpc: edit takes one record number"},
+      {"edit 2 --set age=30 --expect-name 'Someone Else'", 1,
+       "korvanpc: record 2 holds \"Reginald M\xC3\xA4lzer\" (Solo), not \"Someone Else\"; nothing "
+       "changed"},
       // A field key in any letter case.
       {.args = "edit 2 --set stats.emp=9 --set WEAPON=.45",
        .status = 0,
@@ -523,6 +526,8 @@ TEST(KorvanpcTable, Reroll) {
        .firstLine = "record 4: personality rerolled (seed 2): ...",
        .changed = {4, 5}},
       {"reroll 2 --section stats --seed 3 --dry-run", 0, "dry run: nothing written"},
+      {"reroll 2 --section stats --expect-name 'Someone Else'", 1,
+       "korvanpc: record 2 holds \"..."},
       {"reroll 2 --section looks", 1,
        "korvanpc: unknown section \"looks\"; the sections are stats, skills, cyberware, "
        "personality, weapon, name"},

@@ -3,13 +3,16 @@
 // does not exist) reaches that request's caller and no other.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <latch>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <thread>
 
 #include "roster/changes.h"
+#include "roster/reading.h"
 #include "roster_fixture.h"
 
 namespace {
@@ -82,3 +85,36 @@ TEST(Threads, TwoBatchesAndAnEditAtOnceGiveWhatEachGivesAlone) {
 }
 
 }  // namespace
+
+TEST(Threads, AnExportReadsOneStateOfTheFileWhileAnotherRequestKeepsChangingIt) {
+  // Deletions move the records and replace the file while exports run: each export is whole
+  // JSON of one state (as many entries as some state of the file held), never a failure
+  // halfway with part of it written.
+  testing_support::TempDir dir;
+  const std::string path = dir.file("Kornpc02.dat");
+  roster_test::saveBatch(path, 1, 400);
+  std::atomic<bool> done{false};
+  std::thread changer([&] {
+    for (int i = 0; i < 40; ++i) {
+      roster_test::saveBatch(path, 100 + static_cast<std::uint64_t>(i), 10);
+      roster::Roster roster({"", path});
+      std::vector<roster::StoredCharacter> held = roster.choose({{"1-10"}, "", "", ""});
+      int left = 0;
+      EXPECT_EQ(roster.remove(held, left).outcome, roster::Outcome::Done);
+    }
+    done = true;
+  });
+  int exports = 0;
+  while (!done || exports == 0) {
+    std::ostringstream out;
+    roster::OutputRequest o;
+    o.format = "json";
+    EXPECT_NO_THROW(roster::exportStored({"", path}, {}, o, out, {}));
+    const nlohmann::json parsed = nlohmann::json::parse(out.str(), nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << out.str().substr(0, 200);
+    EXPECT_TRUE(parsed.size() == 400 || parsed.size() == 410) << parsed.size();
+    ++exports;
+  }
+  changer.join();
+  EXPECT_GT(exports, 1);
+}

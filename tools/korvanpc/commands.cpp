@@ -165,6 +165,7 @@ int editCommand(const EditOptions& o, std::ostream& out, std::ostream& err) {
   roster::Roster roster(file, notice);
   const std::vector<roster::Pin> pins = roster::parsePins(o.pins, roster.edition().format);
   std::vector<roster::StoredCharacter> held = roster.choose(select);
+  roster::checkExpectedNames(held, o.change.expectNames, "nothing changed");
   const roster::Roster::Edited edited = roster.edit(held.front(), pins, o.notes, o.change.dryRun);
   const int status = o.change.dryRun ? 0 : standing(edited.written, err);
   out << "record " << edited.change.ref.record << ": " << roster::changeWords(edited.change.changes)
@@ -179,6 +180,7 @@ int rerollCommand(const RerollOptions& o, std::ostream& out, std::ostream& err) 
   const roster::ChangeSelection select = changeSelection(o.change, file);
   roster::Roster roster(file, notice);
   std::vector<roster::StoredCharacter> held = roster.choose(select);
+  roster::checkExpectedNames(held, o.change.expectNames, "nothing rerolled");
   roster.checkRerollable(held);
   const std::uint64_t seed = runSeed(o.seed, err);
   const roster::Roster::Rerolled r = roster.reroll(held, o.section, seed, o.change.dryRun);
@@ -196,8 +198,8 @@ int deleteCommand(const DeleteOptions& o, bool ask, std::istream& in, std::ostre
   const roster::ChangeSelection select = changeSelection(o.change, file);
   roster::Roster roster(file, notice);
   const std::vector<roster::StoredCharacter> held = roster.choose(select);
-  roster::checkExpectedNames(held, o.expectNames);
-  if (o.expectNames.empty() && !o.yes && !o.change.dryRun) {
+  roster::checkExpectedNames(held, o.change.expectNames);
+  if (o.change.expectNames.empty() && !o.yes && !o.change.dryRun) {
     if (!ask)
       throw roster::Error(
           "delete without --expect-name asks first, and this is not a terminal; "

@@ -31,6 +31,8 @@ struct GenerateOptions : roster::GenerateRequest {
 // character matching --role, --name and --search; a first argument that is no record number
 // or range is the data file.
 struct ChangeOptions {
+  // The names stored there (one for all records or one each); a different one changes nothing.
+  std::vector<std::string> expectNames;
   FileOptions file;
   std::vector<std::string> args;  // [DATAFILE] RECORD...
   std::string role, name, search;
@@ -51,7 +53,6 @@ struct RerollOptions {
 
 struct DeleteOptions {
   ChangeOptions change;
-  std::vector<std::string> expectNames;  // one for all records or one per record
   bool yes = false;
 };
 

@@ -16,6 +16,9 @@ void changeOptions(CLI::App& cmd, ChangeOptions& o, const std::string& records) 
                  "2.0 or 1.0 (default: from the data file's name, or 2.0)");
   cmd.add_option("--data", o.file.dataOption, "data file, as DATAFILE");
   cmd.add_option("args", o.args, "[DATAFILE] " + records);
+  cmd.add_option("--expect-name", o.expectNames,
+                 "the name stored there (one for all records or one each); a different one "
+                 "changes nothing (record numbers move when a record before them is deleted)");
   cmd.add_flag("--dry-run", o.dryRun, "show what would change and write nothing");
 }
 
@@ -71,9 +74,6 @@ RosterCli::RosterCli(CLI::App& app, CLI::App& generate, GenerateOptions& gen,
   auto* remove = app.add_subcommand("delete", "delete stored characters, as the programs do");
   changeOptions(*remove, delete_.change, "RECORD...");
   selectors(*remove, delete_.change);
-  remove->add_option("--expect-name", delete_.expectNames,
-                     "the name stored there (one for all records or one each); "
-                     "a different one deletes nothing");
   remove->add_flag("--yes", delete_.yes, "delete without asking when no name is expected");
   remove->callback([&] {
     run = [&] {
