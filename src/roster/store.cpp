@@ -57,6 +57,11 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 std::string inWords(int errorNumber, int failure) {
   switch (failure) {
     case ENOENT:
+      // A file missing in a folder that is there: another program moved it meanwhile.
+      if (errorNumber != platform::err::PathNotFound)
+        return "a file it needs went missing while it was used (another program may have "
+               "moved it); try again";
+      return "its folder does not exist";
     case ENOTDIR:
       return "its folder does not exist";
     case ENOSPC:

@@ -125,3 +125,18 @@ TEST(Store, ReadsTheChosenRecordsOnlyFromTheFileItScanned) {
 }
 
 }  // namespace
+
+TEST(Store, AFaultInWordsTellsAMissingFileFromAMissingFolder) {
+  const struct {
+    int number, failure;
+    const char* words;
+  } cases[] = {
+      {platform::err::PathNotFound, ENOENT, "its folder does not exist"},
+      {platform::err::FileNotFound, ENOENT,
+       "a file it needs went missing while it was used (another program may have moved it); "
+       "try again"},
+      {platform::err::PathNotFound, ENOTDIR, "its folder does not exist"},
+      {platform::err::DiskFull, ENOSPC, "the disk is full"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(roster::inWords(c.number, c.failure), c.words);
+}
