@@ -32,7 +32,7 @@ Loaded load() {
   if (error) return {nullptr, "cannot find the running program: " + error.message()};
   const fs::path places[] = {
       self.parent_path() / formats::kPdfModuleFile,
-      self.parent_path().parent_path() / "lib" / "korvantis" / formats::kPdfModuleFile};
+      self.parent_path().parent_path() / "lib" / "korvantis" / "modules" / formats::kPdfModuleFile};
   for (const fs::path& place : places) {
     if (!fs::exists(place, error)) continue;
     void* library = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);

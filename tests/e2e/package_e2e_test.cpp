@@ -136,9 +136,9 @@ TEST_F(Package, CarriesTheVersionCopyrightAndChangelogAndEveryProgramAnswersVers
   }
 }
 
-// korvanpc opens its PDF writer, a library of its own alone, from /usr/lib/korvantis.
+// korvanpc opens its PDF writer, a library of its own alone, from /usr/lib/korvantis/modules.
 TEST_F(Package, InstalledKorvanpcWritesAPdfThroughItsPrivateModule) {
-  const fs::path module = root() / "usr/lib/korvantis/libkorva_pdf.so";
+  const fs::path module = root() / "usr/lib/korvantis/modules/libkorva_pdf.so";
   ASSERT_TRUE(fs::exists(module));
   EXPECT_EQ(fs::status(module).permissions() & fs::perms::owner_exec, fs::perms::none);
   e2e::Folder work;
