@@ -97,6 +97,11 @@ TEST(PdfE2e, APdfWithoutTheModuleIsRefusedAndOtherFormatsStillWork) {
   const auto installed = e2e::runCommand(tool + pdf);
   ASSERT_EQ(installed.status, 0) << installed.output;
   EXPECT_EQ(pages(dir / "a.pdf"), 2);
+  // The writer's own failure comes back through the module in its words.
+  const auto full =
+      e2e::runCommand("{ " + tool + " generate --count 2 --seed 1 --format pdf >/dev/full; }");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.output, "korvanpc: cannot make the PDF: error while writing to output stream\n");
 }
 
 TEST(PdfE2e, ChromiumPrintsTheHtmlOnThePagesOfThePdf) {
