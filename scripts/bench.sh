@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the programs and benchmarks in build/ and runs every benchmark of the data paths, the
 # terminal output and the memory, each figure printed beside the reference it is compared with
-# in the same run. Names given (latency, korvanpc, generate, memory, terminal, storage, web)
-# run only those.
+# in the same run. Names given (latency, startup, korvanpc, generate, memory, terminal, storage,
+# web) run only those.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
@@ -11,7 +11,7 @@ build="$root/build"
 "$root/scripts/build.sh" build
 
 wanted=("$@")
-if ((${#wanted[@]} == 0)); then wanted=(latency korvanpc generate memory terminal storage web); fi
+if ((${#wanted[@]} == 0)); then wanted=(latency startup korvanpc generate memory terminal storage web); fi
 
 for name in "${wanted[@]}"; do
   case "$name" in
@@ -19,6 +19,10 @@ for name in "${wanted[@]}"; do
       echo "== The programs on a full data file: retrieve list and deletion (beside cat and a plain read)"
       "$build/bench/program_latency" "$build/src/Kornpc02" "$build/run" --runs 7
       "$build/bench/program_latency" "$build/src/Kornpc01" "$build/run" --runs 7
+      ;;
+    startup)
+      echo "== korvanpc start-up: --version, list, export, PDF (beside echo and cat, libraries loaded)"
+      "$root/bench/korvanpc_startup.sh" "$build/run/korvanpc" 31
       ;;
     korvanpc)
       echo "== korvanpc list, export and import on a full data file (beside cat of the input)"
@@ -47,7 +51,7 @@ for name in "${wanted[@]}"; do
       "$build/bench/bench_storage" --benchmark_filter='ReadTheDataFile|RetrieveListUp|LoadList|Delete'
       ;;
     *)
-      echo "bench.sh: no benchmark named $name (latency, korvanpc, generate, memory, terminal, storage, web)" >&2
+      echo "bench.sh: no benchmark named $name (latency, startup, korvanpc, generate, memory, terminal, storage, web)" >&2
       exit 2
       ;;
   esac

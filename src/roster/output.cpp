@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "formats/format_table.h"
-#include "pdf/pdf_writer.h"
 #include "roster/error.h"
+#include "roster/pdf_loader.h"
 #include "text/utf8.h"
 
 namespace roster {
@@ -85,7 +85,7 @@ void checkOutputFolder(const OutputRequest& o) {
 
 std::unique_ptr<formats::Writer> writerFor(formats::Format format, std::ostream& out,
                                            const OutputRequest& o) {
-  if (format == formats::Format::Pdf) return pdf::makePdfWriter(out, writerOptions(o));
+  if (format == formats::Format::Pdf) return loadPdfWriter(out, writerOptions(o));
   return formats::makeWriter(format, out, writerOptions(o));
 }
 

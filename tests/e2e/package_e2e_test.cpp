@@ -136,6 +136,19 @@ TEST_F(Package, CarriesTheVersionCopyrightAndChangelogAndEveryProgramAnswersVers
   }
 }
 
+// korvanpc opens its PDF writer, a library of its own alone, from /usr/lib/korvantis/modules.
+TEST_F(Package, InstalledKorvanpcWritesAPdfThroughItsPrivateModule) {
+  const fs::path module = root() / "usr/lib/korvantis/modules/libkorva_pdf.so";
+  ASSERT_TRUE(fs::exists(module));
+  EXPECT_EQ(fs::status(module).permissions() & fs::perms::owner_exec, fs::perms::none);
+  e2e::Folder work;
+  const std::string pdf = (work.path() / "a.pdf").string();
+  const auto made = runCommand(shellQuoted(bin("korvanpc").string()) +
+                               " generate --count 2 --seed 1 --output " + shellQuoted(pdf));
+  ASSERT_EQ(made.status, 0) << made.output;
+  EXPECT_TRUE(contentOf(pdf).starts_with("%PDF-"));
+}
+
 // bash-completion finds each program's completion where the package puts it, and zsh and fish
 // have theirs in their vendor folders.
 TEST_F(Package, InstallsShellCompletionWhereEachShellLooks) {

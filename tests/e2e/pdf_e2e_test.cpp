@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "command_output.h"
@@ -60,6 +61,47 @@ TEST(PdfE2e, NoNotesLeavesTheGameMastersSecretsOff) {
       EXPECT_EQ(without.find("Secret"), std::string::npos);
       EXPECT_NE(without.find("Weapon"), std::string::npos);
     }
+}
+
+// korvanpc opens its PDF writer beside itself, or in lib/korvantis/modules beside its bin/; without
+// a module it can load, a PDF is refused in words, no file is left, and the other formats work.
+TEST(PdfE2e, APdfWithoutTheModuleIsRefusedAndOtherFormatsStillWork) {
+  Folder dir;
+  fs::create_directories(dir.path / "bin");
+  fs::copy_file(std::string(KORVA_RUN_DIR) + "/korvanpc", dir / "bin/korvanpc");
+  const std::string tool = e2e::shellQuoted(dir / "bin/korvanpc");
+  const std::string pdf =
+      " generate --count 2 --seed 1 --output " + e2e::shellQuoted(dir / "a.pdf");
+  const auto absent = e2e::runCommand(tool + pdf);
+  EXPECT_EQ(absent.status, 1);
+  EXPECT_EQ(absent.output, "korvanpc: the PDF writer cannot be loaded: no libkorva_pdf.so beside " +
+                               (dir / "bin/korvanpc") + " or in " +
+                               (dir / "lib/korvantis/modules") + "\n");
+  EXPECT_FALSE(fs::exists(dir / "a.pdf"));
+  const auto json = e2e::runCommand(tool + " generate --count 2 --seed 1 --format json");
+  EXPECT_EQ(json.status, 0) << json.output;
+
+  // A file there that is no library is reported as it is, not passed over.
+  fs::create_directories(dir.path / "lib/korvantis/modules");
+  { std::ofstream(dir / "lib/korvantis/modules/libkorva_pdf.so") << "not a library\n"; }
+  const auto broken = e2e::runCommand(tool + pdf);
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_TRUE(broken.output.starts_with("korvanpc: the PDF writer cannot be loaded: " +
+                                        (dir / "lib/korvantis/modules/libkorva_pdf.so") + ": "))
+      << broken.output;
+
+  // The installed place, as a package lays it out.
+  fs::copy_file(std::string(KORVA_RUN_DIR) + "/libkorva_pdf.so",
+                dir / "lib/korvantis/modules/libkorva_pdf.so",
+                fs::copy_options::overwrite_existing);
+  const auto installed = e2e::runCommand(tool + pdf);
+  ASSERT_EQ(installed.status, 0) << installed.output;
+  EXPECT_EQ(pages(dir / "a.pdf"), 2);
+  // The writer's own failure comes back through the module in its words.
+  const auto full =
+      e2e::runCommand("{ " + tool + " generate --count 2 --seed 1 --format pdf >/dev/full; }");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.output, "korvanpc: cannot make the PDF: error while writing to output stream\n");
 }
 
 TEST(PdfE2e, ChromiumPrintsTheHtmlOnThePagesOfThePdf) {
