@@ -128,11 +128,14 @@ TEST_F(EngineRosterTest, AFieldSavedChangesThatFieldAloneAndShowsInTheRoster) {
   const std::string after = bytes();
   ASSERT_EQ(after.size(), before.size());
   for (int n : {1, 3, 4}) EXPECT_EQ(record(after, n), record(before, n)) << "record " << n;
-  // Within the record, only the bytes of the two fields changed.
+  // Within the record, only the bytes of the two fields changed, and the current REF that
+  // follows its statistic as with korvanpc edit --set.
   const auto& f = editions::kLayout20.fields;
   std::string expected = record(before, 2);
   expected.replace(f[2].offset, f[2].width, "Kirk \"Spike\" Sosa        ");
   expected.replace(f[7].offset, f[7].width, "9 ");
+  const int current = editions::fieldNamed("current.REF").number;
+  expected.replace(f[current].offset, f[current].width, "9 ");
   EXPECT_EQ(record(after, 2), expected);
   EXPECT_EQ(names(server->getJson("/api/roster?q=spike")),
             std::vector<std::string>{"Kirk \"Spike\" Sosa"});
@@ -146,13 +149,16 @@ TEST_F(EngineRosterTest, AValueTheSheetRefusesSaysWhyAndWritesNothing) {
     const char* value;
     const char* message;
   };
-  for (const Case& c : {Case{"stats.INT", "11", "takes 0 to 10 or a blank, not \"11\""},
-                        Case{"sex", "X", "takes M, F or a blank, not \"X\""},
-                        Case{"stats.COOL", "five", "takes 0 to 10 or a blank, not \"five\""},
-                        Case{"weapon", "a very long weapon name", "takes at most 12 characters"},
-                        Case{"name", "Snow ☃", "holds a character the sheet cannot show"},
-                        Case{"notes.1", "tab\there", "takes no control characters"},
-                        Case{"nothing", "1", "is not a field of the sheet"}}) {
+  // The words of korvanpc's --set, without its argument.
+  for (const Case& c :
+       {Case{"stats.INT", "11", "takes 0 to 10 or a blank, not 11"},
+        Case{"sex", "X", "takes M, F or a blank, not \"X\""},
+        Case{"stats.COOL", "five", "takes 0 to 10 or a blank, not \"five\""},
+        Case{"weapon", "a very long weapon name", "takes at most 12 characters, not 23"},
+        Case{"name", "Snow ☃", "cannot hold \"Snow ☃\": a character outside the code page"},
+        Case{"notes.1", "tab\there",
+             "cannot hold \"tab\there\": a character outside the code page"},
+        Case{"nothing", "1", "is not a field of the sheet"}}) {
     SCOPED_TRACE(c.key);
     Json values = read["values"];
     values[c.key] = c.value;

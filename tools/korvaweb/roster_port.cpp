@@ -18,7 +18,6 @@
 #include "editions/field_table.h"
 #include "engine_roster.h"
 #include "formats/character.h"
-#include "formats/json_paths.h"
 #include "formats/json_stream.h"
 #include "formats/writer.h"
 #include "roster/batch.h"
@@ -190,43 +189,21 @@ class EngineRoster : public RosterPort {
 
   std::optional<FieldRefusal> setField(FieldValues& values, std::string_view key,
                                        std::string_view value) override {
-    const editions::FieldEntry* entry = editions::findField(key);
     const std::string name(key);
+    const editions::FieldEntry* entry = editions::findField(key);
     if (!entry) return FieldRefusal{name, "is not a field of the sheet"};
     const editions::InEdition& in = entry->in[edition_.layout.column];
     if (in.width == 0) return FieldRefusal{name, "is not stored in edition " + edition()};
-    std::string text(value);
-    if (const std::string_view control = formats::json_paths::firstControl(text); !control.empty())
-      return FieldRefusal{name, "takes no control characters"};
-    if (entry->type == editions::ValueType::Number) {
-      text = text::trimBlanks(text);
-      if (!text.empty()) {
-        const auto n = text::digitsValue(text, static_cast<size_t>(in.width));
-        const auto [low, high] = editions::numberRange(*entry, in);
-        if (!n || *n < low || *n > high)
-          return FieldRefusal{name, "takes " + std::to_string(low) + " to " + std::to_string(high) +
-                                        " or a blank, not \"" + text + "\""};
-        text = std::to_string(*n);
-      }
-    } else if (in.check.hasChoices()) {
-      // Typed as capitals, as the sheet's editor types them.
-      text = text::trimBlanks(text);
-      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Numbers and choices as typed into a field, blanks around them left out.
+    const bool typed = entry->type == editions::ValueType::Number || in.check.hasChoices();
+    const std::string text = typed ? text::trimBlanks(value) : std::string(value);
+    formats::Character c = characterOf(values, edition_.format);
+    try {
+      roster::applyPins(c, {pinOf(name, text)});
+    } catch (const roster::PinRefused& e) {
+      return FieldRefusal{name, e.why};
     }
-    const std::optional<std::string> bytes = formats::toCodePage(text);
-    if (!bytes) return FieldRefusal{name, "holds a character the sheet cannot show"};
-    if (bytes->size() > static_cast<size_t>(in.width))
-      return FieldRefusal{name, "takes at most " + std::to_string(in.width) + " characters"};
-    if (in.check.hasChoices()) {
-      std::string cell = *bytes;
-      if (in.check.numeric) cell = std::string(in.width - cell.size(), ' ') + cell;
-      if (!editions::sheetTakes(in.check, in.width, cell))
-        return FieldRefusal{name, "takes " + editions::choicesInWords(in.check) +
-                                      " or a blank, not \"" + text + "\""};
-    } else if (editions::firstUntypedByte(*bytes) != std::string::npos) {
-      return FieldRefusal{name, "holds a character the sheet cannot type"};
-    }
-    values[name] = text;
+    values[name] = roster::shownValue(c, name);
     return std::nullopt;
   }
 
@@ -257,12 +234,17 @@ class EngineRoster : public RosterPort {
                          (result.refusals.size() == 1 ? " value is" : " values are") + " not taken";
         return result;
       }
-      const formats::Character after = characterOf(merged, edition_.format);
       if (mode == SaveMode::Keep) {
-        roster::StoredCharacter& stored = held.front();
-        const std::vector<roster::Change> changes = roster::differences(stored.character, after);
-        return written(*roster, roster->write(stored, after, changes), expected);
+        // The changed fields as the pins of an edit, as korvanpc edit --set gives them: a
+        // statistic's current value follows it unless that is changed too.
+        std::vector<roster::Pin> pins;
+        for (const auto& [key, text] : merged)
+          if (const auto was = base.find(key); was == base.end() || was->second != text)
+            pins.push_back(pinOf(key, text));
+        const roster::Roster::Edited edited = roster->edit(held.front(), pins, {}, false);
+        return written(*roster, edited.written, expected);
       }
+      const formats::Character after = characterOf(merged, edition_.format);
       editions::WorkingRecord record;
       formats::toRecord(after, record);
       bool confirmed = true;
@@ -505,6 +487,10 @@ class EngineRoster : public RosterPort {
 
  private:
   static constexpr long long kMostInAGang = 100;
+
+  static roster::Pin pinOf(const std::string& key, const std::string& text) {
+    return roster::Pin{key + "=" + text, key, text};
+  }
 
   roster::FileRequest fileRequest() const { return roster::FileRequest{edition(), path_}; }
 
