@@ -518,15 +518,10 @@ class EngineRoster : public RosterPort {
                       std::vector<roster::StoredCharacter>& held) {
     Sheet answer;
     const roster::StoredRef ref{id.record, id.fingerprint, id.name};
-    if (id.record >= 1 && id.record <= storage::kHighestRecord) {
-      try {
-        held = roster.choose({{std::to_string(id.record)}, "", "", ""});
-      } catch (const roster::Error&) {
-        held.clear();  // the record is past the file now
-      }
-    }
-    if (!held.empty() && held.front().ref.fingerprint == id.fingerprint) return answer;
-    const roster::Outcome now = held.empty() ? roster::Outcome::Replaced : roster.identify(ref);
+    held.resize(1);
+    if (roster.reread(ref, held.front())) return answer;
+    held.clear();
+    const roster::Outcome now = roster.identify(ref);
     answer.outcome = outcomeOf(now) == Outcome::Changed ? Outcome::Changed : Outcome::Replaced;
     answer.message = answer.outcome == Outcome::Changed
                          ? "\"" + id.name + "\" was changed since it was read: nothing written"
