@@ -4,12 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -394,7 +390,6 @@ class EngineRoster : public RosterPort {
   Download exportSelection(const std::vector<Identity>& selection, std::string_view format,
                            std::string_view layout) override {
     return guarded<Download>([&] {
-      Reader reader(*this);
       const std::optional<formats::Format> f = formats::formatNamed(format);
       const std::optional<formats::Layout> l =
           formats::layoutNamed(layout.empty() ? "sheet" : layout);
