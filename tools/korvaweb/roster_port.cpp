@@ -119,26 +119,8 @@ class EngineRoster : public RosterPort {
   }
 
   std::uint64_t fingerprint() override {
-    using Clock = std::chrono::steady_clock;
-    std::lock_guard lock(statMutex_);
-    const auto now = Clock::now();
-    if (statTaken_ && now - statAt_ < std::chrono::milliseconds(200)) return statPrint_;
-    struct stat st {};
-    std::uint64_t print = 0;
-    if (::stat(path_.c_str(), &st) == 0) {
-      for (const std::uint64_t part :
-           {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::uint64_t>(st.st_size),
-            static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
-                static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
-            static_cast<std::uint64_t>(st.st_ctim.tv_sec) * 1000000000u +
-                static_cast<std::uint64_t>(st.st_ctim.tv_nsec)})
-        print = (print ^ part) * 0x100000001b3ull;
-    }
-    statPrint_ = print;
-    statAt_ = now;
-    statTaken_ = true;
-    return print;
+    bool racy = false;
+    return fileStatus(racy);
   }
 
   RosterPage list(const RosterQuery& query) override {
@@ -482,6 +464,43 @@ class EngineRoster : public RosterPort {
 
  private:
   static constexpr long long kMostInAGang = 100;
+  static constexpr std::uint64_t kRacyNanoseconds = 50'000'000;
+
+  // The data file's status as one number, taken anew at most five times a second. `racy`: the
+  // file changed within the last few milliseconds, where a second change may leave the same
+  // status (file times advance in ticks), so that nothing read now is kept on its strength.
+  std::uint64_t fileStatus(bool& racy) {
+    using Clock = std::chrono::steady_clock;
+    std::lock_guard lock(statMutex_);
+    const auto now = Clock::now();
+    if (statTaken_ && now - statAt_ < std::chrono::milliseconds(200)) {
+      racy = statRacy_;
+      return statPrint_;
+    }
+    struct stat st {};
+    std::uint64_t print = 0;
+    statRacy_ = false;
+    if (::stat(path_.c_str(), &st) == 0) {
+      const std::uint64_t changed = static_cast<std::uint64_t>(st.st_ctim.tv_sec) * 1000000000u +
+                                    static_cast<std::uint64_t>(st.st_ctim.tv_nsec);
+      for (const std::uint64_t part :
+           {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+            changed})
+        print = (print ^ part) * 0x100000001b3ull;
+      const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+      statRacy_ = wall < 0 || static_cast<std::uint64_t>(wall) < changed + kRacyNanoseconds;
+    }
+    statPrint_ = print;
+    statAt_ = now;
+    statTaken_ = true;
+    racy = statRacy_;
+    return print;
+  }
 
   static roster::Pin pinOf(const std::string& key, const std::string& text) {
     return roster::Pin{key + "=" + text, key, text};
@@ -641,7 +660,8 @@ class EngineRoster : public RosterPort {
 
   // The rows of every record, read again only when the file may have changed.
   void loadRows(Store& store) {
-    const std::uint64_t print = fingerprint();
+    bool racy = false;
+    const std::uint64_t print = fileStatus(racy);
     if (rowsLoaded_ && print == rowsPrint_) return;
     std::vector<Row> rows;
     rows.reserve(static_cast<size_t>(store.count()));
@@ -651,7 +671,9 @@ class EngineRoster : public RosterPort {
     });
     rows_ = std::move(rows);
     rowsPrint_ = print;
-    rowsLoaded_ = true;
+    // Rows read just after a change are read again next time: a change in the same tick would
+    // leave the same status.
+    rowsLoaded_ = !racy;
   }
 
   Row rowOf(int number, const editions::WorkingRecord& record, std::uint64_t hash) const {
@@ -735,6 +757,7 @@ class EngineRoster : public RosterPort {
   std::chrono::steady_clock::time_point statAt_;
   std::uint64_t statPrint_ = 0;
   bool statTaken_ = false;
+  bool statRacy_ = false;
 };
 
 }  // namespace
