@@ -564,8 +564,15 @@ class EngineRoster : public RosterPort {
       result.outcome = Outcome::Unconfirmed;
       result.message += std::string(roster::kNotConfirmedWords);
     }
-    Reader reader(*this);
-    result.saved = readLocked(reader.store(), number);
+    // The change stands whatever the reading back meets: a fault then is said, not reported as
+    // a failed save (which would invite saving it twice).
+    try {
+      Reader reader(*this);
+      result.saved = readLocked(reader.store(), number);
+    } catch (const std::exception& e) {
+      result.saved = Sheet{Outcome::Failed, e.what(), {number, 0, ""}, {}, {}, {}};
+      result.message += "; reading it back failed: " + std::string(e.what());
+    }
     return result;
   }
 

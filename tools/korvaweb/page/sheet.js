@@ -225,13 +225,20 @@ export class SheetView {
     this.hidePanels();
     if (r.outcome === 'done' || r.outcome === 'unconfirmed') {
       this.rerolled = null;
-      this.sheet = r.saved;
-      this.record = r.saved.identity.record;
       this.edits = null;
-      this.render();
-      if (location.hash !== `#sheet/${this.record}`) history.replaceState(null, '', `#sheet/${this.record}`);
+      const record = r.saved.identity.record;
+      if (location.hash !== `#sheet/${record}`) history.replaceState(null, '', `#sheet/${record}`);
+      if (r.saved.outcome === 'done') {
+        this.sheet = r.saved;
+        this.record = record;
+        this.render();
+      } else {
+        // Saved, but not read back: the sheet is read anew.
+        this.sheet = null;
+        await this.open(record);
+      }
       // Written, though the disk may not have it: said as a fault, with no offer to save again.
-      say(r.message, r.outcome === 'done' ? 'info' : 'error');
+      say(r.message, r.outcome === 'done' && r.saved.outcome === 'done' ? 'info' : 'error');
       $('sheet-edit').focus();
     } else if (r.outcome === 'refused') {
       for (const f of r.refusals || []) this.showRefusal(f.key, f.message);
