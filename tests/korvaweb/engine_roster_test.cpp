@@ -367,8 +367,15 @@ TEST_F(EngineRosterTest, AGangIsPreviewedAndSavedExactlyAsPreviewed) {
     EXPECT_EQ(stored["values"], preview["characters"][n - 5]["values"]) << "record " << n;
   }
 
-  // A plan the roster refuses says why and saves nothing.
+  // The same gang saved again is refused, as korvanpc refuses a seed saved twice.
   const std::string grown = bytes();
+  const Json twice = server->postJson("/api/gang/save", plan, &status);
+  EXPECT_EQ(status, 422);
+  EXPECT_NE(twice["message"].get<std::string>().find("nothing saved"), std::string::npos)
+      << twice.dump();
+  EXPECT_EQ(bytes(), grown);
+
+  // A plan the roster refuses says why and saves nothing.
   for (const Json& bad :
        {Json{{"roles", {{{"role", "Bard"}, {"count", 1}}}}, {"seed", 1}},
         Json{{"roles", {{{"role", "Solo"}, {"count", 1}}}}, {"seed", 1}, {"pins", {{"age", "9x"}}}},
