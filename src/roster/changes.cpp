@@ -175,6 +175,16 @@ std::vector<StoredCharacter> Roster::choose(const ChangeSelection& s) {
   return held;
 }
 
+bool Roster::reread(const StoredRef& ref, StoredCharacter& held) {
+  if (ref.record < 1 || ref.record > store_.count()) return false;
+  held.position = {};
+  held.position.recordNumber = ref.record;
+  if (!store_.dataFile().readIf(held.position, held.fields, ref.fingerprint)) return false;
+  held.character = decoded(ref.record, held.fields);
+  held.ref = {ref.record, ref.fingerprint, held.character.name};
+  return true;
+}
+
 Outcome Roster::identify(const StoredRef& ref) {
   if (ref.record < 1 || ref.record > store_.count()) return Outcome::Replaced;
   storage::Position position;

@@ -69,6 +69,10 @@ class Roster {
   // order. Throws Error for a wrong or missing record, a selection matching nothing, an empty
   // file and a file that changes while it is read.
   std::vector<StoredCharacter> choose(const ChangeSelection& s);
+  // The one character of `ref` read again alone (a front end that kept its identity), into
+  // `held`: false when its record no longer holds that version or is past the file (identify
+  // then says what it holds). Throws Error for a record that does not decode.
+  bool reread(const StoredRef& ref, StoredCharacter& held);
 
   // The changed fields of `after` written into the stored character's record, when the record
   // still holds what was read (the outcome says otherwise, and nothing is written).

@@ -79,7 +79,8 @@ void setValue(formats::Character& c, const Pin& pin, const std::string& key) {
   forKey(c, key, [&](const editions::FieldEntry& entry, auto& value) {
     const editions::InEdition& in = entry.in[static_cast<size_t>(column)];
     auto refuse = [&](const std::string& why) {
-      throw Error("--set " + pin.given + ": " + std::string(entry.key) + " " + why);
+      throw PinRefused("--set " + pin.given + ": " + std::string(entry.key) + " " + why,
+                       std::string(entry.key), why);
     };
     if constexpr (std::is_same_v<std::decay_t<decltype(value)>, formats::Number>) {
       const auto [low, high] = editions::numberRange(entry, in);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/character.h"
+#include "roster/error.h"
 
 namespace roster {
 
@@ -25,10 +26,20 @@ struct Change {
   std::string before, after;
 };
 
+// A pinned value its field's check refuses: the message names the argument; `why` alone says
+// what the field takes ("takes 0 to 10 or a blank, not \"11\""), for a front end that shows
+// it beside the field `key`.
+struct PinRefused : Error {
+  PinRefused(const std::string& message, std::string key, std::string why)
+      : Error(message), key(std::move(key)), why(std::move(why)) {}
+  std::string key, why;
+};
+
 // Puts the pinned values into the character, each checked as the sheet checks its field; the
 // current REF, EMP and BODY follow a pinned statistic unless pinned themselves. The check of
 // each value is editions::typedRefusal, the one an import asks too. Throws
-// Error naming the argument, the field and what the field takes. Returns what changed.
+// PinRefused naming the argument, the field and what the field takes (Error for a skill name
+// the character lacks). Returns what changed.
 std::vector<Change> applyPins(formats::Character& c, const std::vector<Pin>& pins);
 
 // The current values of edition 2.0 after the statistics moved from `before` to c's: REF and

@@ -36,7 +36,8 @@ TEST_F(DataFileChoice, TheNamedFileTheEditionOfItsNameOrTheOneAskedFor) {
   EXPECT_EQ(chooseDataFile("", "").path, "Kornpc02.dat");
   EXPECT_EQ(chooseDataFile("", "1.0").path, "Kornpc01.dat");
   EXPECT_EQ(chooseDataFile("old/KORNPC01.DAT", "").edition, "1.0");
-  EXPECT_EQ(chooseDataFile("gang.dat", "").edition, "2.0");
+  // A file of the user's own name needs its edition, as korvanpc asks for it.
+  EXPECT_THROW(chooseDataFile("gang.dat", ""), korvaweb::StartError);
   EXPECT_EQ(chooseDataFile("gang.dat", "1.0").edition, "1.0");
   EXPECT_THROW(chooseDataFile("", "3.0"), korvaweb::StartError);
   EXPECT_THROW(chooseDataFile("drive", ""), korvaweb::StartError);
@@ -52,7 +53,7 @@ TEST_F(DataFileChoice, TheDataDriveOfTheSettingsFile) {
   }
   ::setenv("KORVA_DRIVE_D", (folder / "drive").c_str(), 1);
   EXPECT_EQ(chooseDataFile("", "").path, (folder / "drive" / "Kornpc02.dat").string());
-  EXPECT_EQ(chooseDataFile("here.dat", "").path, "here.dat");
+  EXPECT_EQ(chooseDataFile("here.dat", "2.0").path, "here.dat");
 }
 
 }  // namespace

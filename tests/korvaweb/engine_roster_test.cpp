@@ -128,11 +128,14 @@ TEST_F(EngineRosterTest, AFieldSavedChangesThatFieldAloneAndShowsInTheRoster) {
   const std::string after = bytes();
   ASSERT_EQ(after.size(), before.size());
   for (int n : {1, 3, 4}) EXPECT_EQ(record(after, n), record(before, n)) << "record " << n;
-  // Within the record, only the bytes of the two fields changed.
+  // Within the record, only the bytes of the two fields changed, and the current REF that
+  // follows its statistic as with korvanpc edit --set.
   const auto& f = editions::kLayout20.fields;
   std::string expected = record(before, 2);
   expected.replace(f[2].offset, f[2].width, "Kirk \"Spike\" Sosa        ");
   expected.replace(f[7].offset, f[7].width, "9 ");
+  const int current = editions::fieldNamed("current.REF").number;
+  expected.replace(f[current].offset, f[current].width, "9 ");
   EXPECT_EQ(record(after, 2), expected);
   EXPECT_EQ(names(server->getJson("/api/roster?q=spike")),
             std::vector<std::string>{"Kirk \"Spike\" Sosa"});
@@ -146,13 +149,16 @@ TEST_F(EngineRosterTest, AValueTheSheetRefusesSaysWhyAndWritesNothing) {
     const char* value;
     const char* message;
   };
-  for (const Case& c : {Case{"stats.INT", "11", "takes 0 to 10 or a blank, not \"11\""},
-                        Case{"sex", "X", "takes M, F or a blank, not \"X\""},
-                        Case{"stats.COOL", "five", "takes 0 to 10 or a blank, not \"five\""},
-                        Case{"weapon", "a very long weapon name", "takes at most 12 characters"},
-                        Case{"name", "Snow ☃", "holds a character the sheet cannot show"},
-                        Case{"notes.1", "tab\there", "takes no control characters"},
-                        Case{"nothing", "1", "is not a field of the sheet"}}) {
+  // The words of korvanpc's --set, without its argument.
+  for (const Case& c :
+       {Case{"stats.INT", "11", "takes 0 to 10 or a blank, not 11"},
+        Case{"sex", "X", "takes M, F or a blank, not \"X\""},
+        Case{"stats.COOL", "five", "takes 0 to 10 or a blank, not \"five\""},
+        Case{"weapon", "a very long weapon name", "takes at most 12 characters, not 23"},
+        Case{"name", "Snow ☃", "cannot hold \"Snow ☃\": a character outside the code page"},
+        Case{"notes.1", "tab\there",
+             "cannot hold \"tab\there\": a character outside the code page"},
+        Case{"nothing", "1", "is not a field of the sheet"}}) {
     SCOPED_TRACE(c.key);
     Json values = read["values"];
     values[c.key] = c.value;
@@ -326,15 +332,97 @@ TEST_F(EngineRosterTest, TheFingerprintFollowsChangesOfOtherPrograms) {
   EXPECT_EQ(server->getJson("/api/roster")["rows"][0]["notes"], "seen at the market");
 }
 
-TEST_F(EngineRosterTest, RollingIsNotAvailableYet) {
+TEST_F(EngineRosterTest, AGangIsPreviewedAndSavedExactlyAsPreviewed) {
+  const std::string before = bytes();
+  const Json plan{{"roles", {{{"role", "Solo"}, {"count", 2}}, {{"role", "Fixer"}, {"count", 1}}}},
+                  {"seed", 42},
+                  {"pins", {{"age", "30"}}},
+                  {"notes", "met at the docks"}};
+  const Json preview = server->postJson("/api/gang/preview", plan);
+  ASSERT_EQ(preview["outcome"], "done") << preview.dump();
+  EXPECT_EQ(preview["seed"], 42);
+  ASSERT_EQ(preview["characters"].size(), 3u);
+  const std::vector<std::string> roles{"Solo", "Solo", "Fixer"};
+  for (size_t i = 0; i < 3; ++i) {
+    const Json& c = preview["characters"][i];
+    EXPECT_EQ(c["values"]["role"], roles[i]);
+    EXPECT_EQ(c["values"]["age"], "30");
+    EXPECT_EQ(c["values"]["notes.1"], "met at the docks");
+  }
+  EXPECT_EQ(bytes(), before) << "a preview writes nothing";
+  // The same plan and seed preview the same gang; without a seed each preview has its own.
+  EXPECT_EQ(server->postJson("/api/gang/preview", plan)["characters"], preview["characters"]);
+
   int status = 0;
-  const Json gang = server->postJson("/api/gang/preview",
-                                     {{"roles", {{{"role", "Solo"}, {"count", 2}}}}}, &status);
-  EXPECT_EQ(status, 501);
-  EXPECT_EQ(gang["message"], "Rolling a gang is not available in korvaweb yet");
-  EXPECT_EQ(server->postJson("/api/characters/reroll",
-                             {{"identity", sheet(1)["identity"]}, {"section", "stats"}})["outcome"],
-            "not-available");
+  const Json saved = server->postJson("/api/gang/save", plan, &status);
+  EXPECT_EQ(status, 200) << saved.dump();
+  EXPECT_EQ(saved["message"], "Saved as records 5 to 7");
+  EXPECT_EQ(bytes().substr(0, before.size()), before);
+  for (int n = 5; n <= 7; ++n) {
+    const Json stored = sheet(n);
+    // The same character; a stored one has no seed.
+    Json shown = preview["characters"][n - 5]["character"];
+    shown.erase("seed");
+    EXPECT_EQ(stored["character"], shown) << "record " << n;
+    EXPECT_EQ(stored["values"], preview["characters"][n - 5]["values"]) << "record " << n;
+  }
+
+  // The same gang saved again is refused, as korvanpc refuses a seed saved twice.
+  const std::string grown = bytes();
+  const Json twice = server->postJson("/api/gang/save", plan, &status);
+  EXPECT_EQ(status, 422);
+  EXPECT_NE(twice["message"].get<std::string>().find("nothing saved"), std::string::npos)
+      << twice.dump();
+  EXPECT_EQ(bytes(), grown);
+
+  // A plan the roster refuses says why and saves nothing.
+  for (const Json& bad :
+       {Json{{"roles", {{{"role", "Bard"}, {"count", 1}}}}, {"seed", 1}},
+        Json{{"roles", {{{"role", "Solo"}, {"count", 1}}}}, {"seed", 1}, {"pins", {{"age", "9x"}}}},
+        Json{{"roles", Json::array()}, {"seed", 1}}}) {
+    SCOPED_TRACE(bad.dump());
+    const Json p = server->postJson("/api/gang/preview", bad, &status);
+    EXPECT_EQ(status, 422);
+    EXPECT_FALSE(p["message"].get<std::string>().empty());
+    EXPECT_EQ(server->postJson("/api/gang/save", bad, &status)["outcome"], "refused");
+  }
+  EXPECT_EQ(bytes(), grown);
+}
+
+TEST_F(EngineRosterTest, ASectionRolledAgainIsShownThenSavedGuardedByTheIdentity) {
+  const std::string before = bytes();
+  const Json read = sheet(2);
+  const Json preview =
+      server->postJson("/api/characters/reroll",
+                       {{"identity", read["identity"]}, {"section", "stats"}, {"seed", 9}});
+  ASSERT_EQ(preview["outcome"], "done") << preview.dump();
+  EXPECT_EQ(preview["seed"], 9);
+  EXPECT_EQ(preview["identity"], read["identity"]);
+  EXPECT_NE(preview["character"]["stats"], read["character"]["stats"]);
+  EXPECT_EQ(preview["values"]["name"], read["values"]["name"]);
+  EXPECT_EQ(preview["values"]["weapon"], read["values"]["weapon"]);
+  EXPECT_EQ(bytes(), before) << "a preview writes nothing";
+
+  int status = 0;
+  const Json saved = server->postJson(
+      "/api/characters/reroll/save",
+      {{"identity", read["identity"]}, {"section", "stats"}, {"seed", 9}}, &status);
+  EXPECT_EQ(status, 200) << saved.dump();
+  EXPECT_EQ(saved["saved"]["values"], preview["values"]);
+  const std::string after = bytes();
+  for (int n : {1, 3, 4}) EXPECT_EQ(record(after, n), record(before, n)) << "record " << n;
+
+  // The identity read before the save no longer holds: nothing is written again.
+  const Json stale =
+      server->postJson("/api/characters/reroll/save",
+                       {{"identity", read["identity"]}, {"section", "name"}, {"seed", 3}}, &status);
+  EXPECT_EQ(status, 409);
+  EXPECT_EQ(stale["outcome"], "changed");
+  EXPECT_EQ(bytes(), after);
+  const Json unknown = server->postJson(
+      "/api/characters/reroll", {{"identity", sheet(2)["identity"]}, {"section", "hair"}}, &status);
+  EXPECT_EQ(status, 422);
+  EXPECT_EQ(bytes(), after);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class FakeRoster : public korvaweb::RosterPort {
  public:
   std::atomic<int> changes{0};
   Outcome saveOutcome = Outcome::Done;
+  std::optional<std::uint64_t> gangSeed;
 
   std::string fileName() const override { return "Fake.dat"; }
   std::string edition() const override { return "2.0"; }
@@ -56,14 +57,20 @@ class FakeRoster : public korvaweb::RosterPort {
     return r;
   }
   korvaweb::GangPreview previewGang(const korvaweb::GangPlan&) override {
-    return {Outcome::NotAvailable, "not yet", {}};
+    return {Outcome::Refused, "no such role", 0, {}};
   }
-  korvaweb::SaveResult saveGang(const std::vector<korvaweb::FieldValues>&) override {
+  korvaweb::SaveResult saveGang(const korvaweb::GangPlan& plan) override {
     ++changes;
+    gangSeed = plan.seed;
     return {};
   }
   korvaweb::Sheet reroll(const korvaweb::Identity&, std::string_view,
                          std::optional<std::uint64_t>) override {
+    return {};
+  }
+  korvaweb::SaveResult saveReroll(const korvaweb::Identity&, std::string_view,
+                                  std::uint64_t) override {
+    ++changes;
     return {};
   }
   korvaweb::Result remove(const korvaweb::Identity&, std::string_view) override {
@@ -189,7 +196,7 @@ TEST_F(ServerTest, OutcomesReachThePageWithTheirStatus) {
   for (const Case& c :
        {Case{Outcome::Done, 200, "done"}, Case{Outcome::Changed, 409, "changed"},
         Case{Outcome::Replaced, 409, "replaced"}, Case{Outcome::Refused, 422, "refused"},
-        Case{Outcome::NotAvailable, 501, "not-available"}}) {
+        Case{Outcome::Unconfirmed, 200, "unconfirmed"}}) {
     roster.saveOutcome = c.outcome;
     int status = 0;
     const Json j = server.postJson("/api/characters/save", Json::parse(kSave), &status);
@@ -203,9 +210,17 @@ TEST_F(ServerTest, OutcomesReachThePageWithTheirStatus) {
     }
   }
   int status = 0;
-  EXPECT_EQ(server.postJson("/api/gang/preview", Json::object(), &status)["outcome"],
-            "not-available");
-  EXPECT_EQ(status, 501);
+  EXPECT_EQ(server.postJson("/api/gang/preview", Json::object(), &status)["outcome"], "refused");
+  EXPECT_EQ(status, 422);
+  // A gang or a reroll is saved by the seed of its preview, and not without one.
+  const int before = roster.changes.load();
+  EXPECT_EQ(server.post("/api/gang/save", R"({"roles":[{"role":"Solo","count":2}]})").status, 400);
+  EXPECT_EQ(server.post("/api/characters/reroll/save", R"({"section":"stats"})").status, 400);
+  EXPECT_EQ(roster.changes, before);
+  EXPECT_EQ(
+      server.post("/api/gang/save", R"({"roles":[{"role":"Solo","count":2}],"seed":7})").status,
+      200);
+  EXPECT_EQ(roster.gangSeed, std::optional<std::uint64_t>(7));
   // A save without the identity it was read with is not passed on.
   EXPECT_EQ(server.post("/api/characters/save", R"({"values":{}})").status, 400);
   EXPECT_EQ(server.post("/api/characters/save", "not json").status, 400);

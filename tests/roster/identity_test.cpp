@@ -95,6 +95,25 @@ TEST(Identity, AWriteIsDoneOnlyWhileTheRecordHoldsWhatWasRead) {
   }
 }
 
+TEST(Identity, ACharacterIsReadAgainByItsIdentityOnlyWhileItsRecordHoldsIt) {
+  Gang gang;
+  Roster roster(gang.file());
+  const StoredCharacter two = chosen(roster, 2), four = chosen(roster, 4);
+  StoredCharacter again;
+  ASSERT_TRUE(roster.reread(two.ref, again));
+  EXPECT_EQ(again.ref, two.ref);
+  EXPECT_EQ(again.fields, two.fields);
+  EXPECT_EQ(again.character.name, two.character.name);
+  // What reread gives is written as what choose gives.
+  EXPECT_EQ(setAge(roster, again, "31").outcome, Outcome::Done);
+  EXPECT_FALSE(roster.reread(two.ref, again)) << "edited since";
+  EXPECT_EQ(roster.identify(two.ref), Outcome::Changed);
+  int left = 0;
+  ASSERT_EQ(roster.remove({chosen(roster, 1)}, left).outcome, Outcome::Done);
+  EXPECT_FALSE(roster.reread(four.ref, again)) << "past the file now";
+  EXPECT_FALSE(roster.reread({0, four.ref.fingerprint, four.ref.name}, again));
+}
+
 TEST(Identity, ADeletionOfCharactersReadBeforeIsRefusedWhenOneOfThemMoved) {
   Gang gang;
   Roster roster(gang.file());

@@ -264,10 +264,40 @@ test('a deletion is confirmed by typing the name', async () => {
   assert.equal(JSON.parse(npc('list', '--format', 'json')).length, 11);
 });
 
-test('rolling a gang says plainly that it is not available yet', async () => {
+test('a gang is rolled, previewed and saved as previewed', async () => {
   await page.goto(`${address}#gang`);
-  await page.fill('#gang-role-0', '2');
+  await page.fill('#gang-roles input[data-role="Solo"]', '2');
+  await page.fill('#gang-seed', '77');
+  await page.fill('#gang-notes', 'rides with the Vipers');
   await page.locator('#gang-form button[type=submit]').click();
-  await page.locator('#gang-preview', { hasText: 'not available in korvaweb yet' }).waitFor();
+  await page.locator('#gang-preview li').nth(1).waitFor();
+  const shown = await page.locator('#gang-preview li strong').allTextContents();
+  // The same engine and the same seed as korvanpc's generate.
+  const rolled = JSON.parse(npc('generate', '--role', 'solo=2', '--seed', '77', '--note',
+    'rides with the Vipers', '--format', 'json'));
+  assert.deepEqual(shown, rolled.map((c) => c.name));
   await audit('gang');
+  assert.equal(JSON.parse(npc('list', '--format', 'json')).length, 11, 'a preview saves nothing');
+  await page.locator('#gang-save').click();
+  await page.locator('#status', { hasText: 'Saved as records 12 to 13' }).waitFor();
+  const saved = JSON.parse(npc('export', '12-13', '--format', 'json'));
+  assert.deepEqual(saved, rolled.map(({ seed, ...c }) => c));
+  assert.equal(await page.locator('#gang-save').isHidden(), true);
+});
+
+test('a section rolled again is shown, then saved over the character', async () => {
+  const before = JSON.parse(npc('export', '3', '--format', 'json'))[0];
+  await page.goto(`${address}#sheet/3`);
+  await page.locator('#sheet-title', { hasText: 'record 3' }).waitFor();
+  await page.selectOption('#reroll-section', 'name');
+  await page.locator('#reroll button[type=submit]').click();
+  await page.locator('#sheet-notice', { hasText: 'rolled again' }).waitFor();
+  const name = await page.inputValue('#f-name');
+  assert.notEqual(name, before.name);
+  assert.equal(JSON.parse(npc('export', '3', '--format', 'json'))[0].name, before.name,
+    'a preview saves nothing');
+  await page.locator('#sheet-save').click();
+  await page.locator('#status', { hasText: 'Saved as record 3' }).waitFor();
+  const after = JSON.parse(npc('export', '3', '--format', 'json'))[0];
+  assert.deepEqual(after, { ...before, name });
 });

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
   app.add_option("DATAFILE", dataFile,
                  "The data file (default: the data drive of Korva.cfg, else the edition's file "
                  "in this folder)");
-  app.add_option("--edition", edition, "2.0 or 1.0 (default: from the file's name, else 2.0)");
+  app.add_option("--edition", edition,
+                 "2.0 or 1.0 (default: from the file's name; a file of another name needs it)");
   app.add_option("--listen", listen,
                  "HOST:PORT to listen on (default 127.0.0.1:8470; port 0: a free port). Beyond "
                  "loopback a token is needed");

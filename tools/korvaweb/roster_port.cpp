@@ -1,97 +1,43 @@
-// The roster port over what the engine libraries offer today: the data file of the storage
-// library (its lock, journal and fingerprints), the formats' typed character and writers, the
-// JSON import reader and the PDF writer. Rolling gangs and sections is not offered yet: those
-// calls answer NotAvailable.
+// The roster port over the roster library: its choice of the data file, its stores (lock,
+// journal, fingerprints), its generation of gangs from a seed, its changes of stored characters
+// guarded by their identity (edit, reroll, deletion) and its writers of every format.
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
-#include "config/record.h"
 #include "editions/field_table.h"
-#include "engine/edition.h"
 #include "engine_roster.h"
 #include "formats/character.h"
-#include "formats/json_paths.h"
 #include "formats/json_stream.h"
 #include "formats/writer.h"
-#include "pdf/pdf_writer.h"
-#include "platform/platform.h"
+#include "roster/batch.h"
+#include "roster/changes.h"
+#include "roster/data_files.h"
+#include "roster/editions.h"
+#include "roster/generate.h"
+#include "roster/output.h"
+#include "roster/selection.h"
+#include "roster/store.h"
 #include "storage/data_file.h"
 #include "text/numbers.h"
 #include "text/strings.h"
-#include "text/utf8.h"
 
 namespace korvaweb {
 
 std::string_view outcomeName(Outcome o) {
   // In the order of Outcome.
-  static constexpr std::string_view names[] = {
-      "done", "refused", "changed", "replaced", "failed", "not-confirmed", "not-available"};
+  static constexpr std::string_view names[] = {"done",   "refused",       "changed",    "replaced",
+                                               "failed", "not-confirmed", "unconfirmed"};
   return names[static_cast<size_t>(o)];
 }
 
 namespace {
-
-// A fault of the file layer, as one line for the page.
-struct FileFault : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-class FaultTrap : public platform::ErrorTrap {
- public:
-  explicit FaultTrap(std::string name) : name_(std::move(name)) {}
-  platform::Recovery HandleRuntimeError(int errorNumber, int) override {
-    const int failure = errno;
-    if (failure == EACCES || failure == EAGAIN || failure == EWOULDBLOCK)
-      throw FileFault(name_ + " is in use by another program or cannot be opened; try again");
-    throw FileFault(
-        name_ + ": " +
-        (failure ? std::string(std::strerror(failure)) : "fault " + std::to_string(errorNumber)));
-  }
-
- private:
-  std::string name_;
-};
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return text::lowerCase(a) == text::lowerCase(b);
-}
-
-const engine::Edition* editionNamed(std::string_view version) {
-  for (const engine::Edition* e : engine::allEditions())
-    if (e->format.version == version) return e;
-  return nullptr;
-}
-
-// Letter case and the accents of Latin letters folded away, for search.
-std::string folded(std::string_view utf8) {
-  // U+00C0 to U+00FF by their base letters ('*' for the signs among them).
-  static constexpr std::string_view latin1 =
-      "aaaaaaaceeeeiiiidnooooo*ouuuuytsaaaaaaaceeeeiiiidnooooo*ouuuuyty";
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::string_view rest = utf8; !rest.empty();) {
-    const text::Utf8Char c = text::readUtf8(rest);
-    if (c.code < 128)
-      out += static_cast<char>(std::tolower(static_cast<int>(c.code)));
-    else if (c.code >= 0xC0 && c.code <= 0xFF)
-      out += latin1[c.code - 0xC0];
-    else
-      out.append(rest.substr(0, c.length));
-    rest.remove_prefix(std::max<size_t>(c.length, 1));
-  }
-  return out;
-}
 
 std::string numberText(const formats::Number& n) {
   return n ? std::to_string(*n) : std::string();
@@ -132,50 +78,24 @@ std::string jsonEntry(const formats::Character& c) {
   return nlohmann::ordered_json::parse(out.str()).at(0).dump();
 }
 
-// One way into the data file: its own file service, trap and storage object. The writer is one
-// of these; reads take one of a few more, so that they run beside each other and beside a
-// write, under the data file's shared lock as another program's would.
-struct Store {
-  Store(const std::string& name, const engine::Edition& edition,
-        const storage::StorageEdition& storage, const std::string& folder)
-      : trap(name), plat(fileSystem, platform::systemClock()) {
-    data.emplace(plat.files, edition.layout, storage, folder);
-    plat.trap.install(&trap);
-  }
-  FaultTrap trap;
-  platform::FileSystem fileSystem;
-  platform::Platform plat;
-  std::optional<storage::DataFile> data;
-};
+// A reader of the data file has a store of its own (its own platform and error trap), so that
+// reads run beside each other and beside a write, under the data file's shared lock as another
+// program's would.
+using Store = roster::Store;
 
 class EngineRoster : public RosterPort {
  public:
   EngineRoster(const DataFileChoice& choice, const engine::Edition& edition)
-      : path_(choice.path), edition_(edition), storage_(edition.storage) {
-    const std::filesystem::path p(choice.path);
-    fileName_ = p.filename().string();
-    // A data file of the user's own name has side files of its own name ("gang.dat":
-    // "gang.jnl"), as every tool names them, so that two data files of a folder never share one.
-    if (!sameIgnoringCase(fileName_, storage_.dataFile)) {
-      const std::string stem = p.stem().string();
-      sideNames_ = {stem + ".tmp", stem + ".bak", stem + ".jnl"};
-      storage_.tempFile = sideNames_[0];
-      storage_.backupFile = sideNames_[1];
-      storage_.journalFile = sideNames_[2];
-    }
-    storage_.dataFile = fileName_;
-    const std::string folder = p.parent_path().string();
-    folder_ = folder.empty() ? "" : folder + "/";
-    writer_ = newStore();
-  }
+      : path_(choice.path),
+        fileName_(std::filesystem::path(choice.path).filename().string()),
+        edition_(edition) {}
 
   std::string fileName() const override { return fileName_; }
   std::string edition() const override { return std::string(edition_.format.version); }
 
   std::vector<std::string> roles() const override {
     std::vector<std::string> names;
-    for (const generation::RoleEntry& r : edition_.generation.roles)
-      if (r.letter != edition_.generation.retrieveLetter) names.emplace_back(r.name);
+    for (const generation::RoleEntry* r : roster::rolesOf(edition_)) names.emplace_back(r->name);
     return names;
   }
 
@@ -199,26 +119,8 @@ class EngineRoster : public RosterPort {
   }
 
   std::uint64_t fingerprint() override {
-    using Clock = std::chrono::steady_clock;
-    std::lock_guard lock(statMutex_);
-    const auto now = Clock::now();
-    if (statTaken_ && now - statAt_ < std::chrono::milliseconds(200)) return statPrint_;
-    struct stat st {};
-    std::uint64_t print = 0;
-    if (::stat(path_.c_str(), &st) == 0) {
-      for (const std::uint64_t part :
-           {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::uint64_t>(st.st_size),
-            static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
-                static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
-            static_cast<std::uint64_t>(st.st_ctim.tv_sec) * 1000000000u +
-                static_cast<std::uint64_t>(st.st_ctim.tv_nsec)})
-        print = (print ^ part) * 0x100000001b3ull;
-    }
-    statPrint_ = print;
-    statAt_ = now;
-    statTaken_ = true;
-    return print;
+    bool racy = false;
+    return fileStatus(racy);
   }
 
   RosterPage list(const RosterQuery& query) override {
@@ -232,11 +134,11 @@ class EngineRoster : public RosterPort {
       page.message = e.what();
       return page;
     }
-    const std::string wanted = folded(text::trimBlanks(query.search));
-    const std::string role = folded(text::trimBlanks(query.role));
+    const std::string wanted = roster::searchFolded(text::trimBlanks(query.search));
+    const std::string role = roster::wantedRole(edition_, text::trimBlanks(query.role));
     std::vector<const Row*> matching;
     for (const Row& row : rows_) {
-      if (!role.empty() && folded(text::trimBlanks(row.row.role)) != role) continue;
+      if (!role.empty() && row.roleFolded != role) continue;
       if (!wanted.empty() && row.searchText.find(wanted) == std::string::npos) continue;
       matching.push_back(&row);
     }
@@ -265,43 +167,21 @@ class EngineRoster : public RosterPort {
 
   std::optional<FieldRefusal> setField(FieldValues& values, std::string_view key,
                                        std::string_view value) override {
-    const editions::FieldEntry* entry = editions::findField(key);
     const std::string name(key);
+    const editions::FieldEntry* entry = editions::findField(key);
     if (!entry) return FieldRefusal{name, "is not a field of the sheet"};
     const editions::InEdition& in = entry->in[edition_.layout.column];
     if (in.width == 0) return FieldRefusal{name, "is not stored in edition " + edition()};
-    std::string text(value);
-    if (const std::string_view control = formats::json_paths::firstControl(text); !control.empty())
-      return FieldRefusal{name, "takes no control characters"};
-    if (entry->type == editions::ValueType::Number) {
-      text = text::trimBlanks(text);
-      if (!text.empty()) {
-        const auto n = text::digitsValue(text, static_cast<size_t>(in.width));
-        const auto [low, high] = editions::numberRange(*entry, in);
-        if (!n || *n < low || *n > high)
-          return FieldRefusal{name, "takes " + std::to_string(low) + " to " + std::to_string(high) +
-                                        " or a blank, not \"" + text + "\""};
-        text = std::to_string(*n);
-      }
-    } else if (in.check.hasChoices()) {
-      // Typed as capitals, as the sheet's editor types them.
-      text = text::trimBlanks(text);
-      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Numbers and choices as typed into a field, blanks around them left out.
+    const bool typed = entry->type == editions::ValueType::Number || in.check.hasChoices();
+    const std::string text = typed ? text::trimBlanks(value) : std::string(value);
+    formats::Character c = characterOf(values, edition_.format);
+    try {
+      roster::applyPins(c, {pinOf(name, text)});
+    } catch (const roster::PinRefused& e) {
+      return FieldRefusal{name, e.why};
     }
-    const std::optional<std::string> bytes = formats::toCodePage(text);
-    if (!bytes) return FieldRefusal{name, "holds a character the sheet cannot show"};
-    if (bytes->size() > static_cast<size_t>(in.width))
-      return FieldRefusal{name, "takes at most " + std::to_string(in.width) + " characters"};
-    if (in.check.hasChoices()) {
-      std::string cell = *bytes;
-      if (in.check.numeric) cell = std::string(in.width - cell.size(), ' ') + cell;
-      if (!editions::sheetTakes(in.check, in.width, cell))
-        return FieldRefusal{name, "takes " + editions::choicesInWords(in.check) +
-                                      " or a blank, not \"" + text + "\""};
-    } else if (editions::firstUntypedByte(*bytes) != std::string::npos) {
-      return FieldRefusal{name, "holds a character the sheet cannot type"};
-    }
-    values[name] = text;
+    values[name] = roster::shownValue(c, name);
     return std::nullopt;
   }
 
@@ -309,12 +189,16 @@ class EngineRoster : public RosterPort {
     std::lock_guard lock(mutex_);
     return guarded<SaveResult>([&] {
       SaveResult result;
-      storage::Position position;
-      editions::WorkingRecord stored;
+      std::optional<roster::Roster> roster;
+      std::vector<roster::StoredCharacter> held;
       FieldValues base;
       if (mode == SaveMode::Keep) {
-        if (!holds(*writer_, expected, position, stored)) return conflict(*writer_, expected);
-        base = valuesOf(formats::fromRecord(stored, edition_.format));
+        roster.emplace(fileRequest());
+        if (Sheet refusal = choose(*roster, expected, held); refusal.outcome != Outcome::Done) {
+          Reader reader(*this);
+          return conflict(reader.store(), expected);
+        }
+        base = valuesOf(held.front().character);
       }
       FieldValues merged = base;
       for (const auto& [key, text] : values) {
@@ -328,120 +212,190 @@ class EngineRoster : public RosterPort {
                          (result.refusals.size() == 1 ? " value is" : " values are") + " not taken";
         return result;
       }
+      if (mode == SaveMode::Keep) {
+        // The changed fields as the pins of an edit, as korvanpc edit --set gives them: a
+        // statistic's current value follows it unless that is changed too.
+        std::vector<roster::Pin> pins;
+        for (const auto& [key, text] : merged)
+          if (const auto was = base.find(key); was == base.end() || was->second != text)
+            pins.push_back(pinOf(key, text));
+        const roster::Roster::Edited edited = roster->edit(held.front(), pins, {}, false);
+        return written(*roster, edited.written, expected);
+      }
+      const formats::Character after = characterOf(merged, edition_.format);
       editions::WorkingRecord record;
-      formats::toRecord(characterOf(merged, edition_.format), record);
-      int number = expected.record;
-      if (mode == SaveMode::AsNew) {
-        if (writer_->data->append({record}, number) == storage::Outcome::Full)
-          return refused<SaveResult>("The data file is full: nothing saved");
-      } else {
-        const storage::Outcome wrote = writer_->data->write(position, record);
-        if (wrote == storage::Outcome::Changed) return conflict(*writer_, expected);
-        if (wrote == storage::Outcome::Full)
-          return refused<SaveResult>("The data file is full: nothing saved");
+      formats::toRecord(after, record);
+      bool confirmed = true;
+      int number = 0;
+      {
+        Reader reader(*this);
+        number = reader.store().append({record}, &confirmed);
       }
       wrote();
-      result.saved = readLocked(*writer_, number);
-      result.message = "Saved as record " + std::to_string(number);
-      return result;
+      return savedAs(number, confirmed);
     });
   }
 
-  GangPreview previewGang(const GangPlan&) override {
-    return notAvailable<GangPreview>("Rolling a gang");
+  GangPreview previewGang(const GangPlan& plan) override {
+    GangPreview preview;
+    try {
+      roster::GenerateRequest request = gangRequest(plan);
+      preview.seed = plan.seed ? *plan.seed : roster::freshSeed();
+      roster::Generation generation(request);
+      std::ostringstream out;
+      generation.run(preview.seed, out, {});
+      std::istringstream in(out.str());
+      formats::readJsonEntries(in, &edition_.format,
+                               [&](const formats::Character& c, const editions::WorkingRecord&) {
+                                 Sheet& sheet = preview.characters.emplace_back();
+                                 sheet.identity.name = text::trimBlanks(c.name);
+                                 sheet.values = valuesOf(c);
+                                 sheet.json = jsonEntry(c);
+                               });
+      preview.message = std::to_string(preview.characters.size()) +
+                        (preview.characters.size() == 1 ? " character" : " characters") +
+                        " of seed " + std::to_string(preview.seed) + ", not saved yet";
+    } catch (const roster::Error& e) {
+      preview.outcome = Outcome::Refused;
+      preview.message = e.what();
+    } catch (const std::exception& e) {
+      preview.outcome = Outcome::Failed;
+      preview.message = e.what();
+    }
+    return preview;
   }
 
-  SaveResult saveGang(const std::vector<FieldValues>& characters) override {
+  SaveResult saveGang(const GangPlan& plan) override {
+    if (!plan.seed) return refused<SaveResult>("A gang is saved by the seed of its preview");
     std::lock_guard lock(mutex_);
     return guarded<SaveResult>([&] {
-      SaveResult result;
-      std::vector<editions::WorkingRecord> records;
-      for (size_t i = 0; i < characters.size(); ++i) {
-        FieldValues taken;
-        for (const auto& [key, text] : characters[i]) {
-          if (auto refusal = setField(taken, key, text)) {
-            refusal->key = std::to_string(i + 1) + "." + refusal->key;
-            result.refusals.push_back(*refusal);
-          }
-        }
-        formats::toRecord(characterOf(taken, edition_.format), records.emplace_back());
+      roster::GenerateResult done;
+      try {
+        roster::GenerateRequest request = gangRequest(plan);
+        request.save = "";
+        request.data = path_;
+        roster::Generation generation(request);
+        std::ostringstream shown;
+        done = generation.run(*plan.seed, shown, {});
+      } catch (const roster::Error& e) {
+        return refused<SaveResult>(std::string(e.what()) + ": nothing saved");
       }
-      if (characters.empty()) return refused<SaveResult>("No characters to save");
-      if (!result.refusals.empty()) {
-        result.outcome = Outcome::Refused;
-        result.message = "Nothing saved: some values are not taken";
-        return result;
-      }
-      int first = 0;
-      if (writer_->data->append(records, first) == storage::Outcome::Full)
-        return refused<SaveResult>("The data file has no room for " +
-                                   std::to_string(records.size()) + " more: nothing saved");
-      result.message = "Saved as records " + std::to_string(first) + " to " +
-                       std::to_string(first + static_cast<int>(records.size()) - 1);
       wrote();
-      result.saved = readLocked(*writer_, first);
+      SaveResult result;
+      result.message = "Saved as " + roster::recordsText(done.firstSaved, done.count);
+      if (!done.confirmed) {
+        result.outcome = Outcome::Unconfirmed;
+        result.message += std::string(roster::kNotConfirmedWords);
+      }
+      Reader reader(*this);
+      result.saved = readLocked(reader.store(), done.firstSaved);
       return result;
     });
   }
 
-  Sheet reroll(const Identity&, std::string_view, std::optional<std::uint64_t>) override {
-    return notAvailable<Sheet>("Rolling a section again");
+  Sheet reroll(const Identity& identity, std::string_view section,
+               std::optional<std::uint64_t> seed) override {
+    try {
+      roster::checkSection(std::string(section));
+    } catch (const roster::Error& e) {
+      return refused<Sheet>(e.what());
+    }
+    return guarded<Sheet>([&] {
+      roster::Roster roster(fileRequest());
+      std::vector<roster::StoredCharacter> held;
+      if (Sheet refusal = choose(roster, identity, held); refusal.outcome != Outcome::Done)
+        return refusal;
+      const std::uint64_t runSeed = seed ? *seed : roster::freshSeed();
+      const roster::Roster::Rerolled rolled =
+          roster.reroll(held, std::string(section), runSeed, /*dryRun=*/true);
+      if (rolled.changes.empty()) return refused<Sheet>(rolled.written.message);
+      const roster::RecordChange& change = rolled.changes.front();
+      Sheet sheet;
+      sheet.identity = identity;
+      sheet.values = valuesOf(held.front().character);
+      for (const roster::Change& c : change.changes) sheet.values[c.key] = c.after;
+      sheet.json = jsonEntry(characterOf(sheet.values, edition_.format));
+      sheet.seed = runSeed;
+      sheet.message = std::string(section) + " rolled again: " + change.words + "; not saved yet";
+      return sheet;
+    });
+  }
+
+  SaveResult saveReroll(const Identity& identity, std::string_view section,
+                        std::uint64_t seed) override {
+    std::lock_guard lock(mutex_);
+    return guarded<SaveResult>([&] {
+      roster::Roster roster(fileRequest());
+      std::vector<roster::StoredCharacter> held;
+      if (Sheet refusal = choose(roster, identity, held); refusal.outcome != Outcome::Done) {
+        if (refusal.outcome == Outcome::Changed || refusal.outcome == Outcome::Replaced) {
+          Reader reader(*this);
+          return conflict(reader.store(), identity);
+        }
+        return SaveResult{refusal.outcome, refusal.message, {}, {}, {}};
+      }
+      const roster::Roster::Rerolled rolled =
+          roster.reroll(held, std::string(section), seed, /*dryRun=*/false);
+      return written(roster, rolled.written, identity);
+    });
   }
 
   Result remove(const Identity& identity, std::string_view expectedName) override {
     std::lock_guard lock(mutex_);
     return guarded<Result>([&] {
-      storage::Position position;
-      editions::WorkingRecord stored;
-      if (!holds(*writer_, identity, position, stored)) {
-        const SaveResult c = conflict(*writer_, identity);
-        return Result{c.outcome, c.message};
+      roster::Roster roster(fileRequest());
+      std::vector<roster::StoredCharacter> held;
+      if (Sheet refusal = choose(roster, identity, held); refusal.outcome != Outcome::Done)
+        return Result{refusal.outcome, refusal.message};
+      try {
+        roster::checkExpectedNames(held, {std::string(text::trimBlanks(expectedName))});
+      } catch (const roster::Error&) {
+        return Result{Outcome::NotConfirmed,
+                      "Record " + std::to_string(identity.record) + " holds \"" +
+                          text::trimBlanks(held.front().character.name) + "\": nothing deleted"};
       }
-      const std::string name = storedName(stored);
-      if (name != text::trimBlanks(expectedName))
-        return Result{Outcome::NotConfirmed, "Record " + std::to_string(identity.record) +
-                                                 " holds \"" + name + "\": nothing deleted"};
-      if (writer_->data->remove(position, identity.fingerprint) != storage::Outcome::Done) {
-        const SaveResult c = conflict(*writer_, identity);
-        return Result{c.outcome, c.message};
-      }
+      int left = 0;
+      const roster::WriteResult r = roster.remove(held, left);
       wrote();
-      return Result{Outcome::Done, "Deleted \"" + name + "\"; the records after it moved up"};
+      const std::string done = "Deleted \"" + identity.name + "\"; the records after it moved up";
+      switch (r.outcome) {
+        case roster::Outcome::Done:
+          return Result{Outcome::Done, done};
+        case roster::Outcome::NotConfirmed:
+          return Result{Outcome::Unconfirmed, done + std::string(roster::kNotConfirmedWords)};
+        default:
+          return Result{outcomeOf(r.outcome), r.message};
+      }
     });
   }
 
   Download exportSelection(const std::vector<Identity>& selection, std::string_view format,
                            std::string_view layout) override {
     return guarded<Download>([&] {
-      Reader reader(*this);
       const std::optional<formats::Format> f = formats::formatNamed(format);
       const std::optional<formats::Layout> l =
           formats::layoutNamed(layout.empty() ? "sheet" : layout);
       if (!f || !l || *f == formats::Format::Text || *f == formats::Format::Html)
         return refused<Download>("Downloads are JSON, CSV, Markdown or PDF");
       if (selection.empty()) return refused<Download>("Choose at least one character");
+      roster::Roster roster(fileRequest());
       std::vector<formats::Character> characters;
       for (const Identity& id : selection) {
-        storage::Position position;
-        editions::WorkingRecord stored;
-        if (!holds(reader.store(), id, position, stored)) {
+        std::vector<roster::StoredCharacter> held;
+        if (Sheet refusal = choose(roster, id, held); refusal.outcome != Outcome::Done) {
           Download d;
-          const SaveResult c = conflict(reader.store(), id);
-          d.outcome = c.outcome;
-          d.message = c.message;
+          d.outcome = refusal.outcome;
+          d.message = refusal.message;
           return d;
         }
-        characters.push_back(formats::fromRecord(stored, edition_.format));
+        characters.push_back(held.front().character);
       }
       Download d;
       std::ostringstream out;
-      formats::WriterOptions options{*l, &formats::systemPaper()};
-      std::unique_ptr<formats::Writer> writer = *f == formats::Format::Pdf
-                                                    ? pdf::makePdfWriter(out, options)
-                                                    : formats::makeWriter(*f, out, options);
-      writer->begin();
-      for (const formats::Character& c : characters) writer->write(c);
-      writer->end();
+      roster::OutputRequest request;
+      request.format = std::string(format);
+      request.layout = std::string(layout);
+      roster::writeEvery(*f, out, characters, request);
       d.bytes = out.str();
       static constexpr std::pair<formats::Format, std::pair<const char*, const char*>> kinds[] = {
           {formats::Format::Json, {"application/json", "json"}},
@@ -462,6 +416,7 @@ class EngineRoster : public RosterPort {
     std::lock_guard lock(mutex_);
     ImportResult result;
     std::vector<editions::WorkingRecord> records;
+    bool confirmed = true;
     try {
       const std::unique_ptr<std::istream> in = document();
       formats::readJsonEntries(
@@ -483,12 +438,12 @@ class EngineRoster : public RosterPort {
       return result;
     }
     try {
-      if (writer_->data->append(records, result.firstRecord) == storage::Outcome::Full) {
-        result.outcome = Outcome::Refused;
-        result.messages.push_back("The data file has no room for " +
-                                  std::to_string(records.size()) + " more: nothing imported");
-        return result;
-      }
+      Reader reader(*this);
+      result.firstRecord = reader.store().append(records, &confirmed);
+    } catch (const roster::Error& e) {
+      result.outcome = Outcome::Refused;
+      result.messages.push_back(std::string(e.what()) + ": nothing imported");
+      return result;
     } catch (const std::exception& e) {
       result.outcome = Outcome::Failed;
       result.messages.push_back(e.what());
@@ -500,14 +455,153 @@ class EngineRoster : public RosterPort {
                               (result.imported == 1 ? " character" : " characters") +
                               " as records " + std::to_string(result.firstRecord) + " to " +
                               std::to_string(result.firstRecord + result.imported - 1));
+    if (!confirmed) {
+      result.outcome = Outcome::Unconfirmed;
+      result.messages.back() += std::string(roster::kNotConfirmedWords);
+    }
     return result;
   }
 
  private:
+  static constexpr long long kMostInAGang = 100;
+  static constexpr std::uint64_t kRacyNanoseconds = 50'000'000;
+
+  // The data file's status as one number, taken anew at most five times a second. `racy`: the
+  // file changed within the last few milliseconds, where a second change may leave the same
+  // status (file times advance in ticks), so that nothing read now is kept on its strength.
+  std::uint64_t fileStatus(bool& racy) {
+    using Clock = std::chrono::steady_clock;
+    std::lock_guard lock(statMutex_);
+    const auto now = Clock::now();
+    if (statTaken_ && now - statAt_ < std::chrono::milliseconds(200)) {
+      racy = statRacy_;
+      return statPrint_;
+    }
+    struct stat st {};
+    std::uint64_t print = 0;
+    statRacy_ = false;
+    if (::stat(path_.c_str(), &st) == 0) {
+      const std::uint64_t changed = static_cast<std::uint64_t>(st.st_ctim.tv_sec) * 1000000000u +
+                                    static_cast<std::uint64_t>(st.st_ctim.tv_nsec);
+      for (const std::uint64_t part :
+           {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+            changed})
+        print = (print ^ part) * 0x100000001b3ull;
+      const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+      statRacy_ = wall < 0 || static_cast<std::uint64_t>(wall) < changed + kRacyNanoseconds;
+    }
+    statPrint_ = print;
+    statAt_ = now;
+    statTaken_ = true;
+    racy = statRacy_;
+    return print;
+  }
+
+  static roster::Pin pinOf(const std::string& key, const std::string& text) {
+    return roster::Pin{key + "=" + text, key, text};
+  }
+
+  roster::FileRequest fileRequest() const { return roster::FileRequest{edition(), path_}; }
+
+  static Outcome outcomeOf(roster::Outcome o) {
+    switch (o) {
+      case roster::Outcome::Done:
+        return Outcome::Done;
+      case roster::Outcome::Refused:
+        return Outcome::Refused;
+      case roster::Outcome::Changed:
+        return Outcome::Changed;
+      case roster::Outcome::Replaced:
+        return Outcome::Replaced;
+      case roster::Outcome::NotConfirmed:
+        return Outcome::Unconfirmed;
+      case roster::Outcome::Failed:
+        break;
+    }
+    return Outcome::Failed;
+  }
+
+  // The stored character of the identity, into `held`; Changed or Replaced (with its message)
+  // when its record no longer holds that character as it was read.
+  static Sheet choose(roster::Roster& roster, const Identity& id,
+                      std::vector<roster::StoredCharacter>& held) {
+    Sheet answer;
+    const roster::StoredRef ref{id.record, id.fingerprint, id.name};
+    held.resize(1);
+    if (roster.reread(ref, held.front())) return answer;
+    held.clear();
+    const roster::Outcome now = roster.identify(ref);
+    answer.outcome = outcomeOf(now) == Outcome::Changed ? Outcome::Changed : Outcome::Replaced;
+    answer.message = answer.outcome == Outcome::Changed
+                         ? "\"" + id.name + "\" was changed since it was read: nothing written"
+                         : "Record " + std::to_string(id.record) + " no longer holds \"" + id.name +
+                               "\" (a deletion moved the records): nothing written";
+    return answer;
+  }
+
+  // The answer to a write of a stored character through the roster.
+  SaveResult written(roster::Roster&, const roster::WriteResult& w, const Identity& id) {
+    const Outcome o = outcomeOf(w.outcome);
+    if (o == Outcome::Changed || o == Outcome::Replaced) {
+      Reader reader(*this);
+      return conflict(reader.store(), id);
+    }
+    if (o != Outcome::Done && o != Outcome::Unconfirmed)
+      return SaveResult{o, w.message, {}, {}, {}};
+    wrote();
+    return savedAs(id.record, o == Outcome::Done);
+  }
+
+  SaveResult savedAs(int number, bool confirmed) {
+    SaveResult result;
+    result.message = "Saved as record " + std::to_string(number);
+    if (!confirmed) {
+      result.outcome = Outcome::Unconfirmed;
+      result.message += std::string(roster::kNotConfirmedWords);
+    }
+    // The change stands whatever the reading back meets: a fault then is said, not reported as
+    // a failed save (which would invite saving it twice).
+    try {
+      Reader reader(*this);
+      result.saved = readLocked(reader.store(), number);
+    } catch (const std::exception& e) {
+      result.saved = Sheet{Outcome::Failed, e.what(), {number, 0, ""}, {}, {}, {}};
+      result.message += "; reading it back failed: " + std::string(e.what());
+    }
+    return result;
+  }
+
+  // The generation request of a gang's plan: its roles and counts, pins and notes lines.
+  roster::GenerateRequest gangRequest(const GangPlan& plan) const {
+    roster::GenerateRequest request;
+    request.edition = edition();
+    long long total = 0;
+    for (const auto& [role, count] : plan.roles) {
+      request.roles.push_back(role + "=" + std::to_string(count));
+      total += count;
+    }
+    if (request.roles.empty()) throw roster::Error("Give a role and a count");
+    if (total > kMostInAGang)
+      throw roster::Error("A gang has at most " + std::to_string(kMostInAGang) + " characters");
+    request.out.format = "json";
+    request.out.quiet = true;
+    for (const auto& [key, value] : plan.pins) request.pins.push_back(key + "=" + value);
+    std::istringstream lines(plan.notes);
+    for (std::string line; std::getline(lines, line);)
+      if (!text::trimBlanks(line).empty()) request.notes.push_back(line);
+    return request;
+  }
+
   struct Row {
     RosterRow row;
     std::string searchText;  // folded
     std::string nameKey, roleKey;
+    std::string roleFolded;  // as a role selector matches it
   };
 
   template <class R>
@@ -515,14 +609,6 @@ class EngineRoster : public RosterPort {
     R r;
     r.outcome = Outcome::Refused;
     r.message = std::move(message);
-    return r;
-  }
-
-  template <class R>
-  static R notAvailable(std::string what) {
-    R r;
-    r.outcome = Outcome::NotAvailable;
-    r.message = what + " is not available in korvaweb yet";
     return r;
   }
 
@@ -543,21 +629,12 @@ class EngineRoster : public RosterPort {
     return text::trimBlanks(formats::fromCodePage(record[2]));
   }
 
-  // Whether the record still has the identity's fingerprint; it is read into `stored` then.
-  static bool holds(Store& store, const Identity& id, storage::Position& position,
-                    editions::WorkingRecord& stored) {
-    if (id.record < 1 || id.record > storage::kHighestRecord) return false;
-    position.recordNumber = id.record;
-    if (id.record > store.data->count()) return false;
-    return store.data->readIf(position, stored, id.fingerprint);
-  }
-
   // The record no longer has the identity's fingerprint: Changed when it holds the same
   // character (its name), with that version; Replaced when it holds another or none.
   SaveResult conflict(Store& store, const Identity& id) {
     SaveResult result;
     Sheet now =
-        id.record >= 1 && id.record <= store.data->count() ? readLocked(store, id.record) : Sheet{};
+        id.record >= 1 && id.record <= store.count() ? readLocked(store, id.record) : Sheet{};
     if (now.outcome == Outcome::Done && now.identity.name == id.name) {
       result.outcome = Outcome::Changed;
       result.message = "\"" + id.name + "\" was changed since it was read: nothing written";
@@ -572,7 +649,7 @@ class EngineRoster : public RosterPort {
 
   Sheet readLocked(Store& store, int record) {
     Sheet sheet;
-    if (record < 1 || record > store.data->count()) {
+    if (record < 1 || record > store.count()) {
       sheet.outcome = Outcome::Replaced;
       sheet.message = "There is no record " + std::to_string(record);
       return sheet;
@@ -580,7 +657,7 @@ class EngineRoster : public RosterPort {
     storage::Position position;
     position.recordNumber = record;
     editions::WorkingRecord stored;
-    store.data->read(position, stored);
+    store.dataFile().read(position, stored);
     const formats::Character c = formats::fromRecord(stored, edition_.format);
     sheet.identity = {record, storage::recordHash(position.recordImage), text::trimBlanks(c.name)};
     sheet.values = valuesOf(c);
@@ -590,34 +667,20 @@ class EngineRoster : public RosterPort {
 
   // The rows of every record, read again only when the file may have changed.
   void loadRows(Store& store) {
-    const std::uint64_t print = fingerprint();
+    bool racy = false;
+    const std::uint64_t print = fileStatus(racy);
     if (rowsLoaded_ && print == rowsPrint_) return;
-    const int count = store.data->count();
-    const editions::RecordLayout& layout = edition_.layout;
     std::vector<Row> rows;
-    rows.reserve(static_cast<size_t>(count));
-    if (count > 0) {
-      platform::RandomFile file(store.plat.files, store.data->dataName(), layout.recordLength,
-                                platform::RandomFile::Lock::Shared);
-      const int held = std::min(file.recordCount(), storage::kHighestRecord);
-      const std::string bytes =
-          file.readAt(0, static_cast<size_t>(held) * static_cast<size_t>(layout.recordLength));
-      editions::WorkingRecord record;
-      for (int n = 1; n <= held; ++n) {
-        const std::string_view image(
-            bytes.data() + static_cast<size_t>(n - 1) * layout.recordLength,
-            static_cast<size_t>(layout.recordLength));
-        for (int f = 1; f <= 100; ++f)
-          record[f] = layout.fields[f].width
-                          ? std::string(image.substr(static_cast<size_t>(layout.fields[f].offset),
-                                                     static_cast<size_t>(layout.fields[f].width)))
-                          : std::string();
-        rows.push_back(rowOf(n, record, storage::recordHash(image)));
-      }
-    }
+    rows.reserve(static_cast<size_t>(store.count()));
+    roster::StoredReader reader(store.dataFile(), edition_.format);
+    store.scanRecords([&](int n, std::string_view image) {
+      rows.push_back(rowOf(n, reader.fields(image), storage::recordHash(image)));
+    });
     rows_ = std::move(rows);
     rowsPrint_ = print;
-    rowsLoaded_ = true;
+    // Rows read just after a change are read again next time: a change in the same tick would
+    // leave the same status.
+    rowsLoaded_ = !racy;
   }
 
   Row rowOf(int number, const editions::WorkingRecord& record, std::uint64_t hash) const {
@@ -643,9 +706,10 @@ class EngineRoster : public RosterPort {
       if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, formats::Number>)
         if (entry.key.starts_with("cyberware.")) all += "\n" + value;
     });
-    row.searchText = folded(all);
-    row.nameKey = folded(row.row.identity.name);
-    row.roleKey = folded(row.row.role) + "\n" + row.nameKey;
+    row.searchText = roster::searchFolded(all);
+    row.nameKey = roster::searchFolded(row.row.identity.name);
+    row.roleKey = roster::searchFolded(row.row.role) + "\n" + row.nameKey;
+    row.roleFolded = roster::foldedRole(c.role);
     return row;
   }
 
@@ -656,9 +720,7 @@ class EngineRoster : public RosterPort {
     statTaken_ = false;
   }
 
-  std::unique_ptr<Store> newStore() const {
-    return std::make_unique<Store>(fileName_, edition_, storage_, folder_);
-  }
+  std::unique_ptr<Store> newStore() const { return std::make_unique<Store>(path_, edition_); }
 
   // A store for reading, taken from the idle ones (or made) and given back after.
   class Reader {
@@ -686,13 +748,10 @@ class EngineRoster : public RosterPort {
   };
 
   std::string path_;
+  std::string fileName_;
   const engine::Edition& edition_;
-  storage::StorageEdition storage_;
-  std::string fileName_, folder_;
-  std::array<std::string, 3> sideNames_;
 
   std::mutex mutex_;  // one change of the data file at a time, through the writer
-  std::unique_ptr<Store> writer_;
   std::mutex idleMutex_;
   std::vector<std::unique_ptr<Store>> idle_;
 
@@ -705,58 +764,25 @@ class EngineRoster : public RosterPort {
   std::chrono::steady_clock::time_point statAt_;
   std::uint64_t statPrint_ = 0;
   bool statTaken_ = false;
+  bool statRacy_ = false;
 };
-
-// The folder of the data drive that "Korva.cfg" here names; "" for none.
-std::string dataDriveFolder() {
-  std::ifstream in(std::string(config::kFileName), std::ios::binary);
-  if (!in) return "";
-  // The record as far as the file holds it, blanks after; a file too short for the colours
-  // has none.
-  std::string record(static_cast<size_t>(config::kRecordLength), ' ');
-  in.read(record.data(), static_cast<std::streamsize>(record.size()));
-  const std::string drive = config::decode(record, in.gcount() >= config::kColourBytes).dataPath;
-  if (drive.empty()) return "";
-  const platform::DriveMap drives = platform::drivesFromEnvironment();
-  const auto it = drives.find(drive[0]);
-  if (it == drives.end())
-    throw StartError("the data drive " + drive.substr(0, 1) + " of Korva.cfg has no folder: set " +
-                     "KORVA_DRIVE_" + drive.substr(0, 1) + " to the folder of the data files");
-  return it->second;
-}
 
 }  // namespace
 
 DataFileChoice chooseDataFile(const std::string& given, const std::string& edition) {
-  DataFileChoice choice;
-  if (!edition.empty()) {
-    if (!editionNamed(edition)) throw StartError("--edition takes 2.0 or 1.0, not " + edition);
-    choice.edition = edition;
+  try {
+    const roster::ChosenFile chosen = roster::chooseFile(roster::FileRequest{edition, given});
+    std::error_code ec;
+    if (std::filesystem::is_directory(chosen.path, ec))
+      throw StartError(chosen.path + " is a folder, not a data file");
+    return {chosen.path, std::string(chosen.edition.format.version)};
+  } catch (const roster::Error& e) {
+    throw StartError(e.what());
   }
-  if (choice.edition.empty() && !given.empty()) {
-    const std::string name = std::filesystem::path(given).filename().string();
-    for (const engine::Edition* e : engine::allEditions())
-      if (sameIgnoringCase(name, e->storage.dataFile))
-        choice.edition = std::string(e->format.version);
-  }
-  if (choice.edition.empty()) choice.edition = "2.0";
-  if (!given.empty()) {
-    choice.path = given;
-  } else {
-    const std::string folder = dataDriveFolder();
-    const std::string name(editionNamed(choice.edition)->storage.dataFile);
-    choice.path = folder.empty() ? name : (std::filesystem::path(folder) / name).string();
-  }
-  std::error_code ec;
-  if (std::filesystem::is_directory(choice.path, ec))
-    throw StartError(choice.path + " is a folder, not a data file");
-  return choice;
 }
 
 std::unique_ptr<RosterPort> makeEngineRoster(const DataFileChoice& choice) {
-  const engine::Edition* edition = editionNamed(choice.edition);
-  if (!edition) throw StartError("no edition " + choice.edition);
-  return std::make_unique<EngineRoster>(choice, *edition);
+  return std::make_unique<EngineRoster>(choice, roster::editionOrFail(choice.edition));
 }
 
 }  // namespace korvaweb

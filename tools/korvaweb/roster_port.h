@@ -22,7 +22,7 @@ enum class Outcome {
   Replaced,      // the record now holds another character, or none: nothing written
   Failed,        // the file could not be read or written
   NotConfirmed,  // a deletion whose expected name is not the stored one: nothing removed
-  NotAvailable,  // this front end cannot do it yet
+  Unconfirmed,   // written, but the system could not confirm the write reached the disk
 };
 
 std::string_view outcomeName(Outcome o);  // "done", "refused", ...
@@ -70,7 +70,8 @@ struct Sheet {
   std::string message;
   Identity identity;
   FieldValues values;
-  std::string json;  // the character as one entry of the JSON export
+  std::string json;                   // the character as one entry of the JSON export
+  std::optional<std::uint64_t> seed;  // a rolled character's or a reroll's seed
 };
 
 // Why a field's value was refused, in words for the place next to the field.
@@ -103,6 +104,7 @@ struct GangPlan {
 struct GangPreview {
   Outcome outcome = Outcome::Done;
   std::string message;
+  std::uint64_t seed = 0;         // the gang's seed: the same plan and seed give it again
   std::vector<Sheet> characters;  // not stored: identity.record is 0
 };
 
@@ -159,13 +161,19 @@ class RosterPort {
   // Changed when the same character was changed since `expected` was read (current holds it),
   // Replaced when the record now holds another character or none; nothing written in both.
   virtual SaveResult save(const Identity& expected, const FieldValues& values, SaveMode mode) = 0;
+  // The characters of the plan, rolled from its seed (a fresh one when it has none), not stored.
   virtual GangPreview previewGang(const GangPlan& plan) = 0;
-  // Stores the characters after the last record, all or none.
-  virtual SaveResult saveGang(const std::vector<FieldValues>& characters) = 0;
+  // The characters of the plan and its seed rolled again, exactly as previewGang showed them,
+  // and stored after the last record, all or none.
+  virtual SaveResult saveGang(const GangPlan& plan) = 0;
   // The stored character with one section ("stats", "skills", "cyberware", "personality",
-  // "weapon", "name") rolled again, not stored.
+  // "weapon", "name") rolled again from the seed (a fresh one when none is given), not stored.
   virtual Sheet reroll(const Identity& identity, std::string_view section,
                        std::optional<std::uint64_t> seed) = 0;
+  // The same reroll written over the stored character when it still is `identity`: Changed or
+  // Replaced otherwise, and nothing written.
+  virtual SaveResult saveReroll(const Identity& identity, std::string_view section,
+                                std::uint64_t seed) = 0;
   // Removes the character when it still is `identity` and its stored name is expectedName.
   virtual Result remove(const Identity& identity, std::string_view expectedName) = 0;
   // format: "json", "csv", "markdown", "pdf"; layout (pdf): "sheet", "card".

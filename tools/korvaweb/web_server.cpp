@@ -64,6 +64,7 @@ void refuse(httplib::Response& res, int status, std::string_view message) {
 int statusOf(Outcome o) {
   switch (o) {
     case Outcome::Done:
+    case Outcome::Unconfirmed:
       return 200;
     case Outcome::Refused:
       return 422;
@@ -71,8 +72,6 @@ int statusOf(Outcome o) {
     case Outcome::Replaced:
     case Outcome::NotConfirmed:
       return 409;
-    case Outcome::NotAvailable:
-      return 501;
     case Outcome::Failed:
       break;
   }
@@ -93,8 +92,15 @@ Identity identityOf(const Json& j) {
   return id;
 }
 
+// The seed a request carries, when it is a whole number.
+std::optional<std::uint64_t> seedOf(const Json& j) {
+  if (j.contains("seed") && j["seed"].is_number_unsigned()) return j["seed"].get<std::uint64_t>();
+  return std::nullopt;
+}
+
 Json sheetJson(const Sheet& s) {
   Json j{{"outcome", outcomeName(s.outcome)}, {"message", s.message}};
+  if (s.seed) j["seed"] = *s.seed;
   if (s.outcome == Outcome::Done || s.identity.record || !s.values.empty()) {
     j["identity"] = identityJson(s.identity);
     j["values"] = s.values;
@@ -127,6 +133,22 @@ bool valuesOf(const Json& j, FieldValues& values) {
     else
       return false;
   }
+  return true;
+}
+
+// A gang's plan: roles with counts, the seed, pins by field and notes lines; false for a body
+// of another shape.
+bool planOf(const Json& j, GangPlan& plan) {
+  for (const Json& r : j.value("roles", Json::array())) {
+    if (!r.is_object() || !r.value("role", Json()).is_string() ||
+        !r.value("count", Json()).is_number_integer())
+      return false;
+    plan.roles.emplace_back(r["role"].get<std::string>(), r["count"].get<int>());
+  }
+  plan.seed = seedOf(j);
+  const Json notes = j.value("notes", Json(""));
+  if (!notes.is_string() || !valuesOf(j.value("pins", Json::object()), plan.pins)) return false;
+  plan.notes = notes.get<std::string>();
   return true;
 }
 
@@ -494,44 +516,46 @@ void WebServer::routes() {
   s.Post("/api/characters/reroll", [this](const httplib::Request& req, httplib::Response& res) {
     const auto j = bodyJson(req, res);
     if (!j) return;
-    std::optional<std::uint64_t> seed;
-    if (j->contains("seed") && (*j)["seed"].is_number_unsigned())
-      seed = (*j)["seed"].get<std::uint64_t>();
     const Sheet sheet = roster_.reroll(identityOf(j->value("identity", Json())),
-                                       j->value("section", std::string()), seed);
+                                       j->value("section", std::string()), seedOf(*j));
     reply(res, statusOf(sheet.outcome), sheetJson(sheet));
   });
+
+  s.Post("/api/characters/reroll/save",
+         [this](const httplib::Request& req, httplib::Response& res) {
+           const auto j = bodyJson(req, res);
+           if (!j) return;
+           const std::optional<std::uint64_t> seed = seedOf(*j);
+           if (!seed) return refuse(res, 400, "A reroll is saved by the seed of its preview");
+           const SaveResult r = roster_.saveReroll(identityOf(j->value("identity", Json())),
+                                                   j->value("section", std::string()), *seed);
+           reply(res, statusOf(r.outcome), saveJson(r));
+         });
 
   s.Post("/api/gang/preview", [this](const httplib::Request& req, httplib::Response& res) {
     const auto j = bodyJson(req, res);
     if (!j) return;
     GangPlan plan;
-    for (const Json& r : j->value("roles", Json::array()))
-      if (r.is_object() && r.value("role", Json()).is_string() &&
-          r.value("count", Json()).is_number_integer())
-        plan.roles.emplace_back(r["role"].get<std::string>(), r["count"].get<int>());
-    if (j->contains("seed") && (*j)["seed"].is_number_unsigned())
-      plan.seed = (*j)["seed"].get<std::uint64_t>();
-    if (!valuesOf(j->value("pins", Json::object()), plan.pins))
-      return refuse(res, 400, "Pins are texts by field");
-    plan.notes = j->value("notes", std::string());
+    if (!planOf(*j, plan)) return refuse(res, 400, "A gang is roles with counts, pins by field");
     const GangPreview preview = roster_.previewGang(plan);
     Json characters = Json::array();
     for (const Sheet& c : preview.characters) characters.push_back(sheetJson(c));
     reply(res, statusOf(preview.outcome),
           {{"outcome", outcomeName(preview.outcome)},
            {"message", preview.message},
+           {"seed", preview.seed},
            {"characters", characters}});
   });
 
+  // The gang of the plan and the seed its preview showed, rolled again and stored: the same
+  // characters byte for byte.
   s.Post("/api/gang/save", [this](const httplib::Request& req, httplib::Response& res) {
     const auto j = bodyJson(req, res);
     if (!j) return;
-    std::vector<FieldValues> characters;
-    for (const Json& c : j->value("characters", Json::array()))
-      if (!valuesOf(c, characters.emplace_back()))
-        return refuse(res, 400, "Each character is its values by field");
-    const SaveResult r = roster_.saveGang(characters);
+    GangPlan plan;
+    if (!planOf(*j, plan)) return refuse(res, 400, "A gang is roles with counts, pins by field");
+    if (!plan.seed) return refuse(res, 400, "A gang is saved by the seed of its preview");
+    const SaveResult r = roster_.saveGang(plan);
     reply(res, statusOf(r.outcome), saveJson(r));
   });
 

@@ -1,11 +1,12 @@
 // A gang: how many of each role, a seed, pinned fields and notes; a preview of the characters,
-// then all of them saved to the roster at once.
+// then all of them saved to the roster at once. The save sends the plan and the seed of the
+// preview, so the characters stored are the ones shown, byte for byte.
 import { postJson } from './api.js';
 import { $, el, say } from './dom.js';
 
 export class GangView {
   constructor(session) {
-    this.preview = [];
+    this.previewed = null; // the plan and seed of the preview shown
     const roles = session.roles.map((role, i) => {
       const id = `gang-role-${i}`;
       return el('div', { class: 'field' }, el('label', { for: id, text: role }),
@@ -35,25 +36,31 @@ export class GangView {
   }
 
   async roll() {
-    const r = await postJson('/api/gang/preview', this.plan());
+    const plan = this.plan();
+    const r = await postJson('/api/gang/preview', plan);
     $('gang-save').hidden = true;
+    this.previewed = null;
     if (r.outcome !== 'done') {
       say(r.message, 'error');
       $('gang-preview').replaceChildren(el('p', { text: r.message }));
       return;
     }
-    this.preview = r.characters;
+    this.previewed = { ...plan, seed: r.seed };
     const items = r.characters.map((c) =>
       el('li', {}, el('strong', { text: c.values.name || '(no name)' }),
         ` · ${c.values.role} · ${c.values.sex} ${c.values.age}`));
-    $('gang-preview').replaceChildren(el('h3', { text: 'Preview' }), el('ol', {}, ...items));
+    $('gang-preview').replaceChildren(el('h3', { text: 'Preview' }), el('p', { text: r.message }),
+      el('ol', {}, ...items));
     $('gang-save').hidden = false;
   }
 
   async save() {
-    const r = await postJson('/api/gang/save', { characters: this.preview.map((c) => c.values) });
+    if (!this.previewed) return;
+    const r = await postJson('/api/gang/save', this.previewed);
     say(r.message, r.outcome === 'done' ? 'info' : 'error');
-    if (r.outcome === 'done') {
+    // Saved, even when the disk did not confirm it: the same gang is not offered again.
+    if (r.outcome === 'done' || r.outcome === 'unconfirmed') {
+      this.previewed = null;
       $('gang-save').hidden = true;
       $('gang-preview').replaceChildren(el('p', { text: r.message }));
     }

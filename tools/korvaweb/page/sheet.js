@@ -53,6 +53,7 @@ export class SheetView {
     // Nothing of the sheet shown before can be edited while this one loads.
     this.sheet = null;
     this.edits = null;
+    this.rerolled = null;
     $('sheet-edit').disabled = true;
     const sheet = await get(`/api/characters/${record}`);
     if (record !== this.record) return; // another sheet was opened meanwhile
@@ -114,6 +115,7 @@ export class SheetView {
 
   view() {
     this.edits = null;
+    this.rerolled = null;
     this.hidePanels();
     this.render();
     $('sheet-edit').focus();
@@ -211,15 +213,32 @@ export class SheetView {
 
   async save(identity, mode) {
     const values = this.edits || this.sheet.values;
-    const r = await postJson('/api/characters/save', { identity, values, mode });
+    // A reroll's preview left as it is saved as that reroll (the same seed, checked against
+    // the identity); edited further, it is saved as an edit.
+    const rerolled = this.rerolled && mode === 'keep' && identity === this.sheet.identity &&
+      Object.entries(this.rerolled.values).every(([k, v]) => (values[k] ?? '') === v);
+    const r = rerolled
+      ? await postJson('/api/characters/reroll/save', {
+        identity, section: this.rerolled.section, seed: this.rerolled.seed,
+      })
+      : await postJson('/api/characters/save', { identity, values, mode });
     this.hidePanels();
-    if (r.outcome === 'done') {
-      this.sheet = r.saved;
-      this.record = r.saved.identity.record;
+    if (r.outcome === 'done' || r.outcome === 'unconfirmed') {
+      this.rerolled = null;
       this.edits = null;
-      this.render();
-      if (location.hash !== `#sheet/${this.record}`) history.replaceState(null, '', `#sheet/${this.record}`);
-      say(r.message);
+      const record = r.saved.identity.record;
+      if (location.hash !== `#sheet/${record}`) history.replaceState(null, '', `#sheet/${record}`);
+      if (r.saved.outcome === 'done') {
+        this.sheet = r.saved;
+        this.record = record;
+        this.render();
+      } else {
+        // Saved, but not read back: the sheet is read anew.
+        this.sheet = null;
+        await this.open(record);
+      }
+      // Written, though the disk may not have it: said as a fault, with no offer to save again.
+      say(r.message, r.outcome === 'done' && r.saved.outcome === 'done' ? 'info' : 'error');
       $('sheet-edit').focus();
     } else if (r.outcome === 'refused') {
       for (const f of r.refusals || []) this.showRefusal(f.key, f.message);
@@ -274,12 +293,12 @@ export class SheetView {
     const r = await postJson('/api/characters/delete', {
       identity: this.sheet.identity, expectName: $('delete-name').value,
     });
-    if (r.outcome === 'done') {
+    if (r.outcome === 'done' || r.outcome === 'unconfirmed') {
       $('delete-dialog').close();
       this.sheet = null;
       this.edits = null;
       this.record = 0;
-      say(r.message);
+      say(r.message, r.outcome === 'done' ? 'info' : 'error');
       location.hash = '#roster';
     } else {
       $('delete-text').textContent = r.message;
@@ -296,7 +315,8 @@ export class SheetView {
       return;
     }
     this.edits = { ...r.values };
+    this.rerolled = { section: $('reroll-section').value, seed: r.seed, values: { ...r.values } };
     this.render();
-    this.notice('A preview of the section rolled again: save to keep it, or discard it.');
+    this.notice(`${r.message}. Save to keep it, or discard it.`);
   }
 }
