@@ -72,10 +72,19 @@ export class SheetView {
   }
 
   // Another program changed the data file: a sheet being viewed is read again; one with
-  // changes typed keeps them and says so.
+  // changes typed keeps them and says so. The sheet follows its character, never its record
+  // number: when a deletion moved another character into the record, that one is not shown
+  // (nor mixed with what is typed) in its place.
   async fileChanged() {
     if (!this.sheet) return;
+    const shown = this.sheet;
     const now = await get(`/api/characters/${this.record}`);
+    if (this.sheet !== shown) return;  // opened or saved meanwhile
+    if (now.outcome === 'done' && now.identity.name !== shown.identity.name) {
+      this.notice('Another program moved or deleted this character; saving offers to keep it ' +
+        'as a new character.');
+      return;
+    }
     if (now.outcome !== 'done' || now.identity.fingerprint !== this.sheet.identity.fingerprint) {
       if (this.dirty()) {
         this.notice('The stored character changed meanwhile; saving will show both versions.');
