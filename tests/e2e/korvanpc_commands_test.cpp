@@ -325,6 +325,13 @@ TEST(KorvanpcTable, List) {
       {"list typo/Kornpc02.dat", 1, "korvanpc: typo/Kornpc02.dat does not exist"},
       {"list --edition 1.0", 1, "korvanpc: Kornpc01.dat does not exist"},
       {"list --edition 2.0 .", 1, "korvanpc: . is a folder, not a data file"},
+      // Accents and letter case aside: y finds ÿ.
+      {.args = "list --search ZOY",
+       .status = 0,
+       .firstLine = "     2  Rocker        Zo\xC3\xBF Hart",
+       .changed = {2},
+       .setup = {.before = kRun + "korvanpc' edit 2 --set 'name=Zo\xC3\xBF Hart' >/dev/null; "}},
+      {"list 8-5", 1, "korvanpc: the range 8-5 is empty"},
       // The data drive of Korva.cfg.
       {.args = "list",
        .status = 1,
@@ -563,6 +570,10 @@ TEST(KorvanpcTable, Delete) {
        .firstLine = "3 characters left in Kornpc02.dat; the file as it was is its backup",
        .deleted = {1, 2},
        .output = "record 1 (Solo, "},
+      // The whole name, not a part of it.
+      {"delete 2 --expect-name '" + second.substr(0, 4) + "'", 1,
+       "korvanpc: record 2 holds \"" + second + "\" (Solo), not \"" + second.substr(0, 4) +
+           "\"; nothing deleted"},
       {"delete 2 --expect-name 'Someone Else'", 1,
        "korvanpc: record 2 holds \"" + second + "\" (Solo), not \"Someone Else\"; nothing deleted"},
       {"delete 2 3 --expect-name a --expect-name b --expect-name c", 1,
