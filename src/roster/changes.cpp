@@ -200,8 +200,8 @@ Outcome Roster::identify(const StoredRef& ref) {
   }
 }
 
-WriteResult Roster::write(StoredCharacter& h, const formats::Character& after,
-                          const std::vector<Change>& changes) {
+void Roster::takeChanges(StoredCharacter& h, const formats::Character& after,
+                         const std::vector<Change>& changes) const {
   editions::WorkingRecord fresh;
   try {
     formats::toRecord(after, fresh);
@@ -211,6 +211,11 @@ WriteResult Roster::write(StoredCharacter& h, const formats::Character& after,
   for (const Change& change : changes)
     if (const editions::FieldEntry* entry = editions::findField(change.key))
       h.fields[static_cast<size_t>(entry->number)] = fresh[static_cast<size_t>(entry->number)];
+}
+
+WriteResult Roster::write(StoredCharacter& h, const formats::Character& after,
+                          const std::vector<Change>& changes) {
+  takeChanges(h, after, changes);
   const std::string number = std::to_string(h.ref.record);
   if (const storage::Outcome o = store_.dataFile().writeIf(h.position, h.fields, h.ref.fingerprint);
       storage::tookEffect(o)) {
@@ -221,6 +226,29 @@ WriteResult Roster::write(StoredCharacter& h, const formats::Character& after,
               "record " + number + " is written" + std::string(kNotConfirmedWords)};
     return {};
   }
+  return notWritten(h);
+}
+
+WriteResult Roster::writeAll(std::vector<Write>& writes) {
+  std::vector<storage::DataFile::RecordWrite> records;
+  for (Write& w : writes) {
+    takeChanges(*w.stored, w.after, w.changes);
+    records.push_back({&w.stored->position, &w.stored->fields, w.stored->ref.fingerprint});
+  }
+  size_t changed = 0;
+  const storage::Outcome o = store_.dataFile().writeAllIf(records, changed);
+  if (!storage::tookEffect(o)) return notWritten(*writes[changed].stored);
+  for (Write& w : writes) {
+    w.stored->ref.fingerprint = storage::recordHash(w.stored->position.recordImage);
+    w.stored->character = w.after;
+  }
+  if (o == storage::Outcome::Unconfirmed)
+    return {Outcome::NotConfirmed, "the records are written" + std::string(kNotConfirmedWords)};
+  return {};
+}
+
+WriteResult Roster::notWritten(const StoredCharacter& h) {
+  const std::string number = std::to_string(h.ref.record);
   // Nothing was written: the record no longer holds what was read.
   if (identify(h.ref) == Outcome::Changed)
     return {Outcome::Changed, "record " + number +
@@ -285,6 +313,7 @@ Roster::Rerolled Roster::reroll(std::vector<StoredCharacter>& held, const std::s
   checkSection(section);
   checkRerollable(held);
   Rerolled result;
+  std::vector<Write> writes;
   for (size_t i = 0; i < held.size(); ++i) {
     StoredCharacter& h = held[i];
     try {
@@ -305,20 +334,24 @@ Roster::Rerolled Roster::reroll(std::vector<StoredCharacter>& held, const std::s
       }
       change.changes = differences(stored, after);
       change.words = section == "name" ? after.name : sectionWords(after, section);
-      if (!dryRun) {
-        // A write the disk did not confirm stands: the others go on, and the outcome says so.
-        const WriteResult written = write(h, after, change.changes);
-        if (written.outcome != Outcome::Done) result.written = written;
-        if (written.outcome != Outcome::Done && written.outcome != Outcome::NotConfirmed) {
-          return result;
-        }
-      }
+      writes.push_back({&h, std::move(after), change.changes});
       result.changes.push_back(std::move(change));
     } catch (const Error& e) {
       result.written = {Outcome::Failed, e.what()};
+      result.changes.clear();
       return result;
     }
   }
+  if (dryRun) return result;
+  // All of them or none: a stop or a change by another program between two records leaves
+  // none rerolled.
+  try {
+    result.written = writeAll(writes);
+  } catch (const Error& e) {
+    result.written = {Outcome::Failed, e.what()};
+  }
+  if (result.written.outcome != Outcome::Done && result.written.outcome != Outcome::NotConfirmed)
+    result.changes.clear();
   return result;
 }
 

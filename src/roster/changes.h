@@ -78,6 +78,14 @@ class Roster {
   // still holds what was read (the outcome says otherwise, and nothing is written).
   WriteResult write(StoredCharacter& stored, const formats::Character& after,
                     const std::vector<Change>& changes);
+  // The same for several stored characters at once, all or none (one journal): when any record
+  // no longer holds what was read, nothing is written and the outcome names that one.
+  struct Write {
+    StoredCharacter* stored;
+    formats::Character after;
+    std::vector<Change> changes;
+  };
+  WriteResult writeAll(std::vector<Write>& writes);
   // The characters removed in one compaction, when each record still holds what was read;
   // `left` becomes the records left.
   WriteResult remove(const std::vector<StoredCharacter>& stored, int& left);
@@ -96,10 +104,10 @@ class Roster {
               const std::vector<std::string>& notes, bool dryRun);
 
   // A reroll of one section (kSections) of the stored characters, each from a seed of its own
-  // derived from the run's seed, written one after another until a write is not done.
+  // derived from the run's seed, written all at once or not at all.
   struct Rerolled {
-    std::vector<RecordChange> changes;  // those written (every one in a dry run)
-    WriteResult written;                // the first write that was not done, if any
+    std::vector<RecordChange> changes;  // those written (every one in a dry run); none when not
+    WriteResult written;                // why they were not written, if they were not
   };
   Rerolled reroll(std::vector<StoredCharacter>& stored, const std::string& section,
                   std::uint64_t runSeed, bool dryRun);
@@ -109,6 +117,11 @@ class Roster {
 
  private:
   formats::Character decoded(int n, const editions::WorkingRecord& fields) const;
+  // The changed fields of `after` put into the stored character's field texts.
+  void takeChanges(StoredCharacter& stored, const formats::Character& after,
+                   const std::vector<Change>& changes) const;
+  // Why a write of this stored character was not done: Changed or Replaced in words.
+  WriteResult notWritten(const StoredCharacter& stored);
   [[noreturn]] void changedWhileRead() const;
 
   ChosenFile file_;

@@ -729,6 +729,37 @@ void DataFile::removeIfMadeEmpty(bool existed) {
     files_.fs().unlink(host);
 }
 
+Outcome DataFile::writeAllIf(const std::vector<RecordWrite>& writes, size_t& changed) {
+  const long long length = layout_.recordLength;
+  SidePaths paths;
+  RandomFile data = open(RandomFile::Lock::Exclusive, &paths);
+  std::vector<std::string> records(writes.size());
+  long long from = 0, to = 0;
+  for (size_t i = 0; i < writes.size(); ++i) {
+    const RecordWrite& w = writes[i];
+    if (!holds(data, *w.position, w.expected, records[i])) {
+      data.close();
+      changed = i;
+      return Outcome::Changed;
+    }
+    for (int k = 1; k <= 100; ++k)
+      if (layout_.width(k) > 0) putField(layout_, records[i], k, (*w.record)[k]);
+    const long long offset = (w.position->recordNumber - 1) * length;
+    from = i == 0 ? offset : std::min(from, offset);
+    to = std::max(to, offset + length);
+  }
+  if (writes.empty()) return Outcome::Done;
+  // One journal over every record from the first to the last written: a stop anywhere undoes
+  // them all.
+  Journal journal(files_, data, paths, layout_.recordLength, from, to - from);
+  for (size_t i = 0; i < writes.size(); ++i)
+    data.writeRecord(writes[i].position->recordNumber, records[i]);
+  const bool confirmed = journal.commit();
+  data.close();
+  for (size_t i = 0; i < writes.size(); ++i) writes[i].position->recordImage = records[i];
+  return confirmed ? Outcome::Done : Outcome::Unconfirmed;
+}
+
 template <class Op>
 auto DataFile::removingMadeFile(Op&& op) {
   const bool existed = exists();

@@ -174,6 +174,14 @@ class DataFile {
   // (a record that is gone or moved is never written, nor the character followed).
   Outcome writeIf(Position& position, const editions::WorkingRecord& record,
                   std::uint64_t expected);
+  // Several such writes as one, under one lock and one journal, all or none: when a record no
+  // longer has its fingerprint nothing is written, Changed, and `changed` is its index.
+  struct RecordWrite {
+    Position* position;
+    const editions::WorkingRecord* record;
+    std::uint64_t expected;
+  };
+  Outcome writeAllIf(const std::vector<RecordWrite>& writes, size_t& changed);
   // The texts 1..100 of a record's bytes (each its field's width; no field: empty).
   void fieldsOf(std::string_view bytes, editions::WorkingRecord& working) const;
   // The same as views into the bytes.

@@ -269,7 +269,7 @@ TEST_P(CrashKorvanpc, EveryStopLeavesTheOldOrTheNewFile) {
     if (name == "Edit")
       return {KORVA_KORVANPC, "edit", data, "3", "--set", "name=Edited NPC", "--note", "a note"};
     if (name == "Reroll")
-      return {KORVA_KORVANPC, "reroll", data, "3", "--section", "skills", "--seed", "5"};
+      return {KORVA_KORVANPC, "reroll", data, "1", "3", "--section", "skills", "--seed", "5"};
     return {KORVA_KORVANPC, "generate", "--save", data,        "--count",
             "30",           "--seed",   "7",      "--edition", e.version};
   };

@@ -771,3 +771,42 @@ TEST(DataFile, TheEdgesOfTheHighestRecordAndOfAChangedRecord) {
     EXPECT_EQ(readFile(a.dataPath()), changed);
   }
 }
+
+TEST(DataFile, SeveralWritesAtOnceAreAllOrNone) {
+  App a(kEdition20);
+  const auto& layout = editions::kLayout20;
+  const std::string start = character(layout, "Cop", "One") + character(layout, "Cop", "Two") +
+                            character(layout, "Cop", "Three");
+  writeBytes(a.dataPath(), start);
+  auto positionOf = [&](int n, editions::WorkingRecord& record, const char* name) {
+    a.open(n);
+    record = a.record;
+    record[2] = name;
+    return a.pos();
+  };
+  editions::WorkingRecord one, three;
+  storage::Position first = positionOf(1, one, "First");
+  storage::Position third = positionOf(3, three, "Third");
+  // Another copy changed record 3 meanwhile: record 1 is not written either.
+  std::string changedThird = start;
+  changedThird[2 * layout.recordLength + layout.fields[2].offset] = 'X';
+  writeBytes(a.dataPath(), changedThird);
+  size_t changed = 9;
+  EXPECT_EQ(a.data.writeAllIf({{&first, &one, storage::recordHash(first.recordImage)},
+                               {&third, &three, storage::recordHash(third.recordImage)}},
+                              changed),
+            storage::Outcome::Changed);
+  EXPECT_EQ(changed, 1u);
+  EXPECT_EQ(readFile(a.dataPath()), changedThird);
+  // Unchanged, both are written.
+  writeBytes(a.dataPath(), start);
+  EXPECT_EQ(a.data.writeAllIf({{&first, &one, storage::recordHash(first.recordImage)},
+                               {&third, &three, storage::recordHash(third.recordImage)}},
+                              changed),
+            storage::Outcome::Done);
+  const std::string now = readFile(a.dataPath());
+  EXPECT_EQ(now.substr(layout.fields[2].offset, 5), "First");
+  EXPECT_EQ(now.substr(layout.recordLength, layout.recordLength),
+            start.substr(layout.recordLength, layout.recordLength));
+  EXPECT_EQ(now.substr(2 * layout.recordLength + layout.fields[2].offset, 5), "Third");
+}

@@ -152,6 +152,21 @@ const Operation kToolOperations[] = {
            [&](std::string& bytes, int n) { bytes.append(static_cast<size_t>(n * length), 'b'); },
            first);
      }},
+    {"saves of several stored ones at once",
+     [](App& a) {
+       a.open(1);
+       storage::Position first = a.pos();
+       editions::WorkingRecord one = a.record;
+       one[2] = "First";
+       a.open(3);
+       storage::Position third = a.pos();
+       editions::WorkingRecord three = a.record;
+       three[2] = "Third";
+       size_t changed = 0;
+       return a.data.writeAllIf({{&first, &one, storage::recordHash(first.recordImage)},
+                                 {&third, &three, storage::recordHash(third.recordImage)}},
+                                changed);
+     }},
     {"save over a stored one while it holds what was read", [](App& a) {
        a.open(2);
        const std::uint64_t read = storage::recordHash(a.pos().recordImage);
