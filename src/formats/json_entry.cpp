@@ -24,24 +24,8 @@ using json_paths::Parts;
 using json_paths::partsOf;
 using json_paths::positionOf;
 
-// A text as the JSON writer writes it, DEL escaped too, for messages.
 std::string shown(std::string_view text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto u = static_cast<unsigned char>(ch);
-    if (u == '"' || u == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (u < 0x20 || u == 0x7F) {
-      const char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
+  return quoted(text);
 }
 
 std::string shown(const Number& n) {
@@ -411,6 +395,25 @@ void WrongEntries::throwIfAny() const {
   if (count_ > kShown)
     message += "\n" + std::to_string(count_ - kShown) + " more entries are wrong too";
   throw FormatError(message);
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u == '"' || u == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (u < 0x20 || u == 0x7F) {
+      const char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
 }
 
 }  // namespace formats::json_entry

@@ -69,6 +69,10 @@ class View {
 void check(const View& entry, int number, const FormatEdition* expected, Character& c,
            editions::WorkingRecord& record);
 
+// A text quoted as the JSON writer writes it (DEL escaped too), for messages and for small
+// documents made by hand.
+std::string quoted(std::string_view text);
+
 // The messages of the wrong entries of a document: the first 20, one a line, then how many
 // more, so that a file is mended in one go.
 class WrongEntries {

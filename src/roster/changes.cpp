@@ -11,6 +11,7 @@
 #include "roster/names.h"
 #include "roster/numbers.h"
 #include "storage/data_file.h"
+#include "text/strings.h"
 #include "text/utf8.h"
 
 namespace roster {
@@ -18,12 +19,6 @@ namespace {
 
 // Names rerolled alone are drawn from a stream of their own, for the stored character's sex.
 constexpr std::uint64_t kRerollNameStream = 0x524E414D;
-
-std::string trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 bool inSection(std::string_view section, std::string_view key) {
   if (section == "stats") return key.starts_with("stats.");
@@ -77,11 +72,11 @@ std::string sectionWords(const formats::Character& c, std::string_view section) 
       if (v)
         shown = std::string(entry.key.substr(entry.key.find('.') + 1)) + " " + std::to_string(*v);
     } else {
-      shown = trimmed(v);
+      shown = text::trimBlanks(v);
     }
     if (section == "skills" && !shown.empty())
       shown =
-          trimmed(
+          text::trimBlanks(
               c.skills[static_cast<size_t>(std::stoi(std::string(entry.key.substr(7))) - 1)].name) +
           " " + shown.substr(shown.rfind(' ') + 1);
     // The fillers of an empty slot say nothing; the plugs say what they are.
@@ -98,7 +93,8 @@ namespace {
 
 // "Solo, Vex Rook", or the role alone for a character without a name.
 std::string whoWords(const formats::Character& c) {
-  return trimmed(c.role) + (trimmed(c.name).empty() ? "" : ", " + trimmed(c.name));
+  return text::trimBlanks(c.role) +
+         (text::trimBlanks(c.name).empty() ? "" : ", " + text::trimBlanks(c.name));
 }
 
 }  // namespace
@@ -303,7 +299,7 @@ void checkSection(const std::string& section) {
 void Roster::checkRerollable(const std::vector<StoredCharacter>& held) const {
   for (const StoredCharacter& h : held)
     if (!findRole(edition(), h.character.role))
-      throw Error(recordWords(h) + ": \"" + trimmed(h.character.role) +
+      throw Error(recordWords(h) + ": \"" + text::trimBlanks(h.character.role) +
                   "\" is not a role of edition " + std::string(edition().format.version) +
                   ", so it cannot be rerolled");
 }
@@ -363,10 +359,11 @@ void checkExpectedNames(const std::vector<StoredCharacter>& held,
                 " records");
   for (size_t i = 0; i < held.size() && !names.empty(); ++i) {
     const std::string& wanted = names[names.size() == 1 ? 0 : i];
-    if (trimmed(held[i].character.name) != trimmed(wanted))
+    if (text::trimBlanks(held[i].character.name) != text::trimBlanks(wanted))
       throw Error("record " + std::to_string(held[i].ref.record) + " holds \"" +
-                  trimmed(held[i].character.name) + "\" (" + trimmed(held[i].character.role) +
-                  "), not \"" + wanted + "\"; " + std::string(nothingDone));
+                  text::trimBlanks(held[i].character.name) + "\" (" +
+                  text::trimBlanks(held[i].character.role) + "), not \"" + wanted + "\"; " +
+                  std::string(nothingDone));
   }
 }
 

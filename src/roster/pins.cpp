@@ -10,6 +10,7 @@
 #include "formats/groups.h"
 #include "roster/error.h"
 #include "roster/numbers.h"
+#include "text/utf8.h"
 
 namespace roster {
 namespace {
@@ -31,11 +32,7 @@ std::string tableKey(const std::string& typed) {
   std::string key = typed;
   if (!editions::findField(key))
     for (const editions::FieldEntry& e : editions::kFieldTable)
-      if (e.key.size() == key.size() &&
-          std::equal(key.begin(), key.end(), e.key.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) ==
-                   std::tolower(static_cast<unsigned char>(b));
-          })) {
+      if (text::lowerCase(e.key) == text::lowerCase(typed)) {
         key = std::string(e.key);
         break;
       }

@@ -5,40 +5,13 @@
 #include <ostream>
 
 #include "config/reader.h"
+#include "formats/json_entry.h"
 #include "platform/files.h"
 #include "print/print_edition.h"
 #include "print/print_engine.h"
+#include "text/strings.h"
 
 namespace roster {
-namespace {
-
-std::string trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-std::string jsonText(std::string_view text) {
-  std::string q = "\"";
-  for (char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '"' || ch == '\\') {
-      q += '\\';
-      q += ch;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      q += "\\u00";
-      q += kHex[byte >> 4];
-      q += kHex[byte & 15];
-    } else {
-      q += ch;
-    }
-  }
-  return q + "\"";
-}
-
-}  // namespace
-
 std::vector<Chosen> listStored(const FileRequest& f, const Selection& s, Notice notice) {
   const ChosenFile file = chooseFile(f, true);
   Store store(file.path, file.edition, std::move(notice));
@@ -53,14 +26,15 @@ void listStoredJson(const FileRequest& f, const Selection& s, std::ostream& out,
   bool first = true;
   forEachChosen(store, file, chosen, [&](const Chosen& listed, const formats::Character& c) {
     out << (first ? "[\n " : ",\n ") << "{\"record\": " << listed.ref.record
-        << ", \"role\": " << jsonText(trimmed(c.role))
-        << ", \"name\": " << jsonText(trimmed(c.name))
+        << ", \"role\": " << formats::json_entry::quoted(text::trimBlanks(c.role))
+        << ", \"name\": " << formats::json_entry::quoted(text::trimBlanks(c.name))
         << ", \"seed\": " << (c.seed ? std::to_string(*c.seed) : "null") << ", \"notes\": [";
     first = false;
     // The notes up to the last line that holds anything.
     size_t lines = c.notes.size();
-    while (lines > 0 && trimmed(c.notes[lines - 1]).empty()) --lines;
-    for (size_t k = 0; k < lines; ++k) out << (k ? ", " : "") << jsonText(trimmed(c.notes[k]));
+    while (lines > 0 && text::trimBlanks(c.notes[lines - 1]).empty()) --lines;
+    for (size_t k = 0; k < lines; ++k)
+      out << (k ? ", " : "") << formats::json_entry::quoted(text::trimBlanks(c.notes[k]));
     out << "]}";
   });
   out << (first ? "[]\n" : "\n]\n");

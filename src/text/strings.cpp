@@ -2,7 +2,8 @@
 #include "text/strings.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "text/utf8.h"
 
 namespace text {
 
@@ -56,16 +57,11 @@ size_t editDistance(std::string_view a, std::string_view b) {
 }
 
 std::string closestWord(std::string_view typed, const std::vector<std::string>& words) {
-  auto lower = [](std::string_view w) {
-    std::string out(w);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-  };
-  const std::string wanted = lower(typed);
+  const std::string wanted = lowerCase(typed);
   std::string best;
   size_t bestDistance = std::max<size_t>(2, typed.size() / 2) + 1;
   for (const std::string& word : words) {
-    const size_t d = editDistance(wanted, lower(word));
+    const size_t d = editDistance(wanted, lowerCase(word));
     if (d < bestDistance) {
       bestDistance = d;
       best = word;

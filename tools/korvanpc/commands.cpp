@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +16,7 @@
 #include "roster/import.h"
 #include "roster/numbers.h"
 #include "roster/reading.h"
+#include "text/utf8.h"
 
 namespace korvanpc {
 namespace {
@@ -52,9 +52,8 @@ roster::ChangeSelection changeSelection(const ChangeOptions& o, FileOptions& fil
   if (!s.records.empty() && !roster::recordRange(s.records.front())) {
     const std::string& first = s.records.front();
     std::error_code ec;
-    std::string ending = std::filesystem::path(first).extension().string();
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ending != ".dat" && !std::filesystem::exists(first, ec))
+    if (text::lowerCase(std::filesystem::path(first).extension().string()) != ".dat" &&
+        !std::filesystem::exists(first, ec))
       throw roster::Error("\"" + first +
                           "\" is neither a record number nor a data file; to choose characters "
                           "by their name, give --name \"" +
